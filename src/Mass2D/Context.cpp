@@ -1,0 +1,23 @@
+#include "Mass2D/Context.h"
+
+#include "Mass2D/Errors.h"
+
+namespace zv {
+
+namespace {
+Context& instance() {
+  static Context c;
+  return c;
+}
+}  // namespace
+
+Context& context() { return instance(); }
+
+void ResetContext() { instance() = Context{}; }
+
+void RaiseMatrixError(const std::string& message) {
+  context().AbortAfterShow = true;
+  throw EMatrixError(message);
+}
+
+}  // namespace zv

@@ -1,0 +1,71 @@
+#pragma once
+// Error kinds of the whole program. Each message text stands here once, spelled
+// exactly as the user sees it.
+
+#include <stdexcept>
+#include <string>
+
+namespace zv {
+
+// Base of every error the program shows: carries only its message.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// The program's own failures; raised only through RaiseMatrixError so that the
+// process-wide AbortAfterShow flag is always set first.
+class EMatrixError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Floating-point faults, detected where they arise (no hardware traps).
+class EOverflow : public Exception {
+ public:
+  EOverflow() : Exception("Floating point overflow") {}
+};
+class EZeroDivide : public Exception {
+ public:
+  EZeroDivide() : Exception("Floating point division by zero") {}
+};
+class EInvalidOp : public Exception {
+ public:
+  EInvalidOp() : Exception("Invalid floating point operation") {}
+};
+// An element position outside the usable range of a store.
+class ERangeError : public Exception {
+ public:
+  ERangeError() : Exception("Range check error") {}
+};
+class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+// The silent abort: abandons the current command without any message.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};
+
+// Messages of the matrix store and numerics.
+namespace msg {
+inline constexpr const char* BadArray = "Неверный массив";
+inline constexpr const char* BadVector = " Bad vector ";
+inline constexpr const char* SingularMatrix = "   Вырожденная матрица!  ";
+inline constexpr const char* NoEigenvalues = "   Не удалось найти собств. значения!  ";
+}  // namespace msg
+
+// Sets AbortAfterShow, then raises EMatrixError with the message.
+[[noreturn]] void RaiseMatrixError(const std::string& message);
+
+}  // namespace zv

@@ -1,0 +1,108 @@
+#pragma once
+// The dense matrix store TMassiv and the work vector TVector.
+//
+// Elements are 1-based and row-major. When RPCount > 0 the last RPCount columns
+// are the right-hand part, after one relation column (0 for =, positive for >,
+// negative for <); the first LeftCount columns are the coefficient part.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Mass2D/Real.h"
+
+namespace zv {
+
+// Element positions that can be read or written: 1 ... MaxElements.
+inline constexpr std::int32_t MaxElements = 10920;
+// The element block of a store, 6 bytes an element, is at most this large.
+inline constexpr std::int64_t MaxBlockBytes = 65535;
+
+class TMassiv {
+ public:
+  // Create: zero elements; RPCount becomes 0 when rightCount > cols - 2.
+  // Raises "Неверный массив" when the block would fall outside 0 ... 65,535 bytes.
+  TMassiv(std::int32_t rows, std::int32_t cols, std::int32_t rightCount = 0);
+  TMassiv(const TMassiv&) = delete;  // copies are explicit: Clone
+  TMassiv& operator=(const TMassiv&) = delete;
+
+  static std::unique_ptr<TMassiv> FromScalar(Real x);
+
+  std::int32_t mRow() const { return mRow_; }
+  std::int32_t nCol() const { return nCol_; }
+  std::int32_t RPCount() const { return RPCount_; }
+  // The writers used while a store is read from a file: a change of either size
+  // gives a fresh zero block (or none while the other size is not positive).
+  void SetmRow(std::int32_t v);
+  void SetnCol(std::int32_t v);
+  void SetRPCount(std::int32_t v);
+
+  // Set on a store that records a transformation acting on rows; not stored.
+  bool LeftSide = false;
+
+  // Checked access: the linear position (i - 1) * nCol + j must lie in
+  // 1 ... 10,920 and inside the block, else ERangeError.
+  Real Element(std::int32_t i, std::int32_t j) const { return data_[Position(i, j)]; }
+  void SetElement(std::int32_t i, std::int32_t j, Real x) { data_[Position(i, j)] = x; }
+
+  std::int32_t LeftCount() const { return RPCount_ > 0 ? nCol_ - RPCount_ - 1 : nCol_; }
+  bool HasRightPart() const { return RPCount_ > 0; }
+  bool IsScalar() const { return mRow_ == 1 && LeftCount() == 1; }
+  bool IsSquare() const { return LeftCount() == mRow_; }
+  // Number of elements in the block (0 when there is none).
+  std::int32_t BlockCount() const { return static_cast<std::int32_t>(data_.size()); }
+
+  void Clear();
+  void MakeIdentity();
+  void FillOnes();
+  std::unique_ptr<TMassiv> Clone() const;
+  std::unique_ptr<TMassiv> LeftPart() const;
+  // Columns LeftCount + 2 ... nCol; no store when RPCount <= 0.
+  std::unique_ptr<TMassiv> RightPart() const;
+  // Same sizes and equal elements; RPCount and LeftSide are not compared.
+  bool SameAs(const TMassiv& other) const;
+
+ private:
+  std::size_t Position(std::int32_t i, std::int32_t j) const;
+  void Allocate();
+
+  std::vector<Real> data_;
+  std::int32_t mRow_ = 0;
+  std::int32_t nCol_ = 0;
+  std::int32_t RPCount_ = 0;
+};
+
+// Copies into destination the source block of rows sourceRow ... sourceRow + r
+// and columns sourceCol ... sourceCol + c, r = min(rowCount - 1, dest.mRow -
+// destRow), c = min(colCount - 1, dest.nCol - destCol). Clipped to the
+// destination only; nothing is copied when r or c is negative.
+void CopyBlock(const TMassiv& source, TMassiv& destination, std::int32_t sourceCol,
+               std::int32_t sourceRow, std::int32_t destCol, std::int32_t destRow,
+               std::int32_t colCount, std::int32_t rowCount);
+
+// A rows x cols store from tab-separated text lines (line 1 is row 1). A field
+// that is no number, also with its first "," read as ".", ends the filling.
+std::unique_ptr<TMassiv> BuildClipboardMatrix(const std::vector<std::string>& lines,
+                                              std::int32_t rows, std::int32_t cols);
+
+class TVector {
+ public:
+  // At most 6,553 elements (10 bytes each within 65,535); else " Bad vector ".
+  explicit TVector(std::int32_t count);
+  TVector(const TVector&) = delete;
+  TVector& operator=(const TVector&) = delete;
+
+  std::int32_t Count() const { return count_; }
+  Extended Element(std::int32_t i) const { return data_[Position(i)]; }
+  void SetElement(std::int32_t i, Extended x) { data_[Position(i)] = x; }
+  void Clear();
+
+ private:
+  std::size_t Position(std::int32_t i) const;
+
+  std::vector<Real> data_;
+  std::int32_t count_ = 0;
+};
+
+}  // namespace zv

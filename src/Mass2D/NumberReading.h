@@ -1,0 +1,18 @@
+#pragma once
+// The standard reading of a decimal number, shared by every place that reads
+// numbers typed or pasted by the user: optional blanks, an optional sign,
+// digits with an optional "." and fraction (at least one digit), an optional
+// exponent "E" or "e" with optional sign and digits, optional blanks.
+
+#include <optional>
+#include <string_view>
+
+#include "Mass2D/Real.h"
+
+namespace zv {
+
+// The value of the text, or nothing when it is not a number of that form or
+// lies outside the extended range.
+std::optional<Extended> ReadNumber(std::string_view text);
+
+}  // namespace zv
