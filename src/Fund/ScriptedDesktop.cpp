@@ -1,0 +1,78 @@
+#include "Fund/ScriptedDesktop.h"
+
+namespace zv {
+
+namespace {
+
+DesktopServices*& Installed() {
+  static DesktopServices* desktop = nullptr;
+  return desktop;
+}
+
+template <class T>
+T TakeFront(std::deque<T>& queue, T otherwise) {
+  if (queue.empty()) return otherwise;
+  T value = std::move(queue.front());
+  queue.pop_front();
+  return value;
+}
+
+}  // namespace
+
+DesktopServices& Desktop() {
+  static ScriptedDesktop fallback;
+  DesktopServices* d = Installed();
+  return d ? *d : fallback;
+}
+
+void SetDesktop(DesktopServices* desktop) { Installed() = desktop; }
+
+bool ScriptedDesktop::ShowMessage(MessageKind kind, const std::string& caption,
+                                  const std::string& text) {
+  Messages.push_back({kind, caption, text});
+  if (kind == MessageKind::Error || kind == MessageKind::Plain) return true;
+  return TakeFront(Answers, false);
+}
+
+std::optional<std::string> ScriptedDesktop::InputBox(const std::string&, const std::string&,
+                                                     const std::string&) {
+  return TakeFront(Inputs, std::optional<std::string>());
+}
+
+void ScriptedDesktop::SetBusyCursor(bool busy) {
+  if (busy) {
+    ++BusyDepth;
+    ++BusyShownCount;
+  } else {
+    --BusyDepth;
+  }
+}
+
+std::vector<std::string> ScriptedDesktop::OpenFiles(const std::string&, const std::string&,
+                                                    const std::string&) {
+  return TakeFront(OpenAnswers, std::vector<std::string>());
+}
+
+std::optional<std::string> ScriptedDesktop::SaveFile(const std::string&, const std::string&,
+                                                     const std::string&, const std::string&) {
+  return TakeFront(SaveAnswers, std::optional<std::string>());
+}
+
+bool ScriptedDesktop::ShowModal(TDialogModel& dialog) {
+  DialogsShown.push_back(dialog.DialogName());
+  auto answer = TakeFront(DialogAnswers, std::function<bool(TDialogModel&)>());
+  return answer ? answer(dialog) : false;
+}
+
+bool ScriptedDesktop::SetCurrentDirectory(const std::string& path) {
+  Directory = path;
+  return true;
+}
+
+std::vector<std::string> ScriptedDesktop::MessageTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& m : Messages) texts.push_back(m.text);
+  return texts;
+}
+
+}  // namespace zv
