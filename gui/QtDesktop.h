@@ -1,0 +1,49 @@
+#pragma once
+// The desktop services of the core, carried out with Qt: real message boxes,
+// the input box, the system clipboard, file dialogs, the busy cursor and modal
+// dialogs of the dialog models.
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "Fund/Desktop.h"
+
+namespace zv {
+
+class QtDesktop : public DesktopServices {
+ public:
+  // Boxes and dialogs are shown over this window (the main window once it exists).
+  void SetParentWindow(QWidget* parent) { parent_ = parent; }
+  QWidget* ParentWindow() const { return parent_; }
+
+  bool ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
+  std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                      const std::string& initial) override;
+  void StopSound() override;
+  void SetBusyCursor(bool busy) override;
+  std::optional<std::string> ClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
+  std::vector<std::string> OpenFiles(const std::string& title, const std::string& filter,
+                                     const std::string& defaultExtension) override;
+  std::optional<std::string> SaveFile(const std::string& title, const std::string& filter,
+                                      const std::string& defaultExtension,
+                                      const std::string& initialName) override;
+  bool ShowModal(TDialogModel& dialog) override;
+  std::string CurrentDirectory() override;
+  bool SetCurrentDirectory(const std::string& path) override;
+
+  // "desc|pattern|desc|pattern" (patterns separated by ";") to Qt's
+  // "desc (pattern);;desc (pattern)" form. A description that already ends in
+  // its pattern in parentheses is kept as it stands.
+  static QString QtFilter(const std::string& filter);
+
+ private:
+  QPointer<QWidget> parent_;
+  int busyDepth_ = 0;
+  // The file name histories of the open and the save dialog.
+  QStringList openHistory_;
+  QStringList saveHistory_;
+};
+
+}  // namespace zv
