@@ -1,0 +1,197 @@
+#pragma once
+// A string grid without a screen: the cell texts, sizes, options, focus,
+// selection and editor state that a document writes and reads back, and that a
+// widget renders. Every change bumps Revision() so a view can tell when to
+// repaint. Plan grids extend it, hence the virtual destructor.
+//
+// Coordinates are (column, row) from 0; row 0 and column 0 are the fixed
+// (header) lines when FixedRows/FixedCols are 1.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv {
+
+// The grid options, in the order of the option set stored in document files.
+enum class GridOption : int {
+  goFixedVertLine,
+  goFixedHorzLine,
+  goVertLine,
+  goHorzLine,
+  goRangeSelect,
+  goDrawFocusSelected,
+  goRowSizing,
+  goColSizing,
+  goRowMoving,
+  goColMoving,
+  goEditing,
+  goTabs,
+  goRowSelect,
+  goAlwaysShowEditor,
+  goThumbTracking,
+};
+inline constexpr int GridOptionCount = 15;
+
+// The option's name as document files spell it ("goFixedVertLine", ...).
+std::string_view GridOptionName(GridOption option);
+
+// A set of grid options.
+class GridOptions {
+ public:
+  constexpr GridOptions() = default;
+  constexpr GridOptions(std::initializer_list<GridOption> options) {
+    for (GridOption o : options) bits_ |= Bit(o);
+  }
+  constexpr bool Has(GridOption o) const { return (bits_ & Bit(o)) != 0; }
+  constexpr void Include(GridOption o) { bits_ |= Bit(o); }
+  constexpr void Exclude(GridOption o) { bits_ &= ~Bit(o); }
+  constexpr std::uint32_t Bits() const { return bits_; }
+  constexpr bool operator==(const GridOptions&) const = default;
+
+ private:
+  static constexpr std::uint32_t Bit(GridOption o) { return std::uint32_t{1} << int(o); }
+  std::uint32_t bits_ = 0;
+};
+
+// A block of cells, inclusive on all sides.
+struct GridRect {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+  bool Contains(std::int32_t col, std::int32_t row) const {
+    return col >= Left && col <= Right && row >= Top && row <= Bottom;
+  }
+  bool operator==(const GridRect&) const = default;
+};
+
+class TStringGrid {
+ public:
+  // A fresh grid: 5 x 5 cells, one fixed row and column, widths 64, heights
+  // 24, grid lines 1 pixel, focus on (1, 1), the platform's default options
+  // (fixed and normal lines both ways, range selection), default painting on.
+  TStringGrid();
+  virtual ~TStringGrid() = default;
+  TStringGrid(const TStringGrid&) = default;
+  TStringGrid& operator=(const TStringGrid&) = default;
+
+  std::string Name = "SGrid";
+
+  // Sizes. A count is at least 1; the fixed counts shrink to stay below it.
+  // Texts of the cells that remain are kept, new cells are empty, new columns
+  // and rows get the default width and height.
+  std::int32_t ColCount() const { return colCount_; }
+  std::int32_t RowCount() const { return rowCount_; }
+  void SetColCount(std::int32_t count);
+  void SetRowCount(std::int32_t count);
+  std::int32_t FixedCols() const { return fixedCols_; }
+  std::int32_t FixedRows() const { return fixedRows_; }
+  // Clamped to 0 ... count - 1.
+  void SetFixedCols(std::int32_t count);
+  void SetFixedRows(std::int32_t count);
+
+  // Texts. Reading outside the grid gives ""; writing outside is ignored.
+  const std::string& Cells(std::int32_t col, std::int32_t row) const;
+  void SetCells(std::int32_t col, std::int32_t row, const std::string& text);
+
+  // Widths and heights in pixels. Setting a default resets every column (row)
+  // to it and forgets that widths (heights) were set one by one; setting one
+  // column (row) records that they were (document files store them then).
+  std::int32_t DefaultColWidth() const { return defaultColWidth_; }
+  std::int32_t DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultColWidth(std::int32_t width);
+  void SetDefaultRowHeight(std::int32_t height);
+  std::int32_t ColWidth(std::int32_t col) const;
+  std::int32_t RowHeight(std::int32_t row) const;
+  void SetColWidth(std::int32_t col, std::int32_t width);
+  void SetRowHeight(std::int32_t row, std::int32_t height);
+  bool ColWidthsSet() const { return colWidthsSet_; }
+  bool RowHeightsSet() const { return rowHeightsSet_; }
+  const std::vector<std::int32_t>& ColWidths() const { return colWidths_; }
+  const std::vector<std::int32_t>& RowHeights() const { return rowHeights_; }
+  std::int32_t GridLineWidth() const { return gridLineWidth_; }
+  void SetGridLineWidth(std::int32_t width);
+  // The content's size: every column's (row's) width (height) plus one grid
+  // line each.
+  std::int32_t TotalWidth() const;
+  std::int32_t TotalHeight() const;
+
+  GridOptions Options() const { return options_; }
+  void SetOptions(GridOptions options);
+  bool HasOption(GridOption o) const { return options_.Has(o); }
+  void IncludeOption(GridOption o);
+  void ExcludeOption(GridOption o);
+
+  // The focused cell. Setting it clamps to the non-fixed cells (to the grid
+  // when everything is fixed) and collapses the selection to it.
+  std::int32_t Col() const { return col_; }
+  std::int32_t Row() const { return row_; }
+  void SetCol(std::int32_t col) { FocusCell(col, row_); }
+  void SetRow(std::int32_t row) { FocusCell(col_, row); }
+  void FocusCell(std::int32_t col, std::int32_t row);
+  // The selected block (range selection); at least the focused cell. Setting
+  // it clamps it to the grid and leaves the focus where it is.
+  const GridRect& Selection() const { return selection_; }
+  void SetSelection(const GridRect& block);
+
+  // The cell editor: on while a cell's text is being typed.
+  bool EditorMode() const { return editorMode_; }
+  void SetEditorMode(bool on);
+
+  // Whether the widget paints the cells itself (texts only); the document
+  // switches it off while it paints marked lines.
+  bool DefaultDrawing() const { return defaultDrawing_; }
+  void SetDefaultDrawing(bool on);
+
+  // First visible non-fixed row and column (scroll position).
+  std::int32_t TopRow() const { return topRow_; }
+  std::int32_t LeftCol() const { return leftCol_; }
+  void SetTopRow(std::int32_t row);
+  void SetLeftCol(std::int32_t col);
+
+  // Moves line `from` to position `to`, shifting the lines between; texts and
+  // the width (height) travel with the line.
+  void MoveColumn(std::int32_t from, std::int32_t to);
+  void MoveRow(std::int32_t from, std::int32_t to);
+
+  // Asks the view to repaint everything without another change.
+  void Invalidate() { ++revision_; }
+  // Grows by one with every change of anything above.
+  std::uint64_t Revision() const { return revision_; }
+
+ private:
+  void Resize(std::int32_t cols, std::int32_t rows);
+  void ClampFocus();
+  std::size_t Index(std::int32_t col, std::int32_t row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_) +
+           static_cast<std::size_t>(col);
+  }
+  void Changed() { ++revision_; }
+
+  std::vector<std::string> cells_;  // row-major, colCount_ x rowCount_
+  std::int32_t colCount_ = 0;
+  std::int32_t rowCount_ = 0;
+  std::int32_t fixedCols_ = 1;
+  std::int32_t fixedRows_ = 1;
+  std::int32_t defaultColWidth_ = 64;
+  std::int32_t defaultRowHeight_ = 24;
+  std::vector<std::int32_t> colWidths_;
+  std::vector<std::int32_t> rowHeights_;
+  bool colWidthsSet_ = false;
+  bool rowHeightsSet_ = false;
+  std::int32_t gridLineWidth_ = 1;
+  GridOptions options_;
+  std::int32_t col_ = 1;
+  std::int32_t row_ = 1;
+  GridRect selection_{1, 1, 1, 1};
+  bool editorMode_ = false;
+  bool defaultDrawing_ = true;
+  std::int32_t topRow_ = 1;
+  std::int32_t leftCol_ = 1;
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace zv
