@@ -11,6 +11,12 @@ struct Context {
   // Set immediately before every EMatrixError is raised; the error handler shows
   // the message once, clears the flag and abandons the command silently.
   bool AbortAfterShow = false;
+
+  // Machine constants of the eigenvalue routines (element values, computed once
+  // at start-up by ComputeMachineConstants; zero until then).
+  double MachineEpsilon = 0.0;       // 2^-63, the precision of the extended arithmetic
+  double SmallestReal = 0.0;         // 2^-128, the smallest positive element value
+  double HessenbergTolerance = 0.0;  // SmallestReal / MachineEpsilon = 2^-65
 };
 
 // The one context of the process.
