@@ -7,6 +7,8 @@
 
 namespace zv {
 
+class TNewWinDlg;
+
 struct Context {
   // Set immediately before every EMatrixError is raised; the error handler shows
   // the message once, clears the flag and abandons the command silently.
@@ -17,6 +19,13 @@ struct Context {
   double MachineEpsilon = 0.0;       // 2^-63, the precision of the extended arithmetic
   double SmallestReal = 0.0;         // 2^-128, the smallest positive element value
   double HessenbergTolerance = 0.0;  // SmallestReal / MachineEpsilon = 2^-65
+
+  // New-matrix dialog: the counter of the default names "NN1", "NN2", ... (only
+  // grows), and the dialog itself, which lives as long as the program and keeps
+  // its contents between uses (owned by dialogs/DlgNew.cpp; made on first use
+  // and made afresh after ResetContext).
+  std::int16_t NewNameCounter = 1;
+  TNewWinDlg* NewWinDlg = nullptr;
 };
 
 // The one context of the process.
