@@ -4,10 +4,15 @@
 // (plain data only, so this header depends on nothing above the store layer).
 
 #include <cstdint>
+#include <string>
 
 namespace zv {
 
 class TNewWinDlg;
+class TMatrix;
+class TMassiv;
+class FrameServices;
+class NewMatrixDialogHook;
 
 struct Context {
   // Set immediately before every EMatrixError is raised; the error handler shows
@@ -26,6 +31,34 @@ struct Context {
   // and made afresh after ResetContext).
   std::int16_t NewNameCounter = 1;
   TNewWinDlg* NewWinDlg = nullptr;
+
+  // Creation request of a matrix window (Matrixs/Matrix.h, FormCreate): the
+  // mode (TCreateMode, 0 ... 5), the document a view shows, the caption and
+  // matrix of a plan step's result, and whether a document file is being read.
+  // PlanResultStore is owned here until FormCreate takes it (and clears it).
+  std::uint8_t CreateMode = 0;
+  TMatrix* CreateSource = nullptr;
+  std::string PlanResultCaption;
+  TMassiv* PlanResultStore = nullptr;
+  bool Loading = false;
+  // Where a new matrix gets the new-matrix dialog's results (not owned; none
+  // gives the plain request dialog of Matrixs/NewMatrixRequest.h).
+  NewMatrixDialogHook* NewMatrixDialog = nullptr;
+  // The main window as the documents see it (not owned; none: a frame that
+  // does nothing).
+  FrameServices* MainFrame = nullptr;
+
+  // The mouse, shared by all grids: the cell of the last button press and the
+  // header cell of the last right-button press (-1 when not set).
+  std::int32_t MouseDownCol = -1;
+  std::int32_t MouseDownRow = -1;
+  std::int32_t RightDownCol = -1;
+  std::int32_t RightDownRow = -1;
+
+  // The undo archives together keep at most this many bytes of element blocks
+  // (6 per element); reaching it counts as running out of memory.
+  std::int64_t ArchiveBudgetBytes = std::int64_t{512} * 1024 * 1024;
+  std::int64_t ArchiveBytesInUse = 0;
 };
 
 // The one context of the process.

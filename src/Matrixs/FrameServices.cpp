@@ -1,0 +1,27 @@
+#include "Matrixs/FrameServices.h"
+
+#include "Mass2D/Context.h"
+#include "Mass2D/Massiv.h"
+
+namespace zv {
+
+void FrameServices::PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer,
+                                bool symmetric, bool noExport, bool simplex, bool autoWidth) {
+  (void)store;
+  (void)focus;
+  (void)integer;
+  (void)symmetric;
+  (void)noExport;
+  (void)simplex;
+  (void)autoWidth;
+}
+
+FrameServices& Frame() {
+  static FrameServices idle;
+  FrameServices* installed = context().MainFrame;
+  return installed ? *installed : idle;
+}
+
+void SetFrameServices(FrameServices* frame) { context().MainFrame = frame; }
+
+}  // namespace zv

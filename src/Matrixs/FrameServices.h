@@ -1,0 +1,65 @@
+#pragma once
+// What a matrix document asks of the main window. The main window model
+// implements this interface and installs itself with SetFrameServices; until
+// it does (and in tests that need no frame) a do-nothing frame answers: no
+// views, no buffer, no other documents, decimal status.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Matrixs/MatrixKind.h"
+
+namespace zv {
+
+class TMassiv;
+class TMatrix;
+
+class FrameServices {
+ public:
+  virtual ~FrameServices() = default;
+
+  // A document's window is closing (after FormClose decided to free it): a
+  // closing view clears the frame's reference to it; a closing buffer or
+  // ordinary document closes the views that belong to it.
+  virtual void ViewClosed(TMatrix& closing) { (void)closing; }
+  // Refreshes the grid of the view of that kind (mkLeft, mkRight, mkTrnsf),
+  // if there is one.
+  virtual void RefreshView(TMatrixKind kind) { (void)kind; }
+  // When the view of that kind belongs to the active document, it shows the
+  // given store from now on (none for a transformation view without matrix).
+  // The view never owns the store.
+  virtual void SetViewStore(TMassiv* store, TMatrixKind kind) {
+    (void)store;
+    (void)kind;
+  }
+  // The first ordinary or buffer document, in child order, whose name is the
+  // given one (one trailing "%", "{" or "}" dropped; compared in upper case).
+  virtual TMatrix* FindMatrixByName(const std::string& name) {
+    (void)name;
+    return nullptr;
+  }
+  // Whether another open matrix or plan window than `window` has the name of
+  // window's caption (of `name` when window is none).
+  virtual bool NameInUse(const TMatrix* window, const std::string& name) {
+    (void)window;
+    (void)name;
+    return false;
+  }
+  // The buffer document, none before the first idle pass.
+  virtual TMatrix* BufferWindow() { return nullptr; }
+  // The status panel shows elements as common fractions.
+  virtual bool FractionMode() { return false; }
+  // Makes the store the buffer's matrix (line editing and the clipboard use
+  // it); the default frame has no buffer and drops the store.
+  virtual void PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer,
+                           bool symmetric, bool noExport, bool simplex, bool autoWidth);
+};
+
+// The installed frame, or the do-nothing one.
+FrameServices& Frame();
+// Installs the main window's frame (not owned); nullptr returns to the
+// do-nothing frame. Kept in the process context, so ResetContext removes it.
+void SetFrameServices(FrameServices* frame);
+
+}  // namespace zv

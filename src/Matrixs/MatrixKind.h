@@ -1,0 +1,41 @@
+#pragma once
+// Small enumerations of the matrix document, in a header of their own so that
+// the main window's interface and the file reader can use them without the
+// whole document.
+
+#include <cstdint>
+
+namespace zv {
+
+// What a matrix window shows (stored in one byte; the value 4 is not used).
+enum TMatrixKind : std::uint8_t {
+  mkOrdinary = 0,  // its own matrix
+  mkBuffer = 1,    // the buffer matrix, put in by the main window
+  mkLeft = 2,      // a view of another document's left factor
+  mkRight = 3,     // a view of another document's right factor
+  mkTrnsf = 5,     // a view of another document's transformation matrix
+};
+
+// How a formula-defined matrix is recalculated when it is an operand of
+// another formula; rcNoFormula when the matrix has no formula.
+enum TRegCalc : std::uint8_t {
+  rcNoFormula = 0,
+  rcNoCalc = 1,     // never
+  rcQueryCalc = 2,  // on request
+  rcCalc = 3,       // always
+};
+
+// The modes of the creation request (Context::CreateMode).
+enum TCreateMode : std::uint8_t {
+  crNewMatrix = 0,   // new matrix from the new-matrix dialog
+  crBuffer = 1,      // the buffer
+  crLeftView = 2,    // left-factor view of CreateSource
+  crRightView = 3,   // right-factor view of CreateSource
+  crPlanResult = 4,  // result of a plan step (PlanResultCaption, PlanResultStore)
+  crTrnsfView = 5,   // transformation view of CreateSource
+};
+
+// Window state of a child window, as the frame model lists it.
+enum class TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+}  // namespace zv
