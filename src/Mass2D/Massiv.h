@@ -45,6 +45,13 @@ class TMassiv {
   // 1 ... 10,920 and inside the block, else ERangeError.
   Real Element(std::int32_t i, std::int32_t j) const { return data_[Position(i, j)]; }
   void SetElement(std::int32_t i, std::int32_t j, Real x) { data_[Position(i, j)] = x; }
+  // Unchecked access for the numerical kernels: element (i, j) is
+  // RowData(i)[j - 1], i in 1 ... mRow. The caller keeps the positions within
+  // 1 ... MaxElements (see BlockCount) where the checked access would refuse.
+  const Real* RowData(std::int32_t i) const {
+    return data_.data() + std::size_t(i - 1) * std::size_t(nCol_);
+  }
+  Real* RowData(std::int32_t i) { return data_.data() + std::size_t(i - 1) * std::size_t(nCol_); }
 
   std::int32_t LeftCount() const { return RPCount_ > 0 ? nCol_ - RPCount_ - 1 : nCol_; }
   bool HasRightPart() const { return RPCount_ > 0; }

@@ -70,4 +70,11 @@ std::unique_ptr<TMassiv> ColumnOf(std::int32_t n, const TMassiv& a);
 std::unique_ptr<TMassiv> Identity(std::int32_t n);
 std::unique_ptr<TMassiv> Ones(std::int32_t n);
 
+// The inner step of the product and of the elimination, on n consecutive
+// elements: y[j] := f * x[j] + y[j], the product and the sum each in Extended
+// and the sum narrowed, exactly as the element-by-element form gives it. Uses
+// the processor's vector unit where it has one. Raises EOverflow like the
+// narrowing; y and x must not overlap.
+void AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n);
+
 }  // namespace zv

@@ -1,0 +1,207 @@
+#include "Mass2D/LU.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Mass2D/Errors.h"
+#include "Mass2D/Operations.h"
+
+namespace zv {
+
+namespace {
+
+// x / d in Extended, narrowed; the divisors here are pivots, so a zero one
+// means the caller broke the rules of LUSolve.
+Real NarrowedQuotient(Extended x, Extended d) {
+  if (d == 0) {
+    if (x == 0) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+  return Real(x / d);
+}
+
+void SwapRows(TMassiv& w, std::int32_t r1, std::int32_t r2, std::int32_t cols) {
+  std::swap_ranges(w.RowData(r1), w.RowData(r1) + cols, w.RowData(r2));
+}
+
+void SwapColumns(TMassiv& w, std::int32_t c1, std::int32_t c2, std::int32_t rows) {
+  for (std::int32_t i = 1; i <= rows; ++i) std::swap(w.RowData(i)[c1 - 1], w.RowData(i)[c2 - 1]);
+}
+
+// The pivot of step s: the largest magnitude over rows s ... m and columns
+// s ... n; of equal ones the first in column-by-column order, which is (s, s)
+// itself when it is one of them. Rows are scanned for their largest element
+// first, so the block is read row by row.
+void FindPivot(const TMassiv& w, std::int32_t s, std::int32_t m, std::int32_t n, std::int32_t& pr,
+               std::int32_t& pc, double& best) {
+  pr = s;
+  pc = s;
+  best = std::fabs(w.RowData(s)[s - 1].AsDouble());
+  for (std::int32_t i = s; i <= m; ++i) {
+    const Real* row = w.RowData(i);
+    double rowBest = 0;
+    for (std::int32_t j = s - 1; j < n; ++j)
+      rowBest = std::max(rowBest, std::fabs(row[j].AsDouble()));
+    if (rowBest < best) continue;
+    std::int32_t j = s - 1;
+    while (std::fabs(row[j].AsDouble()) != rowBest) ++j;
+    const std::int32_t col = j + 1;
+    // Equal magnitudes: the earlier column wins, and in the same column the
+    // earlier row, which was seen first.
+    if (rowBest > best || col < pc) {
+      best = rowBest;
+      pr = i;
+      pc = col;
+    }
+  }
+}
+
+// Forward and back substitution for every column of x at once: column c of x
+// goes through exactly the steps that LUSolve applies to one vector, so each
+// column ends as LUSolve's solution for the c-th right-hand side.
+void SolveColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
+                  const TPivotList& colList) {
+  const std::int32_t m = w.mRow(), cols = x.nCol();
+  for (std::int32_t s = 1; s <= m - 1; ++s)
+    if (rowList[s - 1] != s) SwapRows(x, s, rowList[s - 1], cols);
+  for (std::int32_t i = 2; i <= m; ++i) {
+    const Real* row = w.RowData(i);
+    for (std::int32_t j = 1; j <= i - 1; ++j)
+      AddMultipleNarrowed(x.RowData(i), x.RowData(j), row[j - 1], cols);
+  }
+  auto divideRow = [&](std::int32_t i) {
+    const Extended d = w.RowData(i)[i - 1];
+    Real* xi = x.RowData(i);
+    for (std::int32_t c = 0; c < cols; ++c) xi[c] = NarrowedQuotient(xi[c], d);
+  };
+  divideRow(m);
+  for (std::int32_t i = m - 1; i >= 1; --i) {
+    const Real* row = w.RowData(i);
+    for (std::int32_t j = i + 1; j <= m; ++j)
+      AddMultipleNarrowed(x.RowData(i), x.RowData(j), -Extended(row[j - 1]), cols);
+    divideRow(i);
+  }
+  for (std::int32_t s = m - 1; s >= 1; --s)
+    if (colList[s - 1] != s) SwapRows(x, s, colList[s - 1], cols);
+}
+
+}  // namespace
+
+void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList,
+              TPivotList& colList) {
+  const std::int32_t m = w.mRow(), n = w.nCol();
+  const std::int32_t k = std::min(m, n);
+  rowList.clear();
+  colList.clear();
+  det = 1;
+  rank = 0;
+  if (k <= 0) return;
+  // The work matrix is a fresh copy made by the caller; the unchecked rows are
+  // only used where the checked access would reach every element.
+  if (w.BlockCount() > MaxElements) throw ERangeError();
+  const double zero = ZeroTolerance.AsDouble();
+  for (std::int32_t s = 1; s <= k - 1; ++s) {
+    std::int32_t pr, pc;
+    double best;
+    FindPivot(w, s, m, n, pr, pc, best);
+    if (best < zero) {
+      rank = s - 1;
+      return;
+    }
+    const Extended p = w.RowData(pr)[pc - 1];
+    rowList.push_back(pr);
+    colList.push_back(pc);
+    if (pr != s) {
+      SwapRows(w, pr, s, n);
+      det = -det;
+    }
+    if (pc != s) {
+      SwapColumns(w, pc, s, k);
+      det = -det;
+    }
+    const std::int32_t rest = n - s;  // columns s + 1 ... n
+    const Real* pivotRow = w.RowData(s) + s;
+    for (std::int32_t i = s + 1; i <= k; ++i) {
+      Real* row = w.RowData(i);
+      const Extended f = -Extended(row[s - 1]) / p;
+      row[s - 1] = Real(f);
+      AddMultipleNarrowed(row + s, pivotRow, f, rest);
+    }
+  }
+  rank = k;
+  if (n == m)
+    for (std::int32_t i = 1; i <= m; ++i) det = det * Extended(w.RowData(i)[i - 1]);
+  if (n > m) {
+    const Real* row = w.RowData(k);
+    std::int32_t best = k;
+    for (std::int32_t j = k + 1; j <= n; ++j)
+      if (std::fabs(row[j - 1].AsDouble()) > std::fabs(row[best - 1].AsDouble())) best = j;
+    if (best != k) SwapColumns(w, best, k, k);
+  }
+  if (std::fabs(w.RowData(k)[k - 1].AsDouble()) < zero) {
+    rank = k - 1;
+    det = 0;
+  }
+}
+
+void LUSolve(const TMassiv& w, const TVector& b, TVector& x, const TPivotList& rowList,
+             const TPivotList& colList) {
+  const std::int32_t m = w.mRow();
+  for (std::int32_t i = 1; i <= m; ++i) x.SetElement(i, b.Element(i));
+  auto exchange = [&](std::int32_t s, std::int32_t r) {
+    const Extended t = x.Element(s);
+    x.SetElement(s, x.Element(r));
+    x.SetElement(r, t);
+  };
+  for (std::int32_t s = 1; s <= m - 1; ++s) exchange(s, rowList.at(s - 1));
+  for (std::int32_t i = 2; i <= m; ++i)
+    for (std::int32_t j = 1; j <= i - 1; ++j)
+      x.SetElement(i, x.Element(i) + Extended(w.Element(i, j)) * x.Element(j));
+  x.SetElement(m, NarrowedQuotient(x.Element(m), w.Element(m, m)));
+  for (std::int32_t i = m - 1; i >= 1; --i) {
+    for (std::int32_t j = i + 1; j <= m; ++j)
+      x.SetElement(i, x.Element(i) - Extended(w.Element(i, j)) * x.Element(j));
+    x.SetElement(i, NarrowedQuotient(x.Element(i), w.Element(i, i)));
+  }
+  for (std::int32_t s = m - 1; s >= 1; --s) exchange(s, colList.at(s - 1));
+}
+
+Real Determinant(const TMassiv& a) {
+  // Only a square coefficient part has a determinant.
+  if (!a.IsSquare()) return Real();
+  auto w = a.LeftPart();
+  Extended det;
+  std::int32_t rank;
+  TPivotList rows, cols;
+  LUFactor(*w, det, rank, rows, cols);
+  return rank == a.mRow() ? Real(det) : Real();
+}
+
+std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
+  if (!a.IsSquare()) return nullptr;
+  const std::int32_t n = a.mRow();
+  auto w = a.LeftPart();
+  Extended det;
+  std::int32_t rank;
+  TPivotList rows, cols;
+  LUFactor(*w, det, rank, rows, cols);
+  if (rank != n) RaiseMatrixError(msg::SingularMatrix);
+  // The columns of the identity are the right-hand sides; they are solved side
+  // by side in the result store itself.
+  auto r = std::make_unique<TMassiv>(n, n, 0);
+  r->MakeIdentity();
+  if (n > 0) SolveColumns(*w, *r, rows, cols);
+  return r;
+}
+
+std::int32_t Rank(const TMassiv& a) {
+  auto w = a.LeftCount() >= a.mRow() ? a.LeftPart() : Transpose(a);
+  Extended det;
+  std::int32_t rank;
+  TPivotList rows, cols;
+  LUFactor(*w, det, rank, rows, cols);
+  return rank;
+}
+
+}  // namespace zv
