@@ -1,0 +1,705 @@
+#include "GridWidget.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// Colours of the grid as designed: white cells, grey header cells, silver lines
+// between normal cells and dark lines around the header cells.
+const QColor kCellColor(255, 255, 255);
+const QColor kFixedColor(192, 192, 192);
+const QColor kLineColor(192, 192, 192);
+const QColor kFixedLineColor(96, 96, 96);
+const QColor kHighlight(0, 0, 128);
+const QColor kHighlightText(255, 255, 255);
+const QColor kRed(255, 0, 0);
+
+// One visible line (column or row): its index, start and size in pixels.
+struct Span {
+  std::int32_t index;
+  int start;
+  int size;
+};
+
+}  // namespace
+
+QFont GridWidget::CellFont() {
+  static const QFont font = [] {
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    if (!QFontInfo(f).fixedPitch()) f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setStyleHint(QFont::Monospace);
+    // The widest size whose characters stay within 8 pixels.
+    for (int px = 13; px >= 8; --px) {
+      f.setPixelSize(px);
+      if (QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) <= 8) break;
+    }
+    return f;
+  }();
+  return font;
+}
+
+GridWidget::GridWidget(TStringGrid& model, GridHandler* handler, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(model), handler_(handler) {
+  setFont(CellFont());
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::StyledPanel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  editor_ = new QLineEdit(viewport());
+  editor_->setFrame(false);
+  editor_->setFont(CellFont());
+  editor_->hide();
+  editor_->installEventFilter(this);
+  connect(editor_, &QLineEdit::textEdited, this, &GridWidget::EditorTextChanged);
+  Sync(true);
+}
+
+GridWidget::~GridWidget() = default;
+
+QSize GridWidget::sizeHint() const {
+  const int frame = 2 * frameWidth();
+  return QSize(std::min(model_.TotalWidth(), 640) + frame,
+               std::min(model_.TotalHeight(), 400) + frame);
+}
+
+std::int32_t GridWidget::FirstCol() const {
+  return std::min(model_.FixedCols(), model_.ColCount() - 1);
+}
+std::int32_t GridWidget::FirstRow() const {
+  return std::min(model_.FixedRows(), model_.RowCount() - 1);
+}
+
+std::int32_t GridWidget::MaxTopRow() const {
+  const int lw = model_.GridLineWidth();
+  int avail = viewport()->height();
+  for (std::int32_t r = 0; r < model_.FixedRows(); ++r) avail -= model_.RowHeight(r) + lw;
+  std::int32_t top = model_.RowCount() - 1;
+  int used = model_.RowHeight(top) + lw;
+  while (top > FirstRow() && used + model_.RowHeight(top - 1) + lw <= avail) {
+    --top;
+    used += model_.RowHeight(top) + lw;
+  }
+  return std::max(top, FirstRow());
+}
+
+std::int32_t GridWidget::MaxLeftCol() const {
+  const int lw = model_.GridLineWidth();
+  int avail = viewport()->width();
+  for (std::int32_t c = 0; c < model_.FixedCols(); ++c) avail -= model_.ColWidth(c) + lw;
+  std::int32_t left = model_.ColCount() - 1;
+  int used = model_.ColWidth(left) + lw;
+  while (left > FirstCol() && used + model_.ColWidth(left - 1) + lw <= avail) {
+    --left;
+    used += model_.ColWidth(left) + lw;
+  }
+  return std::max(left, FirstCol());
+}
+
+std::int32_t GridWidget::LastVisibleRow() const {
+  const int lw = model_.GridLineWidth();
+  int y = 0;
+  for (std::int32_t r = 0; r < model_.FixedRows(); ++r) y += model_.RowHeight(r) + lw;
+  std::int32_t r = std::max(model_.TopRow(), FirstRow());
+  std::int32_t last = r;
+  for (; r < model_.RowCount(); ++r) {
+    y += model_.RowHeight(r) + lw;
+    if (y > viewport()->height()) break;
+    last = r;
+  }
+  return last;
+}
+
+std::int32_t GridWidget::LastVisibleCol() const {
+  const int lw = model_.GridLineWidth();
+  int x = 0;
+  for (std::int32_t c = 0; c < model_.FixedCols(); ++c) x += model_.ColWidth(c) + lw;
+  std::int32_t c = std::max(model_.LeftCol(), FirstCol());
+  std::int32_t last = c;
+  for (; c < model_.ColCount(); ++c) {
+    x += model_.ColWidth(c) + lw;
+    if (x > viewport()->width()) break;
+    last = c;
+  }
+  return last;
+}
+
+void GridWidget::UpdateScrollBars() {
+  syncing_ = true;
+  const std::int32_t maxTop = MaxTopRow();
+  const std::int32_t maxLeft = MaxLeftCol();
+  if (model_.TopRow() > maxTop) model_.SetTopRow(maxTop);
+  if (model_.LeftCol() > maxLeft) model_.SetLeftCol(maxLeft);
+  verticalScrollBar()->setRange(0, maxTop - FirstRow());
+  verticalScrollBar()->setPageStep(std::max(1, LastVisibleRow() - model_.TopRow() + 1));
+  verticalScrollBar()->setValue(model_.TopRow() - FirstRow());
+  horizontalScrollBar()->setRange(0, maxLeft - FirstCol());
+  horizontalScrollBar()->setPageStep(std::max(1, LastVisibleCol() - model_.LeftCol() + 1));
+  horizontalScrollBar()->setValue(model_.LeftCol() - FirstCol());
+  syncing_ = false;
+}
+
+void GridWidget::Sync(bool force) {
+  if (!force && model_.Revision() == seenRevision_) return;
+  UpdateScrollBars();
+  UpdateEditor();
+  seenRevision_ = model_.Revision();
+  viewport()->update();
+}
+
+void GridWidget::scrollContentsBy(int, int) {
+  if (syncing_) return;
+  model_.SetTopRow(FirstRow() + verticalScrollBar()->value());
+  model_.SetLeftCol(FirstCol() + horizontalScrollBar()->value());
+  Sync();
+}
+
+void GridWidget::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  Sync(true);
+}
+
+QRect GridWidget::CellRect(std::int32_t col, std::int32_t row) const {
+  if (col < 0 || row < 0 || col >= model_.ColCount() || row >= model_.RowCount()) return {};
+  const int lw = model_.GridLineWidth();
+  auto start = [lw](std::int32_t index, std::int32_t fixed, std::int32_t first, auto size) -> int {
+    int p = 0;
+    if (index < fixed) {
+      for (std::int32_t k = 0; k < index; ++k) p += size(k) + lw;
+      return p;
+    }
+    if (index < first) return -1;
+    for (std::int32_t k = 0; k < fixed; ++k) p += size(k) + lw;
+    for (std::int32_t k = first; k < index; ++k) p += size(k) + lw;
+    return p;
+  };
+  const int x = start(col, model_.FixedCols(), model_.LeftCol(),
+                      [this](std::int32_t k) { return model_.ColWidth(k); });
+  const int y = start(row, model_.FixedRows(), model_.TopRow(),
+                      [this](std::int32_t k) { return model_.RowHeight(k); });
+  if (x < 0 || y < 0) return {};
+  return QRect(x, y, model_.ColWidth(col), model_.RowHeight(row));
+}
+
+QPoint GridWidget::CellAt(const QPoint& pos) const {
+  const int lw = model_.GridLineWidth();
+  auto find = [lw](int p, std::int32_t count, std::int32_t fixed, std::int32_t first,
+                   auto size) -> std::int32_t {
+    if (p < 0) return -1;
+    int x = 0;
+    for (std::int32_t k = 0; k < fixed; ++k) {
+      x += size(k) + lw;
+      if (p < x) return k;
+    }
+    for (std::int32_t k = first; k < count; ++k) {
+      x += size(k) + lw;
+      if (p < x) return k;
+    }
+    return -1;
+  };
+  const std::int32_t c = find(pos.x(), model_.ColCount(), model_.FixedCols(), model_.LeftCol(),
+                              [this](std::int32_t k) { return model_.ColWidth(k); });
+  const std::int32_t r = find(pos.y(), model_.RowCount(), model_.FixedRows(), model_.TopRow(),
+                              [this](std::int32_t k) { return model_.RowHeight(k); });
+  if (c < 0 || r < 0) return QPoint(-1, -1);
+  return QPoint(c, r);
+}
+
+void GridWidget::paintEvent(QPaintEvent* event) {
+  ++paintCount_;
+  QPainter p(viewport());
+  const QRect area = event->rect();
+  p.fillRect(area, kCellColor);
+  p.setFont(font());
+
+  const int lw = model_.GridLineWidth();
+  const int vw = viewport()->width();
+  const int vh = viewport()->height();
+  // The visible columns and rows: the fixed ones, then from LeftCol / TopRow on.
+  std::vector<Span> cols;
+  std::vector<Span> rows;
+  {
+    int x = 0;
+    for (std::int32_t c = 0; c < model_.FixedCols() && x < vw; ++c) {
+      cols.push_back({c, x, model_.ColWidth(c)});
+      x += model_.ColWidth(c) + lw;
+    }
+    for (std::int32_t c = std::max(model_.LeftCol(), model_.FixedCols());
+         c < model_.ColCount() && x < vw; ++c) {
+      cols.push_back({c, x, model_.ColWidth(c)});
+      x += model_.ColWidth(c) + lw;
+    }
+    int y = 0;
+    for (std::int32_t r = 0; r < model_.FixedRows() && y < vh; ++r) {
+      rows.push_back({r, y, model_.RowHeight(r)});
+      y += model_.RowHeight(r) + lw;
+    }
+    for (std::int32_t r = std::max(model_.TopRow(), model_.FixedRows());
+         r < model_.RowCount() && y < vh; ++r) {
+      rows.push_back({r, y, model_.RowHeight(r)});
+      y += model_.RowHeight(r) + lw;
+    }
+  }
+
+  const QFontMetrics metrics(font());
+  const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
+  const int ascent = metrics.ascent();
+  const GridRect& sel = model_.Selection();
+  const bool defaultDrawing = model_.DefaultDrawing();
+  const bool hasFocusNow = hasFocus() || (editor_->isVisible() && editor_->hasFocus());
+  const GridOptions options = model_.Options();
+
+  // Writes text with its top-left at (x, top); clipped to the cell only when a
+  // fixed-pitch estimate says it would not fit.
+  auto writeText = [&](const QRect& cell, int x, int top, const std::string& text) {
+    if (text.empty()) return;
+    const QString s = QString::fromStdString(text);
+    if (x + int(s.size()) * advance <= cell.right() + 1) {
+      p.drawText(x, top + ascent, s);
+    } else {
+      p.save();
+      p.setClipRect(cell);
+      p.drawText(x, top + ascent, s);
+      p.restore();
+    }
+  };
+
+  for (const Span& row : rows) {
+    for (const Span& col : cols) {
+      const QRect cell(col.start, row.start, col.size, row.size);
+      const QRect withLines(col.start, row.start, col.size + lw, row.size + lw);
+      if (!withLines.intersects(area)) continue;
+      const bool fixed = col.index < model_.FixedCols() || row.index < model_.FixedRows();
+      const bool selected = !fixed && sel.Contains(col.index, row.index);
+      const bool current = !fixed && col.index == model_.Col() && row.index == model_.Row();
+      const bool focused = current && hasFocusNow;
+      const bool editing = current && editor_->isVisible();
+
+      if (cell.width() > 0 && cell.height() > 0 && !editing) {
+        if (defaultDrawing) {
+          const bool highlight = selected && !focused && !current;
+          p.fillRect(cell, fixed ? kFixedColor : highlight ? kHighlight : kCellColor);
+          p.setPen(highlight ? kHighlightText : Qt::black);
+          writeText(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index));
+        }
+        const CellPaint look =
+            handler_ ? handler_->PaintCell(col.index, row.index, selected, focused) : CellPaint{};
+        if (look.painted) {
+          p.fillRect(cell, look.fill);
+          if (look.text) {
+            p.setPen(Qt::black);
+            writeText(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index));
+          }
+          if (look.doubleUnderline) {
+            p.setPen(kRed);
+            const int x1 = cell.left() + 2;
+            const int x2 = cell.right() + 1 - 2;
+            // 3 and 2 pixels above the cell's bottom edge.
+            const int bottom = cell.bottom() + 1;
+            p.drawLine(x1, bottom - 3, x2 - 1, bottom - 3);
+            p.drawLine(x1, bottom - 2, x2 - 1, bottom - 2);
+          }
+        }
+        if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused)) {
+          QStyleOptionFocusRect option;
+          option.initFrom(this);
+          option.rect = cell;
+          option.backgroundColor = kCellColor;
+          style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+        }
+      }
+      // The grid lines right of and below the cell.
+      if (lw > 0) {
+        const bool vert =
+            fixed ? options.Has(GridOption::goFixedVertLine) : options.Has(GridOption::goVertLine);
+        const bool horz =
+            fixed ? options.Has(GridOption::goFixedHorzLine) : options.Has(GridOption::goHorzLine);
+        const QColor& line = fixed ? kFixedLineColor : kLineColor;
+        if (vert) p.fillRect(cell.right() + 1, cell.top(), lw, cell.height() + lw, line);
+        if (horz) p.fillRect(cell.left(), cell.bottom() + 1, cell.width() + lw, lw, line);
+      }
+    }
+  }
+
+  // Where a dragged header line would land.
+  if (state_ == State::MovingRow || state_ == State::MovingCol) {
+    const bool col = state_ == State::MovingCol;
+    const QRect target = col ? CellRect(movePos_, 0) : CellRect(0, movePos_);
+    if (!target.isEmpty()) {
+      p.setPen(QPen(Qt::black, 2));
+      const bool after = movePos_ > moveFrom_;
+      if (col) {
+        const int x = after ? target.right() + 1 : target.left();
+        p.drawLine(x, 0, x, vh);
+      } else {
+        const int y = after ? target.bottom() + 1 : target.top();
+        p.drawLine(0, y, vw, y);
+      }
+    }
+  }
+}
+
+void GridWidget::ScrollIntoView(std::int32_t col, std::int32_t row) {
+  if (row >= FirstRow()) {
+    if (row < model_.TopRow()) {
+      model_.SetTopRow(row);
+    } else {
+      while (row > LastVisibleRow() && model_.TopRow() < MaxTopRow())
+        model_.SetTopRow(model_.TopRow() + 1);
+    }
+  }
+  if (col >= FirstCol()) {
+    if (col < model_.LeftCol()) {
+      model_.SetLeftCol(col);
+    } else {
+      while (col > LastVisibleCol() && model_.LeftCol() < MaxLeftCol())
+        model_.SetLeftCol(model_.LeftCol() + 1);
+    }
+  }
+}
+
+bool GridWidget::MoveFocus(std::int32_t col, std::int32_t row, bool extend) {
+  col = std::clamp(col, FirstCol(), model_.ColCount() - 1);
+  row = std::clamp(row, FirstRow(), model_.RowCount() - 1);
+  if (extend && model_.HasOption(GridOption::goRangeSelect)) {
+    ExtendTo(col, row);
+    return true;
+  }
+  if (col == model_.Col() && row == model_.Row()) {
+    anchorCol_ = col;
+    anchorRow_ = row;
+    if (model_.Selection() != GridRect{col, row, col, row})
+      model_.SetSelection({col, row, col, row});
+    return true;
+  }
+  if (handler_ && !handler_->SelectCell(col, row)) return false;
+  const bool alwaysEditor =
+      model_.HasOption(GridOption::goEditing) && model_.HasOption(GridOption::goAlwaysShowEditor);
+  if (model_.EditorMode() && !alwaysEditor) model_.SetEditorMode(false);
+  model_.FocusCell(col, row);
+  if (alwaysEditor && !model_.EditorMode()) model_.SetEditorMode(true);
+  anchorCol_ = model_.Col();
+  anchorRow_ = model_.Row();
+  ScrollIntoView(anchorCol_, anchorRow_);
+  return true;
+}
+
+void GridWidget::ExtendTo(std::int32_t col, std::int32_t row) {
+  anchorCol_ = std::clamp(col, FirstCol(), model_.ColCount() - 1);
+  anchorRow_ = std::clamp(row, FirstRow(), model_.RowCount() - 1);
+  const GridRect block{std::min(model_.Col(), anchorCol_), std::min(model_.Row(), anchorRow_),
+                       std::max(model_.Col(), anchorCol_), std::max(model_.Row(), anchorRow_)};
+  if (block != model_.Selection()) model_.SetSelection(block);
+  ScrollIntoView(anchorCol_, anchorRow_);
+}
+
+GridButton GridWidget::ButtonOf(Qt::MouseButton b) const {
+  switch (b) {
+    case Qt::RightButton:
+      return GridButton::Right;
+    case Qt::MiddleButton:
+      return GridButton::Middle;
+    default:
+      return GridButton::Left;
+  }
+}
+
+void GridWidget::Finish() {
+  if (handler_) handler_->AfterGridEvent();
+  Sync();
+}
+
+void GridWidget::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  const QPoint cell = CellAt(event->position().toPoint());
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (event->button() == Qt::LeftButton && cell.x() >= 0) {
+    const std::int32_t c = cell.x();
+    const std::int32_t r = cell.y();
+    const bool rowHeader = c < model_.FixedCols() && r >= model_.FixedRows();
+    const bool colHeader = r < model_.FixedRows() && c >= model_.FixedCols();
+    if (c >= model_.FixedCols() && r >= model_.FixedRows()) {
+      const bool wasCurrent = c == model_.Col() && r == model_.Row();
+      state_ = State::Selecting;
+      if (shift && model_.HasOption(GridOption::goRangeSelect)) {
+        ExtendTo(c, r);
+      } else {
+        MoveFocus(c, r, false);
+        // A click on the focused cell opens its editor where editing is allowed.
+        if (wasCurrent && model_.HasOption(GridOption::goEditing) && !model_.EditorMode())
+          model_.SetEditorMode(true);
+      }
+    } else if (rowHeader && model_.HasOption(GridOption::goRowMoving)) {
+      state_ = State::MovingRow;
+      moveFrom_ = movePos_ = r;
+    } else if (colHeader && model_.HasOption(GridOption::goColMoving)) {
+      state_ = State::MovingCol;
+      moveFrom_ = movePos_ = c;
+    }
+  }
+  if (handler_) handler_->MouseDown(ButtonOf(event->button()), shift, cell.x(), cell.y());
+  Finish();
+}
+
+void GridWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (state_ == State::Normal) return;
+  const QPoint pos = event->position().toPoint();
+  if (state_ == State::Selecting) {
+    if (!model_.HasOption(GridOption::goRangeSelect)) return;
+    QPoint cell = CellAt(pos);
+    if (cell.x() < 0) {
+      // Outside the cells: keep extending towards the nearest edge.
+      cell.setX(pos.x() < 0 ? model_.LeftCol() : LastVisibleCol());
+      if (CellAt(QPoint(std::max(pos.x(), 0), 0)).x() >= 0)
+        cell.setX(CellAt(QPoint(std::max(pos.x(), 0), 0)).x());
+    }
+    if (cell.y() < 0) {
+      cell.setY(pos.y() < 0 ? model_.TopRow() : LastVisibleRow());
+      if (CellAt(QPoint(0, std::max(pos.y(), 0))).y() >= 0)
+        cell.setY(CellAt(QPoint(0, std::max(pos.y(), 0))).y());
+    }
+    ExtendTo(std::max(cell.x(), FirstCol()), std::max(cell.y(), FirstRow()));
+    Sync();
+    return;
+  }
+  const QPoint cell = CellAt(pos);
+  std::int32_t target = movePos_;
+  if (state_ == State::MovingRow) {
+    if (cell.y() >= 0)
+      target = std::max(cell.y(), FirstRow());
+    else if (pos.y() >= viewport()->height())
+      target = LastVisibleRow();
+  } else {
+    if (cell.x() >= 0)
+      target = std::max(cell.x(), FirstCol());
+    else if (pos.x() >= viewport()->width())
+      target = LastVisibleCol();
+  }
+  if (target != movePos_) {
+    movePos_ = target;
+    viewport()->update();
+  }
+}
+
+void GridWidget::DragHeader(bool column, std::int32_t from, std::int32_t to) {
+  if (from == to || !handler_) return;
+  if (column)
+    handler_->ColumnMoved(from, to);
+  else
+    handler_->RowMoved(from, to);
+}
+
+void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint cell = CellAt(event->position().toPoint());
+  const State finished = state_;
+  state_ = State::Normal;
+  if (finished == State::MovingRow || finished == State::MovingCol) {
+    viewport()->update();
+    DragHeader(finished == State::MovingCol, moveFrom_, movePos_);
+  }
+  if (handler_)
+    handler_->MouseUp(ButtonOf(event->button()), event->modifiers() & Qt::ShiftModifier, cell.x(),
+                      cell.y());
+  Finish();
+}
+
+void GridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click: the grid's double-click event, then the
+  // press as usual.
+  if (event->button() == Qt::LeftButton && handler_) handler_->DblClick();
+  mousePressEvent(event);
+}
+
+void GridWidget::keyPressEvent(QKeyEvent* event) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const std::int32_t c = shift ? anchorCol_ : model_.Col();
+  const std::int32_t r = shift ? anchorRow_ : model_.Row();
+  const std::int32_t page = std::max(1, LastVisibleRow() - model_.TopRow());
+  switch (event->key()) {
+    case Qt::Key_Up:
+      MoveFocus(c, r - 1, shift);
+      break;
+    case Qt::Key_Down:
+      MoveFocus(c, r + 1, shift);
+      break;
+    case Qt::Key_Left:
+      MoveFocus(c - 1, r, shift);
+      break;
+    case Qt::Key_Right:
+      MoveFocus(c + 1, r, shift);
+      break;
+    case Qt::Key_PageUp:
+      MoveFocus(c, r - page, shift);
+      break;
+    case Qt::Key_PageDown:
+      MoveFocus(c, r + page, shift);
+      break;
+    case Qt::Key_Home:
+      MoveFocus(FirstCol(), ctrl ? FirstRow() : r, shift);
+      break;
+    case Qt::Key_End:
+      MoveFocus(model_.ColCount() - 1, ctrl ? model_.RowCount() - 1 : r, shift);
+      break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      if (!model_.HasOption(GridOption::goTabs)) {
+        event->ignore();
+        return;
+      }
+      // Tab walks the cells row by row and wraps at the ends of a row.
+      const bool back = event->key() == Qt::Key_Backtab || shift;
+      std::int32_t col = model_.Col() + (back ? -1 : 1);
+      std::int32_t row = model_.Row();
+      if (col >= model_.ColCount()) {
+        col = FirstCol();
+        row = std::min(row + 1, model_.RowCount() - 1);
+        if (row == model_.Row()) col = model_.Col();
+      } else if (col < FirstCol()) {
+        col = model_.ColCount() - 1;
+        row = std::max(row - 1, FirstRow());
+        if (row == model_.Row()) col = model_.Col();
+      }
+      MoveFocus(col, row, false);
+      break;
+    }
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!model_.HasOption(GridOption::goEditing)) {
+        event->ignore();
+        return;
+      }
+      model_.SetEditorMode(true);
+      break;
+    default: {
+      const QString text = event->text();
+      if (model_.HasOption(GridOption::goEditing) && !ctrl && !text.isEmpty() &&
+          text.at(0).isPrint()) {
+        // Typing into a cell replaces its text, as the editor opens with the key.
+        model_.SetEditorMode(true);
+        Sync();
+        ShowEditor(&text);
+        EditorTextChanged(text);
+        break;
+      }
+      event->ignore();
+      return;
+    }
+  }
+  Finish();
+}
+
+bool GridWidget::focusNextPrevChild(bool next) {
+  if (model_.HasOption(GridOption::goTabs)) return false;
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void GridWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void GridWidget::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
+
+void GridWidget::UpdateEditor() {
+  const bool want = model_.EditorMode() && model_.HasOption(GridOption::goEditing);
+  if (!want) {
+    HideEditor();
+    return;
+  }
+  if (!editor_->isVisible() || editorCol_ != model_.Col() || editorRow_ != model_.Row())
+    ShowEditor(nullptr);
+  else
+    editor_->setGeometry(CellRect(editorCol_, editorRow_));
+}
+
+void GridWidget::ShowEditor(const QString* initialText) {
+  editorCol_ = model_.Col();
+  editorRow_ = model_.Row();
+  ScrollIntoView(editorCol_, editorRow_);
+  const QRect rect = CellRect(editorCol_, editorRow_);
+  editorSyncing_ = true;
+  editor_->setText(initialText ? *initialText
+                               : QString::fromStdString(model_.Cells(editorCol_, editorRow_)));
+  editorSyncing_ = false;
+  editor_->setGeometry(rect);
+  if (!editor_->isVisible()) editor_->show();
+  if (!initialText) editor_->selectAll();
+  if (hasFocus() || window()->isActiveWindow()) editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void GridWidget::HideEditor() {
+  if (!editor_->isVisible()) return;
+  const bool hadFocus = editor_->hasFocus();
+  editor_->hide();
+  editorCol_ = editorRow_ = -1;
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
+}
+
+void GridWidget::EditorTextChanged(const QString& text) {
+  if (editorSyncing_ || editorCol_ < 0) return;
+  const std::string s = text.toStdString();
+  model_.SetCells(editorCol_, editorRow_, s);
+  if (handler_) handler_->SetEditText(editorCol_, editorRow_, s);
+  seenRevision_ = model_.Revision();  // the editor already shows the text
+  if (handler_) handler_->AfterGridEvent();
+}
+
+bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != editor_ || event->type() != QEvent::KeyPress)
+    return QAbstractScrollArea::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool forward = model_.HasOption(GridOption::goAlwaysShowEditor);
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      keyPressEvent(key);
+      return true;
+    case Qt::Key_Left:
+      // At the start of the text the arrow leaves the cell, with the editor
+      // always shown; otherwise it moves the caret.
+      if (forward && editor_->cursorPosition() == 0 && !editor_->hasSelectedText()) {
+        keyPressEvent(key);
+        return true;
+      }
+      return false;
+    case Qt::Key_Right:
+      if (forward && editor_->cursorPosition() == editor_->text().size() &&
+          !editor_->hasSelectedText()) {
+        keyPressEvent(key);
+        return true;
+      }
+      return false;
+    case Qt::Key_Escape:
+      model_.SetEditorMode(false);
+      Finish();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      editor_->selectAll();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace zv
