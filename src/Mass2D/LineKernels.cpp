@@ -1,0 +1,394 @@
+#include "Mass2D/LineKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Mass2D/Errors.h"
+
+namespace zv {
+
+namespace {
+
+// Line indices are checked against the store's dimensions up front. The store
+// itself checks only the linear position, so a column index past nCol would
+// silently reach into the next row; and a kernel that fails half way would
+// leave a half-changed line behind.
+void CheckRow(const TMassiv& A, std::int32_t i) {
+  if (i < 1 || i > A.mRow()) throw ERangeError();
+}
+
+void CheckColumn(const TMassiv& A, std::int32_t j) {
+  if (j < 1 || j > A.nCol()) throw ERangeError();
+}
+
+void CheckLine(const TMassiv& A, bool columns, std::int32_t line) {
+  if (columns)
+    CheckColumn(A, line);
+  else
+    CheckRow(A, line);
+}
+
+// The column that row kernels leave alone, or 0 when there is none.
+std::int32_t RelationColumn(const TMassiv& A) { return A.HasRightPart() ? A.LeftCount() + 1 : 0; }
+
+// Division with the platform's faults, detected here instead of by traps.
+Extended Divide(Extended a, Extended b) {
+  if (b == 0) {
+    if (a == 0 || std::isnan(a)) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+  return a / b;
+}
+
+bool IsExcluded(std::span<const std::int32_t> excluded, std::int32_t i) {
+  return std::find(excluded.begin(), excluded.end(), i) != excluded.end();
+}
+
+// The cancellation rule of the combining kernels. Written as "not at most" so
+// that a non-finite sum goes to the narrowing, which reports it, instead of
+// being silently taken for a cancellation.
+Real Cancelled(Extended fresh, Extended old, Extended tolerance) {
+  if (!(std::fabs(fresh) <= tolerance * std::fabs(old))) return Real(fresh);
+  return Real();
+}
+
+}  // namespace
+
+void MoveColumn(TMassiv& A, std::int32_t from, std::int32_t to) {
+  CheckColumn(A, from);
+  CheckColumn(A, to);
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    const Real v = A.Element(i, from);
+    if (from < to) {
+      for (std::int32_t j = from + 1; j <= to; ++j) A.SetElement(i, j - 1, A.Element(i, j));
+    } else {
+      for (std::int32_t j = from - 1; j >= to; --j) A.SetElement(i, j + 1, A.Element(i, j));
+    }
+    A.SetElement(i, to, v);
+  }
+}
+
+void MoveRow(TMassiv& A, std::int32_t from, std::int32_t to) {
+  CheckRow(A, from);
+  CheckRow(A, to);
+  for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+    const Real v = A.Element(from, j);
+    if (from < to) {
+      for (std::int32_t i = from + 1; i <= to; ++i) A.SetElement(i - 1, j, A.Element(i, j));
+    } else {
+      for (std::int32_t i = from - 1; i >= to; --i) A.SetElement(i + 1, j, A.Element(i, j));
+    }
+    A.SetElement(to, j, v);
+  }
+}
+
+void ExchangeLines(TMassiv& A, bool columns, std::int32_t a, std::int32_t b) {
+  CheckLine(A, columns, a);
+  CheckLine(A, columns, b);
+  if (columns) {
+    for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+      const Real v = A.Element(i, a);
+      A.SetElement(i, a, A.Element(i, b));
+      A.SetElement(i, b, v);
+    }
+  } else {
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+      const Real v = A.Element(a, j);
+      A.SetElement(a, j, A.Element(b, j));
+      A.SetElement(b, j, v);
+    }
+  }
+}
+
+Extended GaussRatio(const TMassiv& A, bool columns, std::int32_t l1, std::int32_t l2,
+                    std::int32_t k) {
+  CheckLine(A, columns, l1);
+  CheckLine(A, columns, l2);
+  CheckLine(A, !columns, k);
+  if (columns) return Divide(A.Element(k, l2), A.Element(k, l1));
+  return Divide(A.Element(l2, k), A.Element(l1, k));
+}
+
+void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
+  CheckRow(A, src);
+  CheckRow(A, tgt);
+  const Extended tolerance = CancelTolerance;
+  const std::int32_t relation = RelationColumn(A);
+  for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+    if (j == relation) continue;
+    const Extended old = A.Element(tgt, j);
+    A.SetElement(tgt, j, Cancelled(x * A.Element(src, j) + old, old, tolerance));
+  }
+}
+
+void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
+  CheckColumn(A, src);
+  CheckColumn(A, tgt);
+  const Extended tolerance = CancelTolerance;
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    const Extended old = A.Element(i, tgt);
+    A.SetElement(i, tgt, Cancelled(x * A.Element(i, src) + old, old, tolerance));
+  }
+}
+
+TGivens GivensParameters(const TMassiv& A, bool rows, std::int32_t l1, std::int32_t l2,
+                         std::int32_t k) {
+  CheckLine(A, !rows, l1);
+  CheckLine(A, !rows, l2);
+  CheckLine(A, rows, k);
+  const Extended x = rows ? A.Element(l1, k) : A.Element(k, l1);
+  const Extended y = rows ? A.Element(l2, k) : A.Element(k, l2);
+  const Extended r = std::sqrt(x * x + y * y);
+  if (r < Extended(ZeroTolerance)) return TGivens{1, 0, 0};
+  // Rows rotate with G(c, s) from the left, columns with G(c, s) from the
+  // right, hence the opposite signs of s.
+  return TGivens{x / r, rows ? -y / r : y / r, r};
+}
+
+void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
+  CheckRow(A, a);
+  CheckRow(A, b);
+  const std::int32_t relation = RelationColumn(A);
+  for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+    if (j == relation) continue;
+    const Extended u = A.Element(a, j);
+    const Extended v = A.Element(b, j);
+    A.SetElement(a, j, c * u - s * v);
+    A.SetElement(b, j, s * u + c * v);
+  }
+}
+
+void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
+  CheckColumn(A, a);
+  CheckColumn(A, b);
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    const Extended u = A.Element(i, a);
+    const Extended v = A.Element(i, b);
+    A.SetElement(i, a, c * u + s * v);
+    A.SetElement(i, b, -s * u + c * v);
+  }
+}
+
+TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
+  CheckRow(A, p);
+  CheckRow(A, q);
+  CheckColumn(A, p);
+  CheckColumn(A, q);
+  const Extended app = A.Element(p, p);
+  const Extended aqq = A.Element(q, q);
+  const Extended apq = A.Element(q, p);
+  // d, theta and t are working variables of the element type: each is rounded
+  // to it when assigned.
+  const Real d = aqq - app;
+  const Extended absD = std::fabs(Extended(d));
+  Real t;
+  if (std::fabs(apq) + absD != absD) {
+    const Real theta = Divide(aqq - app, 2 * apq);
+    const Extended th = theta;
+    t = Divide(1, std::fabs(th) + std::sqrt(th * th + 1));
+    if (th < 0) t = -Extended(t);
+  } else {
+    // apq is negligible against the difference of the diagonal.
+    t = Divide(apq, d);
+  }
+  const Extended tt = t;
+  const Extended c = 1 / std::sqrt(tt * tt + 1);
+  return TJacobi{c, tt * c, app - tt * apq, aqq + tt * apq};
+}
+
+std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, bool columns, std::int32_t k,
+                                           std::int32_t p, std::span<const std::int32_t> excluded) {
+  CheckLine(A, columns, k);
+  const std::int32_t n = columns ? A.mRow() : A.LeftCount();
+  if (p < 1 || p > n) throw ERangeError();
+  auto a = [&](std::int32_t i) -> Extended { return columns ? A.Element(i, k) : A.Element(k, i); };
+
+  const Extended x = a(p);
+  const Extended sigma = x >= 0 ? 1 : -1;
+  Extended s = 0;  // held in extended precision, not rounded per term
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (!IsExcluded(excluded, i)) s += a(i) * a(i);
+  const Extended alpha = -sigma * std::sqrt(s);
+
+  auto V = std::make_unique<TVector>(n);
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (!IsExcluded(excluded, i)) V->SetElement(i, a(i));
+  V->SetElement(p, x - alpha);
+
+  Extended t = 0;
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (!IsExcluded(excluded, i)) t += V->Element(i) * V->Element(i);
+  t = std::sqrt(Divide(2, t));
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (!IsExcluded(excluded, i)) V->SetElement(i, V->Element(i) * t);
+  return V;
+}
+
+void ReflectRows(const TVector& V, TMassiv& A) {
+  const std::int32_t relation = RelationColumn(A);
+  for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+    if (j == relation) continue;
+    Extended s = 0;
+    for (std::int32_t i = 1; i <= A.mRow(); ++i) s += A.Element(i, j) * V.Element(i);
+    for (std::int32_t i = 1; i <= A.mRow(); ++i)
+      A.SetElement(i, j, A.Element(i, j) - V.Element(i) * s);
+  }
+}
+
+void ReflectColumns(const TVector& V, TMassiv& A) {
+  const std::int32_t left = A.LeftCount();
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    Extended s = 0;
+    for (std::int32_t j = 1; j <= left; ++j) s += V.Element(j) * A.Element(i, j);
+    for (std::int32_t j = 1; j <= left; ++j) A.SetElement(i, j, A.Element(i, j) - s * V.Element(j));
+  }
+}
+
+void ZeroEliminated(TMassiv& A, bool columns, std::int32_t k, std::int32_t p,
+                    std::span<const std::int32_t> excluded) {
+  CheckLine(A, columns, k);
+  if (columns) {
+    for (std::int32_t i = 1; i <= A.mRow(); ++i)
+      if (i != p && !IsExcluded(excluded, i)) A.SetElement(i, k, Real());
+  } else {
+    for (std::int32_t j = 1; j <= A.LeftCount(); ++j)
+      if (j != p && !IsExcluded(excluded, j)) A.SetElement(k, j, Real());
+  }
+}
+
+void ScaleLine(TMassiv& A, bool columns, std::int32_t line, Real x) {
+  CheckLine(A, columns, line);
+  const Extended factor = x;
+  if (columns) {
+    for (std::int32_t i = 1; i <= A.mRow(); ++i) A.SetElement(i, line, A.Element(i, line) * factor);
+  } else {
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) A.SetElement(line, j, A.Element(line, j) * factor);
+  }
+}
+
+std::unique_ptr<TMassiv> SymmetricPart(const TMassiv& A) {
+  const std::int32_t n = std::max(0, std::min(A.mRow(), A.LeftCount()));
+  auto R = std::make_unique<TMassiv>(n, n, 0);
+  for (std::int32_t j = 1; j <= n; ++j) {
+    R->SetElement(j, j, A.Element(j, j));
+    for (std::int32_t i = 1; i < j; ++i) {
+      const Real v = (Extended(A.Element(i, j)) + A.Element(j, i)) / 2;
+      R->SetElement(j, i, v);
+      R->SetElement(i, j, v);
+    }
+  }
+  return R;
+}
+
+void Symmetrize(TMassiv& A) {
+  if (!A.IsSquare()) return;
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    for (std::int32_t j = 1; j <= A.LeftCount(); ++j) {
+      const Extended aij = A.Element(i, j);
+      const Extended aji = A.Element(j, i);
+      if (aij != aji) {
+        const Real v = (aji + aij) / 2;
+        A.SetElement(i, j, v);
+        A.SetElement(j, i, v);
+      }
+    }
+  }
+}
+
+void FloorAll(TMassiv& A) {
+  const std::int32_t relation = RelationColumn(A);
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+      if (j == relation) continue;
+      const Extended x = A.Element(i, j);
+      const Extended a = std::trunc(x);
+      A.SetElement(i, j, x >= 0 || x == a ? a : a - 1);
+    }
+  }
+}
+
+std::int32_t UnitColumnRow(const TMassiv& A, std::int32_t j) {
+  CheckColumn(A, j);
+  const Extended tolerance = ZeroTolerance;
+  std::int32_t pos = 0;
+  std::int32_t zeros = 0;
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    const Extended v = A.Element(i, j);
+    if (std::fabs(v - 1) < tolerance)
+      pos = i;
+    else if (std::fabs(v) < tolerance)
+      ++zeros;
+    else
+      return 0;
+  }
+  return zeros == A.mRow() - 1 && pos >= 1 && pos < A.mRow() ? pos : 0;
+}
+
+bool SingleNonZero(const TMassiv& A, bool columns, std::int32_t line, std::int32_t& pos) {
+  CheckLine(A, columns, line);
+  const std::int32_t n = columns ? A.mRow() : A.LeftCount();
+  std::int32_t count = 0;
+  bool isOne = false;
+  for (std::int32_t e = 1; e <= n; ++e) {
+    const Real v = columns ? A.Element(e, line) : A.Element(line, e);
+    if (!v.IsZero()) {
+      ++count;
+      pos = e;
+      isOne = v.AsDouble() == 1.0;
+    }
+  }
+  return count == 1 && !isOne;
+}
+
+namespace {
+
+Extended Apply(TLineOperation op, Extended x, Extended y) {
+  switch (op) {
+    case loSum:
+      return x + y;
+    case loDifference:
+      return x - y;
+    case loProduct:
+      return x * y;
+    case loQuotient:
+      // y = 0 gives 0 as well, so the division below never meets a zero.
+      return std::fabs(x) + std::fabs(y) == std::fabs(x) ? 0 : x / y;
+  }
+  return 0;
+}
+
+bool KnownOperation(TLineOperation op) { return op >= loSum && op <= loQuotient; }
+
+}  // namespace
+
+std::int32_t LineArithmetic(const TMassiv& A, TMassiv& R, TLineOperation op, std::int32_t a,
+                            std::int32_t b, bool columns) {
+  CheckLine(A, columns, a);
+  CheckLine(A, columns, b);
+  if (columns ? R.mRow() != A.mRow() || R.nCol() < 1 : R.mRow() < 1 || R.nCol() != A.nCol())
+    throw ERangeError();
+  if (!KnownOperation(op)) return 1;
+
+  if (columns) {
+    for (std::int32_t e = 1; e <= A.mRow(); ++e)
+      R.SetElement(e, 1, Apply(op, A.Element(e, a), A.Element(e, b)));
+  } else {
+    for (std::int32_t e = 1; e <= A.nCol(); ++e)
+      R.SetElement(1, e, Apply(op, A.Element(a, e), A.Element(b, e)));
+  }
+  if (op != loQuotient || !columns) return 1;
+
+  // The ratio test of the simplex method: among the rows above the objective
+  // row with a positive divisor, the least non-negative quotient; the first
+  // such row wins a tie.
+  const std::int32_t m = R.mRow();
+  if (m < 1) return m;
+  auto qualifies = [&](std::int32_t e) { return A.Element(e, b) > 0 && R.Element(e, 1) >= 0; };
+  std::int32_t k = 1;
+  while (!qualifies(k) && k < m) ++k;
+  for (std::int32_t e = k + 1; e <= m - 1; ++e)
+    if (qualifies(e) && R.Element(e, 1) < R.Element(k, 1)) k = e;
+  return k;
+}
+
+}  // namespace zv
