@@ -1,6 +1,7 @@
 #include "Mass2D/Context.h"
 
 #include "Mass2D/Errors.h"
+#include "Mass2D/Massiv.h"
 
 namespace zv {
 
@@ -13,7 +14,10 @@ Context& instance() {
 
 Context& context() { return instance(); }
 
-void ResetContext() { instance() = Context{}; }
+void ResetContext() {
+  delete instance().LastResult;  // a calculation value nobody took
+  instance() = Context{};
+}
 
 void RaiseMatrixError(const std::string& message) {
   context().AbortAfterShow = true;

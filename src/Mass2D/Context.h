@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -47,6 +48,21 @@ struct Context {
   // The main window as the documents see it (not owned; none: a frame that
   // does nothing).
   FrameServices* MainFrame = nullptr;
+
+  // Formula calculation (Formulas/Calculation.h): the number of the current
+  // pass (grows by one at the end of every Calculate); whether a Calculate is
+  // running; the documents evaluated in it and the operand names examined by
+  // its self-reference check; and the value of the last cmResult calculation
+  // until TakeLastResult (owned here; ResetContext frees it).
+  std::int32_t PassCounter = 0;
+  bool Calculating = false;
+  std::vector<TMatrix*> RecalcList;
+  std::vector<std::string> Visited;
+  TMassiv* LastResult = nullptr;
+  // Evaluations still allowed before the current command is abandoned
+  // silently; negative: no limit. Only the fuzz driver sets a limit, so that
+  // generated texts such as SUM(1, 30000, 30000) end in bounded time.
+  std::int64_t EvaluationBudget = -1;
 
   // The mouse, shared by all grids: the cell of the last button press and the
   // header cell of the last right-button press (-1 when not set).
