@@ -275,6 +275,7 @@ void GridWidget::paintEvent(QPaintEvent* event) {
     }
   };
 
+  if (handler_) handler_->BeginPaint();
   for (const Span& row : rows) {
     for (const Span& col : cols) {
       const QRect cell(col.start, row.start, col.size, row.size);

@@ -1,0 +1,207 @@
+#include "CommandBars.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QWidget>
+
+namespace zv {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Entries that carry a check mark.
+bool HasCheckMark(const std::string& name) {
+  return name == "Protocol1" || name == "InputRegim" || name == "SimTransf" ||
+         name == "CongrTransf" || name == "MnPanelCom" || name == "LeftFactor" ||
+         name == "RightFactor";
+}
+
+struct Glyph {
+  const char* text;
+  QColor color;
+};
+
+Glyph GlyphOf(const QString& button) {
+  static const QHash<QString, Glyph> glyphs = {
+      {"NewMatrSB", {"M", QColor(0, 96, 0)}},
+      {"NewPlanSB", {"P", QColor(0, 96, 96)}},
+      {"LoadSB", {"\u2191", QColor(128, 96, 0)}},
+      {"SaveAllSB", {"\u2193", QColor(0, 0, 160)}},
+      {"CutSB", {"\u2702", QColor(160, 0, 0)}},
+      {"CopySB", {"\u29C9", QColor(0, 0, 160)}},
+      {"PasteSB", {"\u21B5", QColor(0, 96, 0)}},
+      {"UndoSB", {"\u21B6", QColor(96, 0, 96)}},
+      {"RedoSB", {"\u21B7", QColor(96, 0, 96)}},
+      {"InsertSB", {"+", QColor(0, 96, 0)}},
+      {"DeleteSB", {"\u2212", QColor(160, 0, 0)}},
+      {"EditRegSB", {"E", QColor(128, 64, 0)}},
+      {"CalcFormulaSB", {"F", QColor(0, 0, 160)}},
+      {"PlanStepSB", {"\u25B8", QColor(0, 96, 0)}},
+      {"RunPlanSB", {"\u25B6", QColor(0, 96, 0)}},
+      {"PlanBegSB", {"\u23EE", QColor(0, 96, 0)}},
+      {"AutoWidthSB", {"\u2194", QColor(0, 0, 0)}},
+      {"TransPanSB", {"T", QColor(96, 96, 96)}},
+      {"NegLineSB", {"\u00B1", QColor(0, 0, 160)}},
+      {"RotationSB", {"\u21BB", QColor(0, 0, 160)}},
+      {"ReflectionSB", {"H", QColor(0, 0, 160)}},
+      {"TranspLineSB", {"\u21C5", QColor(0, 0, 160)}},
+      {"GaussSB", {"G", QColor(160, 0, 0)}},
+      {"NormLineSB", {"1", QColor(160, 0, 0)}},
+      {"CongrTransfSB", {"K", QColor(96, 0, 96)}},
+      {"SimTransfSB", {"\u041F", QColor(96, 0, 96)}},
+      {"TranspositionSB", {"\u1D40", QColor(0, 0, 0)}},
+  };
+  return glyphs.value(button, Glyph{"?", QColor(0, 0, 0)});
+}
+
+}  // namespace
+
+QIcon ButtonPicture(const QString& buttonName) {
+  const Glyph g = GlyphOf(buttonName);
+  QIcon icon;
+  for (const bool disabled : {false, true}) {
+    QPixmap pixmap(19, 19);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = p.font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(disabled ? QColor(160, 160, 160) : g.color);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(g.text));
+    p.end();
+    icon.addPixmap(pixmap, disabled ? QIcon::Disabled : QIcon::Normal);
+  }
+  return icon;
+}
+
+CommandBars::CommandBars(QMenuBar* menuBar, QWidget* panelParent, QObject* parent)
+    : QObject(parent) {
+  for (const TMenuInfo& m : MenuTable()) {
+    QMenu* menu = menuBar->addMenu(Q(m.Caption));
+    menu->setObjectName(Q(m.Name));
+    menu->menuAction()->setData(m.Tag);
+    menus_.insert(Q(m.Name), menu);
+    WatchMenu(menu);
+  }
+  // The bar itself reports the top-level entry under the mouse while a popup is
+  // open (moving from one menu to the next).
+  connect(menuBar, &QMenuBar::hovered, this, [this](QAction* action) {
+    if (MenuBrowsing() && action) emit MenuHint(action->data().toInt());
+  });
+
+  panelCom_ = new QWidget(panelParent);
+  panelCom_->setObjectName(QStringLiteral("PanelCom"));
+  panelCom_->setFixedHeight(29);
+  panelTransforms_ = new QWidget(panelParent);
+  panelTransforms_->setObjectName(QStringLiteral("PanelTransforms"));
+  panelTransforms_->setFixedWidth(29);
+  int comRight = 0;
+
+  for (const TCommandInfo& info : CommandTable()) {
+    QAction* action = nullptr;
+    if (!info.Menu.empty()) {
+      QMenu* menu = menus_.value(Q(info.Menu));
+      if (!menu) continue;
+      if (info.SeparatorBefore && !menu->isEmpty()) menu->addSeparator();
+      action = MakeAction(info, menu);
+      menu->addAction(action);
+    } else {
+      action = MakeAction(info, this);
+    }
+    actions_.insert(Q(info.Name), action);
+    if (info.Button.empty()) continue;
+
+    QWidget* panel = info.Panel == "PanelTransforms" ? panelTransforms_.data() : panelCom_.data();
+    auto* button = new QToolButton(panel);
+    button->setObjectName(Q(info.Button));
+    // The button shows its action; the picture and hint belong to the action
+    // so that the button keeps them when the action changes.
+    action->setIcon(ButtonPicture(Q(info.Button)));
+    action->setToolTip(Q(info.ButtonHint));
+    button->setDefaultAction(action);
+    button->setAutoRaise(false);
+    button->setIconSize(QSize(19, 19));
+    if (panel == panelCom_) {
+      button->setGeometry(info.ButtonPosition, 2, 25, 25);
+      comRight = std::max(comRight, info.ButtonPosition + 25);
+    } else {
+      button->setGeometry(2, info.ButtonPosition, 25, 25);
+    }
+    buttons_.insert(Q(info.Button), button);
+  }
+  panelCom_->setMinimumWidth(comRight + 2);
+  panelTransforms_->setMinimumHeight(240);
+}
+
+QAction* CommandBars::MakeAction(const TCommandInfo& info, QObject* owner) {
+  auto* action = new QAction(Q(info.Caption), owner);
+  action->setObjectName(Q(info.Name));
+  action->setData(info.Tag);
+  if (!info.Shortcut.empty()) {
+    action->setShortcut(QKeySequence::fromString(Q(info.Shortcut), QKeySequence::PortableText));
+  }
+  // A button of a group stays down while its state says so.
+  if (HasCheckMark(info.Name) || info.ButtonGroup != 0) action->setCheckable(true);
+  action->setChecked(info.InitiallyChecked);
+  action->setEnabled(info.InitiallyEnabled);
+  action->setIconVisibleInMenu(false);
+  const QString name = Q(info.Name);
+  connect(action, &QAction::triggered, this, [this, name, action] {
+    // The model decides the check mark; the next idle pass sets it. Undo
+    // Qt's own toggling so that the state shown is always the model's.
+    if (action->isCheckable()) {
+      const QSignalBlocker block(action);
+      action->setChecked(!action->isChecked());
+    }
+    emit Triggered(name);
+  });
+  return action;
+}
+
+void CommandBars::WatchMenu(QMenu* menu) {
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    ++openMenus_;
+    emit MenuHint(menu->menuAction()->data().toInt());
+  });
+  connect(menu, &QMenu::aboutToHide, this, [this] {
+    openMenus_ = std::max(0, openMenus_ - 1);
+    if (openMenus_ == 0) emit MenuBrowsingEnded();
+  });
+  connect(menu, &QMenu::hovered, this,
+          [this](QAction* action) { emit MenuHint(action->data().toInt()); });
+}
+
+QAction* CommandBars::Action(const QString& name) const {
+  if (QAction* a = actions_.value(name)) return a;
+  // A button name of a command with an entry.
+  if (const TCommandInfo* info = FindCommand(name.toStdString()))
+    return actions_.value(Q(info->Name));
+  return nullptr;
+}
+
+void CommandBars::Apply(const std::string& name, const TCommandState& state) {
+  QAction* action = actions_.value(Q(name));
+  if (!action) return;
+  if (action->isEnabled() != state.Enabled) action->setEnabled(state.Enabled);
+  const bool checked = state.Checked || state.Down;
+  if (action->isCheckable() && action->isChecked() != checked) {
+    const QSignalBlocker block(action);
+    action->setChecked(checked);
+  }
+  const TCommandInfo* info = FindCommand(name);
+  // Only the entries whose caption changes at run time take the state's caption
+  // (the archive entries); an empty caption from the model means "as designed"
+  // for every other entry.
+  if (info && !info->Menu.empty() && (name == "Undo" || name == "Redo")) {
+    const QString caption = Q(state.Caption);
+    if (action->text() != caption) action->setText(caption);
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,33 @@
+#pragma once
+// How a matrix document paints the cells of its grid (the document's
+// SGridDrawCell): the structure view of very low rows, which shows only where
+// the elements are not zero, and the text view while lines are marked, with
+// the marked lines in yellow and the basic columns of a simplex tableau
+// underlined twice in red.
+
+#include <cstdint>
+#include <vector>
+
+#include "GridWidget.h"
+
+namespace zv {
+
+class TMatrix;
+
+// The basic row of each column 1 ... LeftCount of a simplex tableau (index 0
+// unused; 0 for a column that is no unit column); empty for other documents.
+// Computed once per paint pass, not per cell.
+std::vector<std::int32_t> BasicRows(const TMatrix& document);
+
+// The painting of cell (col, row). basicRows comes from BasicRows.
+CellPaint MatrixCellPaint(const TMatrix& document, std::int32_t col, std::int32_t row,
+                          bool selected, bool focused, const std::vector<std::int32_t>& basicRows);
+
+// Colours of the painting, as designed.
+inline const QColor kStructureZero(255, 255, 255);
+inline const QColor kStructureSelected(0, 0, 255);
+inline const QColor kMarkedLine(255, 255, 0);
+inline const QColor kStructureNonZero(0, 0, 0);
+inline const QColor kHeaderColor(192, 192, 192);
+
+}  // namespace zv
