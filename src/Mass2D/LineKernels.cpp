@@ -44,6 +44,18 @@ bool IsExcluded(std::span<const std::int32_t> excluded, std::int32_t i) {
   return std::find(excluded.begin(), excluded.end(), i) != excluded.end();
 }
 
+// The hot row kernels (every Gauss step and rotation) go through the row
+// pointers instead of the checked element access. They first make sure that
+// the checked access would allow every element of both rows: in a store of
+// 10,921 or 10,922 elements the last ones are out of reach, and such a row is
+// refused before anything changes.
+void CheckRowsReachable(const TMassiv& A, std::int32_t a, std::int32_t b) {
+  CheckRow(A, a);
+  CheckRow(A, b);
+  const std::int64_t last = std::int64_t(std::max(a, b)) * A.nCol();
+  if (last > MaxElements || last > A.BlockCount()) throw ERangeError();
+}
+
 // The cancellation rule of the combining kernels. Written as "not at most" so
 // that a non-finite sum goes to the narrowing, which reports it, instead of
 // being silently taken for a cancellation.
@@ -110,14 +122,15 @@ Extended GaussRatio(const TMassiv& A, bool columns, std::int32_t l1, std::int32_
 }
 
 void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
-  CheckRow(A, src);
-  CheckRow(A, tgt);
+  CheckRowsReachable(A, src, tgt);
   const Extended tolerance = CancelTolerance;
   const std::int32_t relation = RelationColumn(A);
+  const Real* source = A.RowData(src);
+  Real* target = A.RowData(tgt);
   for (std::int32_t j = 1; j <= A.nCol(); ++j) {
     if (j == relation) continue;
-    const Extended old = A.Element(tgt, j);
-    A.SetElement(tgt, j, Cancelled(x * A.Element(src, j) + old, old, tolerance));
+    const Extended old = target[j - 1];
+    target[j - 1] = Cancelled(x * source[j - 1] + old, old, tolerance);
   }
 }
 
@@ -146,15 +159,16 @@ TGivens GivensParameters(const TMassiv& A, bool rows, std::int32_t l1, std::int3
 }
 
 void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
-  CheckRow(A, a);
-  CheckRow(A, b);
+  CheckRowsReachable(A, a, b);
   const std::int32_t relation = RelationColumn(A);
+  Real* rowA = A.RowData(a);
+  Real* rowB = A.RowData(b);
   for (std::int32_t j = 1; j <= A.nCol(); ++j) {
     if (j == relation) continue;
-    const Extended u = A.Element(a, j);
-    const Extended v = A.Element(b, j);
-    A.SetElement(a, j, c * u - s * v);
-    A.SetElement(b, j, s * u + c * v);
+    const Extended u = rowA[j - 1];
+    const Extended v = rowB[j - 1];
+    rowA[j - 1] = c * u - s * v;
+    rowB[j - 1] = s * u + c * v;
   }
 }
 

@@ -712,6 +712,22 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     NameOf<BadIndexCase>);
 
+// A store of 2 x 5,461 = 10,922 elements can be made, but its last two
+// elements are out of reach: a row kernel on row 2 is refused before it starts.
+TEST(LineKernelsReach, RowBeyondTheUsableElementsIsRefusedWhole) {
+  TMassiv A(2, 5461, 0);
+  A.SetElement(1, 1, 1);
+  A.SetElement(2, 1, 1);
+  EXPECT_THROW(AddRowMultiple(A, 1, 2, 1), ERangeError);
+  EXPECT_THROW(AddRowMultiple(A, 2, 1, 1), ERangeError);
+  EXPECT_THROW(RotateRows(A, 1, 2, 0, 1), ERangeError);
+  EXPECT_EQ(A.Element(1, 1).AsDouble(), 1.0);
+  EXPECT_EQ(A.Element(2, 1).AsDouble(), 1.0);
+  // Row 1 alone is within reach.
+  AddRowMultiple(A, 1, 1, 1);
+  EXPECT_EQ(A.Element(1, 1).AsDouble(), 2.0);
+}
+
 TEST(LineKernelsEmpty, StoresWithoutRowsAreQuiet) {
   TMassiv A(0, 3, 0);
   TMassiv R(0, 1, 0);
