@@ -1,14 +1,69 @@
 #include "Matrixs/FormulaHeader.h"
 
+#include <algorithm>
+
+#include "Formulas/Calculation.h"
+#include "Formulas/Formula.h"
+#include "Formulas/FormulaMessages.h"
+#include "Fund/Desktop.h"
+#include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
+#include "Matrixs/FrameServices.h"
+#include "Matrixs/Matrix.h"
 
 namespace zv {
 
-// Placeholder until the formula language is connected to new documents.
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Names are at most this long: a longer run of letters and digits is split.
+constexpr std::size_t kMaxNameLength = 8;
+
+void CalculateNewFormula(TMatrix& doc, TRegCalc mode) {
+  doc.SetRegCalc(mode);  // translates the formula
+  if (doc.Formula) Calculate(*doc.Formula, cmMatrix);
+}
+
+}  // namespace
+
 bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request) {
-  (void)doc;
-  (void)request;
-  RaiseMatrixError("Формулы ещё не поддерживаются");
+  try {
+    CalculateNewFormula(doc, request.RegCalc);
+  } catch (const EMatrixError& e) {
+    RaiseMatrixError(e.Message());
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    // Floating-point and range errors end the creation as matrix errors, so the
+    // message is shown once and the half-built document goes.
+    RaiseMatrixError(e.Message());
+  }
+  if (!doc.RecurentFormula) return true;
+  doc.SetMassiv(std::make_shared<TMassiv>(request.Rows, request.Cols, 0));
+  Desktop().ShowMessage(MessageKind::Plain, matrixmsg::MessageCaption,
+                        msg::RecurrentFormulaWarning(doc.Name()));
+  return false;
+}
+
+bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {
+  std::size_t k = 0;
+  while (k < header.size() && k < kMaxNameLength && (IsLetter(header[k]) || IsDigit(header[k])))
+    ++k;
+  if (k == 0 || !IsLetter(header[0]))
+    header = defaultHeader + " " + header;
+  else if (header.size() > k)
+    header.insert(k, " ");
+  const std::string name = UpperAscii(HeaderName(header));
+  bool rejected = Frame().NameInUse(nullptr, name) || name == "LEFT" || name == "RIGHT" ||
+                  FunctionCode(name) < fcNone;
+  // I2, J10: the index matrices of the formula language.
+  if (name.size() > 1 && (name[0] == 'I' || name[0] == 'J') &&
+      std::all_of(name.begin() + 1, name.end(), IsDigit))
+    rejected = true;
+  if (rejected) header = defaultHeader;
+  return rejected;
 }
 
 }  // namespace zv

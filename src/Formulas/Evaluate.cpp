@@ -1,0 +1,304 @@
+#include "Formulas/Evaluate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Formulas/Calculation.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Eigen.h"
+#include "Mass2D/Errors.h"
+#include "Mass2D/LU.h"
+#include "Mass2D/Norms.h"
+#include "Mass2D/Operations.h"
+
+namespace zv {
+
+namespace {
+
+// One entry of the evaluation stack. A named operand keeps its item and points
+// at the document's own store; a raw-text entry keeps the "$" item and no
+// store; a temporary has an empty text and owns its store. A named "A%" owns
+// the right-hand part made for it as well, so nothing is left behind.
+struct Entry {
+  std::string text;
+  const TMassiv* matrix = nullptr;
+  std::unique_ptr<TMassiv> owned;
+};
+
+Entry Temporary(std::unique_ptr<TMassiv> store) {
+  if (!store) RaiseFormulaError(feBadOperand);  // "no result": the operands do not fit
+  Entry e;
+  e.matrix = store.get();
+  e.owned = std::move(store);
+  return e;
+}
+
+// The floor of an element as a 32-bit integer. Like the integer store of the
+// extended arithmetic, a value outside the 32-bit range is an invalid operation.
+std::int32_t FloorInt(Real x) {
+  const Extended f = std::floor(Extended(x));
+  if (f < Extended(std::numeric_limits<std::int32_t>::min()) ||
+      f > Extended(std::numeric_limits<std::int32_t>::max()))
+    throw EInvalidOp();
+  return static_cast<std::int32_t>(f);
+}
+
+Real Scalar(const TMassiv& m) {
+  if (!m.IsScalar()) RaiseFormulaError(feBadOperand);
+  return m.Element(1, 1);
+}
+
+// The functions of one number, in extended precision; the faults of the
+// floating-point unit are detected here.
+Extended NumberFunction(std::int32_t code, Extended x) {
+  switch (code) {
+    case fcSin:
+      return std::sin(x);
+    case fcCos:
+      return std::cos(x);
+    case fcExp:
+      return std::exp(x);  // an infinite value overflows when it is narrowed
+    case fcArctan:
+      return std::atan(x);
+    case fcSqrt:
+      if (x < 0) throw EInvalidOp();
+      return std::sqrt(x);
+    case fcSqr:
+      return x * x;
+    case fcLn:
+      if (x < 0) throw EInvalidOp();
+      if (x == 0) throw EZeroDivide();
+      return std::log(x);
+    default:  // fcAbs
+      return std::fabs(x);
+  }
+}
+
+// The running indices of MATRIX and SUM are 16-bit in the evaluator.
+std::int32_t IndexArgument(std::int32_t v) {
+  if (v > std::numeric_limits<std::int16_t>::max()) throw ERangeError();
+  return v;
+}
+
+void SpendEvaluation() {
+  std::int64_t& budget = context().EvaluationBudget;
+  if (budget < 0) return;
+  if (budget == 0) throw EAbort();
+  --budget;
+}
+
+class Evaluator {
+ public:
+  Evaluator(TFormula& formula, std::int32_t i, std::int32_t j)
+      : formula_(formula),
+        I_(TMassiv::FromScalar(Extended(i))),
+        J_(TMassiv::FromScalar(Extended(j))) {}
+
+  std::unique_ptr<TMassiv> Run() {
+    SpendEvaluation();
+    NoteEvaluated(formula_.Target);
+    RecalcOperands(formula_);
+    for (const std::string& item : formula_.Polish) Step(item);
+    formula_.PassStamp = context().PassCounter;
+    if (stack_.size() != 1 || !stack_.front().matrix) RaiseFormulaError(feSyntax);
+    Entry& bottom = stack_.front();
+    // A formula that is just a name yields the coefficient part of its matrix.
+    if (!bottom.text.empty()) return bottom.matrix->LeftPart();
+    if (bottom.owned) return std::move(bottom.owned);
+    return bottom.matrix->Clone();
+  }
+
+ private:
+  void Need(std::size_t count) const {
+    if (stack_.size() < count) RaiseFormulaError(feSyntax);
+  }
+
+  const TMassiv& MatrixAt(std::size_t fromTop) const {
+    const Entry& e = stack_[stack_.size() - 1 - fromTop];
+    if (!e.matrix) RaiseFormulaError(feBadArgument);  // a raw text where a matrix must be
+    return *e.matrix;
+  }
+
+  void Replace(std::size_t popCount, std::unique_ptr<TMassiv> result) {
+    Entry e = Temporary(std::move(result));
+    stack_.resize(stack_.size() - popCount);
+    stack_.push_back(std::move(e));
+  }
+
+  void Step(const std::string& item) {
+    const char c = item[0];
+    if (c >= 'A' && c <= 'Z') {
+      Entry e;
+      e.text = item;
+      if (item == "I") {
+        e.matrix = I_.get();
+      } else if (item == "J") {
+        e.matrix = J_.get();
+      } else {
+        TOperandStore operand = OperandStore(item);
+        e.matrix = operand.store;
+        e.owned = std::move(operand.made);
+      }
+      stack_.push_back(std::move(e));
+    } else if (c == '$') {
+      Entry e;
+      e.text = item;
+      stack_.push_back(std::move(e));
+    } else if (c == '@') {
+      const std::int32_t n = std::stoi(item.substr(2));
+      stack_.push_back(Temporary(item[1] == 'I' ? Identity(n) : Ones(n)));
+    } else if (c >= '0' && c <= '9') {
+      stack_.push_back(Temporary(TMassiv::FromScalar(formula_.Consts.GetReal(std::stoi(item)))));
+    } else if (c == '_') {
+      Need(1);
+      const auto minusOne = TMassiv::FromScalar(-1.0L);
+      Replace(1, Kronecker(*minusOne, MatrixAt(0)));
+    } else if (c == '#') {
+      Function(std::stoi(item.substr(1)));
+    } else {
+      Binary(c);
+    }
+  }
+
+  void Binary(char op) {
+    Need(2);
+    const TMassiv& l = MatrixAt(1);
+    const TMassiv& r = MatrixAt(0);
+    std::unique_ptr<TMassiv> result;
+    switch (op) {
+      case '+':
+        result = Add(l, r);
+        break;
+      case '-':
+        result = Subtract(l, r);
+        break;
+      case '*':
+        result = Multiply(l, r);
+        break;
+      case '/':
+        result = DivideByScalar(l, r);
+        break;
+      case '&':
+        result = Kronecker(l, r);
+        break;
+      case '^':
+        result = Power(l, r);
+        break;
+      default:
+        RaiseFormulaError(feSyntax);
+    }
+    Replace(2, std::move(result));
+  }
+
+  void Function(std::int32_t code) {
+    if (code < fcRow) {
+      Need(1);
+      Replace(1, OneArgument(code, MatrixAt(0)));
+      return;
+    }
+    Need(code >= fcMatrix ? 3 : 2);
+    const TMassiv& l = MatrixAt(1);
+    const std::int32_t k = FloorInt(Scalar(MatrixAt(0)));
+    if (k < 1 && code != fcPeak) RaiseFormulaError(feBadArgument);
+    if (code == fcRow) return Replace(2, RowOf(k, l));
+    if (code == fcCol) return Replace(2, ColumnOf(k, l));
+    const std::int32_t n = FloorInt(Scalar(l));
+    if (n < 1) RaiseFormulaError(feBadArgument);
+    if (code == fcPeak) {
+      auto peak = std::make_unique<TMassiv>(n, 1, 0);
+      const std::int64_t remainder = ((std::int64_t(k) - 1) % n + n) % n;
+      peak->SetElement(std::int32_t(remainder) + 1, 1, 1.0L);
+      return Replace(2, std::move(peak));
+    }
+    if (code == fcDlt) return Replace(2, TMassiv::FromScalar(n == k ? 1.0L : 0.0L));
+    const Entry& raw = stack_[stack_.size() - 3];
+    if (raw.matrix || raw.text.empty() || raw.text[0] != '$') RaiseFormulaError(feBadArgument);
+    // The body is translated once for the whole call.
+    TFormula body(raw.text.substr(1), formula_.Target);
+    Replace(3, code == fcMatrix ? Generate(body, n, k) : Sum(body, n, k));
+  }
+
+  static std::unique_ptr<TMassiv> Generate(TFormula& body, std::int32_t n, std::int32_t k) {
+    auto result = std::make_unique<TMassiv>(n, k, 0);
+    for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t j = 1; j <= k; ++j) {
+        const auto v = Evaluate(body, IndexArgument(i), IndexArgument(j));
+        result->SetElement(i, j, Scalar(*v));
+      }
+    return result;
+  }
+
+  static std::unique_ptr<TMassiv> Sum(TFormula& body, std::int32_t n, std::int32_t k) {
+    std::unique_ptr<TMassiv> total;
+    for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t j = 1; j <= k; ++j) {
+        const auto v = Evaluate(body, IndexArgument(i), IndexArgument(j));
+        if (!total) total = std::make_unique<TMassiv>(v->mRow(), v->LeftCount(), 0);
+        total = Add(*total, *v);
+        if (!total) RaiseFormulaError(feBadOperand);
+      }
+    return total;
+  }
+
+  static std::unique_ptr<TMassiv> OneArgument(std::int32_t code, const TMassiv& a) {
+    if (code < fcDet) {
+      const Real x = Scalar(a);
+      if (code == fcId || code == fcJd) {
+        const std::int32_t n = FloorInt(x);
+        if (n < 1) RaiseFormulaError(feBadArgument);
+        return code == fcId ? Identity(n) : Ones(n);
+      }
+      return TMassiv::FromScalar(NumberFunction(code, x));
+    }
+    if (code <= fcCond2 && !a.IsSquare()) RaiseFormulaError(feBadOperand);
+    switch (code) {
+      case fcDet:
+        return TMassiv::FromScalar(Determinant(a));
+      case fcInv:
+        return Inverse(a);
+      case fcTrase:
+        return TMassiv::FromScalar(Trace(a));
+      case fcSpectr:
+        return Spectrum(a);
+      case fcEVectors:
+        return EigenVectors(a);
+      case fcCond2:
+        return TMassiv::FromScalar(Cond2(a));
+      case fcTranspose:
+        return Transpose(a);
+      case fcRank:
+        return TMassiv::FromScalar(Extended(Rank(a)));
+      case fcNorm1:
+        return TMassiv::FromScalar(Norm1(a));
+      case fcNorm2:
+        return TMassiv::FromScalar(Norm2(a));
+      case fcNormInf:
+        return TMassiv::FromScalar(NormInf(a));
+      case fcNormE:
+        return TMassiv::FromScalar(NormE(a));
+      case fcDim:
+        return TMassiv::FromScalar(Extended(a.mRow()));
+      case fcDiag:
+        return Diagonal(a);
+      default:
+        RaiseFormulaError(feSyntax);
+    }
+  }
+
+  TFormula& formula_;
+  // The index matrices; declared before the stack, so the stack, which may
+  // point at them, goes first.
+  std::unique_ptr<TMassiv> I_;
+  std::unique_ptr<TMassiv> J_;
+  std::vector<Entry> stack_;
+};
+
+}  // namespace
+
+std::unique_ptr<TMassiv> Evaluate(TFormula& formula, std::int32_t i, std::int32_t j) {
+  return Evaluator(formula, i, j).Run();
+}
+
+}  // namespace zv
