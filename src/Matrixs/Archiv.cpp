@@ -1,0 +1,192 @@
+#include "Matrixs/Archiv.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "Fund/Desktop.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Errors.h"
+#include "Mass2D/Massiv.h"
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+namespace {
+
+std::int64_t StoreBytes(const TMassiv* store) {
+  return store ? std::int64_t{6} * store->BlockCount() : 0;
+}
+
+void Account(std::int64_t delta) {
+  std::int64_t& inUse = context().ArchiveBytesInUse;
+  inUse = std::max<std::int64_t>(0, inUse + delta);
+}
+
+// A copy of a store for the archive. A failed allocation inside the store
+// arrives as its "Неверный массив" error; here it only means that memory ran
+// out, which the archive handles itself.
+std::shared_ptr<TMassiv> CopyOf(const TMassiv* store) {
+  if (!store) return nullptr;
+  try {
+    return store->Clone();
+  } catch (const EMatrixError&) {
+    context().AbortAfterShow = false;
+    throw std::bad_alloc();
+  }
+}
+
+// A handle on a store that someone else owns (a view's matrix), so that the
+// archive can list it without ever freeing it.
+std::shared_ptr<TMassiv> Unowned(TMassiv* store) {
+  return std::shared_ptr<TMassiv>(std::shared_ptr<TMassiv>(), store);
+}
+
+void ShowPlain(const char* text) {
+  Desktop().ShowMessage(MessageKind::Plain, matrixmsg::MessageCaption, text);
+}
+
+}  // namespace
+
+TArchiv::TArchiv(TMatrix& owner) : Owner(owner) {}
+
+TArchiv::~TArchiv() { Clear(); }
+
+std::string TArchiv::ModeTag() const {
+  if (Owner.SimilarityTransform) return TagSimilarity;
+  if (Owner.CongruenceTransform) return TagCongruence;
+  return TagPlain;
+}
+
+std::int16_t TArchiv::RedoCount() const {
+  return static_cast<std::int16_t>(std::max(0, Count() - (Position + 1)));
+}
+
+void TArchiv::Discard(std::int32_t index) {
+  if (index < 0 || index >= Count() || index == Position) return;
+  for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) {
+    Item& item = (*list)[static_cast<std::size_t>(index)];
+    Account(-item.Bytes);
+    item.Bytes = 0;
+    item.Object.reset();
+  }
+}
+
+void TArchiv::Delete(std::int32_t index) {
+  if (index < 0 || index >= Count()) return;
+  for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) {
+    Account(-(*list)[static_cast<std::size_t>(index)].Bytes);
+    list->erase(list->begin() + index);
+  }
+}
+
+void TArchiv::Clear() {
+  for (std::int32_t k = 0; k < Count(); ++k) Discard(k);
+  for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) {
+    for (const Item& item : *list) Account(-item.Bytes);
+    list->clear();
+  }
+  Position = 0;
+}
+
+void TArchiv::Append(Item mass, Item left, Item right, Item trnsf) {
+  // Room first, so that the four lists grow together or not at all.
+  for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) list->reserve(list->size() + 1);
+  for (const Item* item : {&mass, &left, &right, &trnsf}) Account(item->Bytes);
+  MassList.push_back(std::move(mass));
+  LeftList.push_back(std::move(left));
+  RightList.push_back(std::move(right));
+  TrnsfList.push_back(std::move(trnsf));
+}
+
+void TArchiv::Record() {
+  // Position is a 16-bit count: a full archive is a full memory.
+  if (Count() >= std::numeric_limits<std::int16_t>::max()) throw std::bad_alloc();
+  const TMassiv* mass = Owner.Massiv();
+  const std::int64_t needed = StoreBytes(mass) + StoreBytes(Owner.LeftMass.get()) +
+                              StoreBytes(Owner.RightMass.get()) + StoreBytes(Owner.TrnsfMass.get());
+  const Context& ctx = context();
+  if (ctx.ArchiveBytesInUse + needed > ctx.ArchiveBudgetBytes) throw std::bad_alloc();
+
+  Item massItem{ModeTag(), CopyOf(mass), StoreBytes(mass)};
+  Item leftItem{"", CopyOf(Owner.LeftMass.get()), StoreBytes(Owner.LeftMass.get())};
+  Item rightItem{"", CopyOf(Owner.RightMass.get()), StoreBytes(Owner.RightMass.get())};
+  Item trnsfItem{"", Owner.TrnsfMass, StoreBytes(Owner.TrnsfMass.get())};
+  Append(std::move(massItem), std::move(leftItem), std::move(rightItem), std::move(trnsfItem));
+  // The archive owns the transformation matrix now.
+  Owner.TrnsfMass.reset();
+}
+
+void TArchiv::Push() {
+  // Drop the redo tail; the entry at Position, which the owner shows, goes
+  // back to the owner.
+  while (Count() > Position) {
+    Discard(Count() - 1);
+    Delete(Count() - 1);
+  }
+  Position = Count();
+  for (;;) {
+    const std::int16_t c = Count();
+    try {
+      Record();
+      Position = static_cast<std::int16_t>(Position + 1);
+      return;
+    } catch (const std::bad_alloc&) {
+    } catch (const EOutOfMemory&) {
+    }
+    ShowPlain(archivmsg::DroppingOldest);
+    if (c == 0) {
+      ShowPlain(archivmsg::ArchiveEmpty);
+      return;
+    }
+    Discard(0);
+    Delete(0);
+    Position = static_cast<std::int16_t>(Position - 1);
+  }
+}
+
+void TArchiv::Step(std::int16_t direction) {
+  if (direction == 0) return;
+  if (direction < 0 && Position <= 0) return;
+  // Redo needs a newer recorded state (also when the live state is shown).
+  if (direction > 0 && Position >= Count() - 1) return;
+  if (direction < 0 && Position == Count()) {
+    // The live state joins the archive as it is, so that it can be redone.
+    TMassiv* live = Owner.Massiv();
+    std::shared_ptr<TMassiv> handle = Owner.MassivHandle() ? Owner.MassivHandle() : Unowned(live);
+    Append({ModeTag(), std::move(handle), StoreBytes(live)},
+           {"", Owner.LeftMass, StoreBytes(Owner.LeftMass.get())},
+           {"", Owner.RightMass, StoreBytes(Owner.RightMass.get())},
+           {"", Owner.TrnsfMass, StoreBytes(Owner.TrnsfMass.get())});
+  }
+  Position = static_cast<std::int16_t>(Position + (direction > 0 ? 1 : -1));
+
+  const auto p = static_cast<std::size_t>(Position);
+  const std::string& tag = MassList[p].Text;
+  if (tag == TagCongruence)
+    Owner.SetCongruence(true);
+  else if (tag == TagSimilarity)
+    Owner.SetSimilarity(true);
+  Owner.SetMassiv(MassList[p].Object);
+  Owner.LeftMass = LeftList[p].Object;
+  Frame().SetViewStore(Owner.LeftMass.get(), mkLeft);
+  Owner.RightMass = RightList[p].Object;
+  Frame().SetViewStore(Owner.RightMass.get(), mkRight);
+  Owner.TrnsfMass = TrnsfList[p].Object;
+  Frame().SetViewStore(Owner.TrnsfMass.get(), mkTrnsf);
+
+  Owner.ClearMarks(true, true);
+  Owner.RefreshGrid(true);
+}
+
+void TArchiv::DropIfUnchanged() {
+  if (Position < 1 || Count() != Position) return;
+  const TMassiv* last = MassList[static_cast<std::size_t>(Position - 1)].Object.get();
+  const TMassiv* now = Owner.Massiv();
+  if (!last || !now || !now->SameAs(*last)) return;
+  Discard(Position - 1);
+  Delete(Position - 1);
+  Position = static_cast<std::int16_t>(Position - 1);
+}
+
+}  // namespace zv

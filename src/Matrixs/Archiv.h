@@ -1,0 +1,87 @@
+#pragma once
+// The undo archive of a matrix document: complete earlier states (the matrix,
+// both factors and the transformation matrix of the step), stepped through
+// back and forth by the two archive commands.
+//
+// Sharing: after an undo or redo step the document's stores are the very
+// objects of the entry at Position. Entries hold shared handles, so that
+// dropping an entry never frees what the document still shows, and handing an
+// entry back to the document is simply removing it from the lists.
+//
+// Memory: all archives together keep at most Context::ArchiveBudgetBytes of
+// element blocks. Reaching the budget while recording is treated exactly like
+// running out of memory: the oldest states are thrown away one by one, with
+// the two messages below, until the new state fits or the archive is empty.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class TMassiv;
+class TMatrix;
+
+namespace archivmsg {
+inline constexpr const char* DroppingOldest = "Мало памяти!Выбрасываем первую архивную матрицу!";
+inline constexpr const char* ArchiveEmpty = "Мало памяти! Архив матрицы пуст!";
+}  // namespace archivmsg
+
+// Mode tags of MassList entries.
+inline constexpr const char* TagSimilarity = "S";
+inline constexpr const char* TagCongruence = "C";
+inline constexpr const char* TagPlain = " ";
+
+class TArchiv {
+ public:
+  // One (text, object) pair of a list.
+  struct Item {
+    std::string Text;
+    std::shared_ptr<TMassiv> Object;
+    std::int64_t Bytes = 0;  // element-block bytes counted against the budget
+  };
+
+  explicit TArchiv(TMatrix& owner);
+  ~TArchiv();  // Clear
+  TArchiv(const TArchiv&) = delete;
+  TArchiv& operator=(const TArchiv&) = delete;
+
+  std::int16_t Count() const { return static_cast<std::int16_t>(MassList.size()); }
+  // Index of the state shown; Count while the live state is not archived.
+  std::int16_t Position = 0;
+  TMatrix& Owner;
+
+  // Records the owner's current state (copies of the matrix and factors; the
+  // transformation matrix itself, which the owner gives up). Drops the redo
+  // tail first.
+  void Push();
+  // Undo (direction < 0) or redo (> 0) one state; 0 does nothing.
+  void Step(std::int16_t direction);
+  // Removes the last recorded state again when the matrix still equals it.
+  void DropIfUnchanged();
+  std::int16_t RedoCount() const;
+  // Forgets all recorded states (the one the owner shows stays with it).
+  void Clear();
+  // Releases the objects of entry index unless it is out of range or the
+  // entry at Position.
+  void Discard(std::int32_t index);
+  // Removes entry index from the four lists (what the owner shares stays
+  // with the owner).
+  void Delete(std::int32_t index);
+
+  // The four parallel lists, always of equal length.
+  std::vector<Item> MassList;   // text: mode tag; a copy of Massiv
+  std::vector<Item> LeftList;   // a copy of LeftMass, or none
+  std::vector<Item> RightList;  // a copy of RightMass, or none
+  std::vector<Item> TrnsfList;  // the owner's TrnsfMass itself, or none
+
+ private:
+  // One attempt to record; throws std::bad_alloc when memory (or the budget)
+  // does not suffice, leaving the lists as they were.
+  void Record();
+  void Append(Item mass, Item left, Item right, Item trnsf);
+  std::string ModeTag() const;
+};
+
+}  // namespace zv

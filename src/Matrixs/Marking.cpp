@@ -1,0 +1,119 @@
+// Marking rows and columns: the mark lists, the mouse gestures on the headers.
+
+#include <algorithm>
+
+#include "Mass2D/Context.h"
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+void TMatrix::SGridMouseDown(TMouseButton button, bool shift, std::int32_t col, std::int32_t row) {
+  (void)shift;
+  if (!Massiv()) return;
+  Context& ctx = context();
+  ctx.MouseDownCol = col;
+  ctx.MouseDownRow = row;
+  const bool sideHeader = (col == 0) != (row == 0);
+  if (button == TMouseButton::mbRight && sideHeader) {
+    ctx.RightDownCol = col;
+    ctx.RightDownRow = row;
+  } else {
+    ctx.RightDownCol = -1;
+    ctx.RightDownRow = -1;
+  }
+}
+
+void TMatrix::SGridMouseUp(TMouseButton button, bool shift, std::int32_t col, std::int32_t row) {
+  if (!Massiv()) return;
+  if (col != 0 && row != 0) return;  // releases on data cells mark nothing
+  Context& ctx = context();
+  if (col != ctx.MouseDownCol || row != ctx.MouseDownRow) {
+    ctx.MouseDownCol = -1;
+    ctx.MouseDownRow = -1;
+  }
+  if (button == TMouseButton::mbLeft) {
+    ClearMarks(row == 0, col == 0);
+    return;
+  }
+  if (button != TMouseButton::mbRight) return;
+  const bool withTwin = shift;
+  if (col == 0 && row == 0) {
+    MarkAll();
+  } else if (row > 0) {
+    if (ctx.RightDownRow > 0) {
+      // A right-button drag along the row headers toggles the whole range.
+      const std::int32_t first = std::min(ctx.RightDownRow, row);
+      const std::int32_t last = std::max(ctx.RightDownRow, row);
+      for (std::int32_t i = first; i <= last; ++i) ToggleMark(false, i, i == last, withTwin);
+    } else {
+      ToggleMark(false, row, true, withTwin);
+    }
+  } else {
+    if (ctx.RightDownCol > 0) {
+      const std::int32_t first = std::min(ctx.RightDownCol, col);
+      const std::int32_t last = std::max(ctx.RightDownCol, col);
+      for (std::int32_t j = first; j <= last; ++j) ToggleMark(true, j, j == last, withTwin);
+    } else {
+      ToggleMark(true, col, true, withTwin);
+    }
+  }
+}
+
+void TMatrix::ToggleMark(bool isColumn, std::int32_t index, bool redraw, bool withTwin) {
+  const TMassiv* A = Massiv();
+  if (!A) return;
+  TListik& own = isColumn ? MarkedCols : MarkedRows;
+  TListik& twin = isColumn ? MarkedRows : MarkedCols;
+  // The line of the other direction with the same number; the relation column
+  // is never anyone's twin.
+  const bool twinExists =
+      isColumn ? index <= A->mRow() : index <= A->nCol() && index != A->LeftCount() + 1;
+  if (own.IndexOf(index) < 0) {
+    own.Add(index);
+    if (withTwin && twinExists && twin.IndexOf(index) < 0) twin.Add(index);
+  } else {
+    own.Remove(index);
+    if (withTwin && twinExists) twin.Remove(index);
+  }
+  if (isColumn && A->HasRightPart() && index == A->LeftCount() + 1) MarkedCols.Remove(index);
+  if (AnyMarked())
+    SGrid.SetDefaultDrawing(false);
+  else
+    ClearMarks(true, true);
+  if (redraw) SGrid.Invalidate();
+}
+
+void TMatrix::MarkAll() {
+  const TMassiv* A = Massiv();
+  if (!A) return;
+  MarkedRows.Clear();
+  for (std::int32_t i = 1; i <= A->mRow(); ++i) ToggleMark(false, i, false, false);
+  MarkedCols.Clear();
+  for (std::int32_t j = 1; j <= A->nCol(); ++j) ToggleMark(true, j, false, false);
+  SGrid.Invalidate();
+}
+
+void TMatrix::ClearMarks(bool columns, bool rows) {
+  const std::int32_t before = MarkedRows.Count() + MarkedCols.Count();
+  if (columns) MarkedCols.Clear();
+  if (rows) MarkedRows.Clear();
+  if (!AnyMarked()) SGrid.SetDefaultDrawing(true);
+  if (MarkedRows.Count() + MarkedCols.Count() != before) SGrid.Invalidate();
+}
+
+bool TMatrix::TwoOfOneKind() const {
+  return (MarkedRows.Count() == 2 && MarkedCols.Count() == 0) ||
+         (MarkedCols.Count() == 2 && MarkedRows.Count() == 0);
+}
+
+bool TMatrix::OneKindOnly() const {
+  return AnyMarked() && (MarkedRows.Count() == 0 || MarkedCols.Count() == 0);
+}
+
+bool TMatrix::MarkInRightPart() const {
+  const std::int32_t left = LeftCount();
+  const auto& cols = MarkedCols.Values();
+  return std::any_of(cols.begin(), cols.end(), [left](std::int32_t j) { return j > left; });
+}
+
+}  // namespace zv

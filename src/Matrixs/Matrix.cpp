@@ -1,0 +1,133 @@
+#include "Matrixs/Matrix.h"
+
+#include "Formulas/Formula.h"
+#include "Matrixs/Archiv.h"
+
+namespace zv {
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the leading identifier of a header.
+std::size_t NameLength(std::string_view header) {
+  if (header.empty() || !IsAsciiLetter(header[0])) return 0;
+  std::size_t k = 1;
+  while (k < header.size() && (IsAsciiLetter(header[k]) || IsAsciiDigit(header[k]))) ++k;
+  return k;
+}
+
+// Position of the equals sign that makes a header a formula header, or npos.
+std::size_t FormulaSign(std::string_view header) {
+  std::size_t k = NameLength(header);
+  while (k < header.size() && header[k] == ' ') ++k;
+  return k < header.size() && header[k] == '=' ? k : std::string_view::npos;
+}
+
+// The first `limit` characters of a UTF-8 text.
+std::string CutCharacters(const std::string& text, std::size_t limit) {
+  std::size_t chars = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) {
+      if (chars == limit) return text.substr(0, k);
+      ++chars;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string HeaderName(std::string_view header) {
+  return std::string(header.substr(0, NameLength(header)));
+}
+
+bool DefinesFormula(std::string_view header) {
+  return FormulaSign(header) != std::string_view::npos;
+}
+
+std::string FormulaText(std::string_view header) {
+  const std::size_t sign = FormulaSign(header);
+  return sign == std::string_view::npos ? std::string() : std::string(header.substr(sign + 1));
+}
+
+TMatrix::TMatrix() = default;
+
+TMatrix::~TMatrix() {
+  // The archive goes first: its entries may share the stores freed below.
+  Archive.reset();
+}
+
+void TMatrix::SetMassiv(std::shared_ptr<TMassiv> store) {
+  ownMassiv_ = std::move(store);
+  massiv_ = ownMassiv_.get();
+}
+
+void TMatrix::ShowStore(TMassiv* store) {
+  ownMassiv_.reset();
+  massiv_ = store;
+}
+
+void TMatrix::SetWaitingPlan(const std::string& plan) { WaitingPlan = CutCharacters(plan, 255); }
+
+void TMatrix::SetRegCalc(TRegCalc v) {
+  if ((v == rcNoCalc || v == rcQueryCalc || v == rcCalc) && DefinesFormula(Caption)) {
+    // The formula is made before the mode is stored, so that a formula that
+    // fails to translate leaves the document without formula and mode.
+    if (!Formula) Formula = std::make_unique<TFormula>(FormulaText(Caption), this);
+    RegCalc = v;
+  }
+  if (!Formula) RegCalc = rcNoFormula;
+}
+
+void TMatrix::SetSimilarity(bool v) {
+  SimilarityTransform = v;
+  if (v) CongruenceTransform = false;
+}
+
+void TMatrix::SetCongruence(bool v) {
+  CongruenceTransform = Simetric || v;
+  if (CongruenceTransform) SimilarityTransform = false;
+}
+
+void TMatrix::SetMinimaze(bool v) {
+  if (SimplMet) Minimaze = v;
+}
+
+void TMatrix::SetAutoWidth(bool v) {
+  if (v == AutoWidth) return;
+  AutoWidth = v;
+  if (v)
+    RefreshGrid(false);
+  else
+    SetColumnWidths(0, 0);
+}
+
+std::unique_ptr<TMassiv> TMatrix::NewFactor(bool left) const {
+  const std::int32_t order = massiv_ ? (left ? massiv_->mRow() : massiv_->LeftCount()) : 0;
+  auto factor = std::make_unique<TMassiv>(order, order, 0);
+  factor->MakeIdentity();
+  factor->LeftSide = left;
+  return factor;
+}
+
+void TMatrix::BeginOperation(bool left, bool noFactor) {
+  if (Archive) Archive->Push();
+  if (noFactor)
+    TrnsfMass.reset();
+  else
+    TrnsfMass = NewFactor(left);
+}
+
+TCloseAction TMatrix::FormClose() {
+  TCloseAction action = TCloseAction::caFree;
+  if (Kind == mkBuffer) {
+    WindowState = TWindowState::wsMinimized;
+    action = TCloseAction::caMinimize;
+  }
+  Frame().ViewClosed(*this);
+  return action;
+}
+
+}  // namespace zv

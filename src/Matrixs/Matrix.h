@@ -1,0 +1,237 @@
+#pragma once
+// The matrix document TMatrix: one child window of the frame that holds a
+// matrix, shows it in its string grid SGrid, and carries the header, kind,
+// option flags, formula, factors, transformation matrix, marks and undo
+// archive of that matrix.
+//
+// The document's operations are spread over files named by topic:
+//   Matrix.cpp        state, setters, factors, BeginOperation, closing
+//   MatrixCreate.cpp  FormCreate and the content of a new document
+//   MatrixGrid.cpp    RefreshGrid, widths, header labels, FormResize
+//   Marking.cpp       marks and mouse marking
+//   Conditions.cpp    whether each line operation applies
+//   Archiv.cpp        the undo archive
+//   Protocol.cpp      the protocol file
+//   FormulaHeader.cpp the formula path of a new document
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Fund/Lists.h"
+#include "Fund/StringGrid.h"
+#include "Mass2D/Massiv.h"
+#include "Matrixs/FrameServices.h"
+#include "Matrixs/MatrixKind.h"
+
+namespace zv {
+
+class TArchiv;
+class TFormula;
+struct TNewMatrixRequest;
+
+// Messages of the matrix document, spelled as the user sees them.
+namespace matrixmsg {
+// Creation of a new matrix was cancelled in the new-matrix dialog.
+inline constexpr const char* CreationCancelled = "Отказ от создания матрицы";
+// The only cell of a transformation view that has no matrix to show.
+inline constexpr const char* NoMatrix = "Нет";
+// The caption of a plain message box: the application's title.
+inline constexpr const char* MessageCaption = "Zelvanor";
+}  // namespace matrixmsg
+
+// The captions of the buffer and the three view prefixes (six characters each;
+// the frame compares a view's caption from its seventh character with its
+// source document's caption).
+inline constexpr const char* BufferCaption = "Buffer";
+inline constexpr const char* LeftPrefix = "Left  ";
+inline constexpr const char* RightPrefix = "Right ";
+inline constexpr const char* TrnsfPrefix = "Trnsf ";
+
+// Header helpers. The name is the leading identifier of a header: an ASCII
+// letter followed by ASCII letters and digits ("" when the header does not
+// start with a letter). A header defines a formula when, after the name and
+// any blanks, an equals sign follows; the formula text is everything after it.
+std::string HeaderName(std::string_view header);
+bool DefinesFormula(std::string_view header);
+std::string FormulaText(std::string_view header);
+
+enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+
+class TMatrix {
+ public:
+  // An empty window, not built yet: FormCreate builds it from the creation
+  // request of the context. Prefer Create, which does both.
+  TMatrix();
+  // Frees the archive, the own matrix (ordinary documents and the buffer), the
+  // factors, the transformation matrix and the formula; never the store a view
+  // shows.
+  ~TMatrix();
+  TMatrix(const TMatrix&) = delete;
+  TMatrix& operator=(const TMatrix&) = delete;
+
+  // A new window built from the creation request. When building fails the
+  // half-built window is freed and the error propagates: no document remains.
+  static std::unique_ptr<TMatrix> Create();
+
+  // ---- window (the frame model lists these) ----
+  std::string Caption;  // the header: a name, or NAME = FORMULA
+  TWindowState WindowState = TWindowState::wsNormal;
+  std::int32_t ClientWidth = 400;
+  std::int32_t ClientHeight = 250;
+  std::string Name() const { return HeaderName(Caption); }
+
+  // ---- fields, in declaration order ----
+  std::int16_t EditErrorPos = 0;     // first invalid character of the text typed, 0 when valid
+  bool RowRenum = false;             // row headers renumbered on every refresh
+  bool ColRenum = false;             // column headers renumbered on every refresh
+  std::int16_t FildWidth = 64;       // default column width in pixels
+  std::int16_t FildHeight = 20;      // row height; 5 or less gives the structure view
+  bool Simetric = false;             // a typed element also goes to its mirror cell
+  bool IntMatrix = false;            // typed elements are rounded down
+  bool SimplMet = false;             // simplex tableau: the last row is the objective row
+  bool Minimaze = true;              // "Min" objective, else "Max" (SetMinimaze)
+  bool AutoWidth = false;            // columns as wide as their texts (SetAutoWidth)
+  bool SimilarityTransform = false;  // (SetSimilarity)
+  bool CongruenceTransform = false;  // (SetCongruence)
+  bool RecurentFormula = false;      // the formula refers to this document
+  bool Protocol = false;             // every refresh appends to the protocol file
+
+  // Massiv: the matrix shown. An ordinary document and the buffer hold their
+  // own (after an undo or redo step it is at the same time the archive's entry
+  // at Position, hence the shared handle); a view shows its source's store and
+  // owns nothing. None for a transformation view of a document without
+  // transformation matrix, and for a window not built yet.
+  TMassiv* Massiv() const { return massiv_; }
+  // Gives an ordinary document (or the buffer) a matrix of its own; the
+  // previous one is freed unless the archive still holds it.
+  void SetMassiv(std::shared_ptr<TMassiv> store);
+  // The main window's PutToBuffer hands the buffer its new matrix with this;
+  // the buffer's previous matrix is freed here.
+  void SetBufferStore(std::unique_ptr<TMassiv> store) { SetMassiv(std::move(store)); }
+  // A view shows another document's store without owning it.
+  void ShowStore(TMassiv* store);
+  // The owning handle of Massiv (none for a view).
+  const std::shared_ptr<TMassiv>& MassivHandle() const { return ownMassiv_; }
+
+  // Factors and the transformation matrix of the last line operation, owned
+  // by the document (shared with the archive after undo and redo). Views have
+  // none of their own.
+  std::shared_ptr<TMassiv> LeftMass;
+  std::shared_ptr<TMassiv> RightMass;
+  std::shared_ptr<TMassiv> TrnsfMass;
+
+  TListik MarkedRows;  // marked row numbers, in marking order
+  TListik MarkedCols;  // marked column numbers
+
+  std::unique_ptr<TFormula> Formula;
+  TRegCalc RegCalc = rcNoFormula;
+  std::unique_ptr<TArchiv> Archive;
+  std::string WaitingPlan;  // caption of the plan waiting for this matrix, at most 255
+  bool LeftShown = false;
+  bool RightShown = false;
+  TMatrixKind Kind = mkOrdinary;
+  bool Modified = false;
+  TStringGrid SGrid;
+
+  // ---- document (Matrix.cpp) ----
+  bool LeftMassAble() const { return LeftMass != nullptr; }
+  bool RightMassAble() const { return RightMass != nullptr; }
+  bool HasRightPart() const { return massiv_ && massiv_->HasRightPart(); }
+  bool HasArchive() const { return Archive != nullptr; }
+  bool HasWaitingPlan() const { return !WaitingPlan.empty(); }
+  void SetWaitingPlan(const std::string& plan);
+  // LeftCount of the matrix (0 without one).
+  std::int32_t LeftCount() const { return massiv_ ? massiv_->LeftCount() : 0; }
+
+  // Attaches the header's formula (created when missing) and sets the mode;
+  // without a formula the mode becomes rcNoFormula.
+  void SetRegCalc(TRegCalc v);
+  // true also switches congruence off.
+  void SetSimilarity(bool v);
+  // Stores Simetric or v; a stored true switches similarity off.
+  void SetCongruence(bool v);
+  // Only while SimplMet.
+  void SetMinimaze(bool v);
+  // Unchanged: nothing. Else true refreshes the grid (no resizing) and false
+  // resets all column widths.
+  void SetAutoWidth(bool v);
+
+  // A new identity of order m (left) or LeftCount (right), LeftSide = left.
+  std::unique_ptr<TMassiv> NewFactor(bool left) const;
+  // Before every change by a line operation: records the state in the archive
+  // (which takes over TrnsfMass), then TrnsfMass becomes none (noFactor) or a
+  // NewFactor of the side.
+  void BeginOperation(bool left, bool noFactor);
+
+  // The buffer is only minimised; every other document is to be freed. Then
+  // the frame's ViewClosed runs.
+  TCloseAction FormClose();
+
+  // ---- creation (MatrixCreate.cpp) ----
+  void FormCreate();
+  // Sets the grid up as a new document has it: 3 x 3 cells, one fixed row
+  // and column, widths 64, heights 20, the document's options. The file
+  // reader calls it before it reads the stored grid.
+  void CreateGrid();
+  // One cell reading "Нет": a transformation view without matrix.
+  void ShowNone();
+
+  // ---- grid (MatrixGrid.cpp) ----
+  // Brings the grid up to date with Massiv, refreshes the frame's views,
+  // sets Modified and appends to the protocol when it is on.
+  void RefreshGrid(bool resize);
+  // (0, 0): resets all widths and heights; (j, L): column j for a longest
+  // text of L characters (not in the structure view).
+  void SetColumnWidths(std::int16_t column, std::int16_t length);
+  void RenumberHeaders(bool force);
+  // Shrinks the window to a grid smaller than its client area.
+  void FormResize();
+  // The relation column's text of a relation value: " =", " >" or " <".
+  static std::string RelationText(Real value);
+  // The grid column of the relation (LeftCount + 1), 0 without right-hand part.
+  std::int32_t RelationColumn() const { return HasRightPart() ? LeftCount() + 1 : 0; }
+
+  // ---- protocol (Protocol.cpp) ----
+  // Appends the matrix to the protocol file; RefreshGrid calls it when
+  // Protocol is on. Until the protocol file is connected it writes nothing.
+  void AppendProtocol();
+
+  // ---- marks (Marking.cpp) ----
+  // Grid handlers in grid coordinates (column, row).
+  void SGridMouseDown(TMouseButton button, bool shift, std::int32_t col, std::int32_t row);
+  void SGridMouseUp(TMouseButton button, bool shift, std::int32_t col, std::int32_t row);
+  void ToggleMark(bool isColumn, std::int32_t index, bool redraw, bool withTwin);
+  void MarkAll();
+  void ClearMarks(bool columns, bool rows);
+  bool AnyMarked() const { return MarkedRows.Count() > 0 || MarkedCols.Count() > 0; }
+  bool OneMarked() const { return MarkedRows.Count() + MarkedCols.Count() == 1; }
+  bool TwoOfOneKind() const;
+  bool OneKindOnly() const;
+  bool MarkInRightPart() const;
+
+  // ---- command conditions (Conditions.cpp), on the marks and the focused
+  // cell (row SGrid.Row(), column SGrid.Col()) ----
+  bool LeftViewAllowed() const;
+  bool RightViewAllowed() const;
+  bool NegationAllowed() const;
+  bool NormaliseAllowed() const;
+  bool GaussAllowed() const;
+  bool RotationAllowed() const;
+  bool JacobiAllowed() const;
+  bool ReflectionAllowed() const;
+  bool TranspositionAllowed() const;
+  bool SwapAllowed() const;
+
+ private:
+  void BuildContent();
+  void BuildNewMatrix();
+  void FillNewMatrix(TMassiv& store, const TNewMatrixRequest& request, std::int32_t r);
+
+  std::shared_ptr<TMassiv> ownMassiv_;
+  TMassiv* massiv_ = nullptr;
+};
+
+}  // namespace zv

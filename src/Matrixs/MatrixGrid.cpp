@@ -1,0 +1,163 @@
+// Filling the grid from the matrix: texts, widths, header labels, and fitting
+// the window to the grid.
+
+#include <cstdio>
+
+#include "Fund/NumberText.h"
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+namespace {
+
+// Characters of a UTF-8 text (the labels are ASCII, the relation signs too).
+std::int32_t TextLength(const std::string& text) {
+  std::int32_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The number a column header shows: its text without a trailing "." read as
+// an integer, leading blanks skipped; 0 when it does not read.
+std::int32_t HeaderNumber(std::string text) {
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  std::size_t k = text.find_first_not_of(' ');
+  if (k == std::string::npos) return 0;
+  bool negative = false;
+  if (text[k] == '+' || text[k] == '-') negative = text[k++] == '-';
+  if (k == text.size()) return 0;
+  std::int64_t value = 0;
+  for (; k < text.size(); ++k) {
+    if (text[k] < '0' || text[k] > '9') return 0;
+    value = value * 10 + (text[k] - '0');
+    if (value > 2147483647) return 0;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::string RowLabel(std::int32_t i) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%4d", static_cast<int>(i));
+  return buffer;
+}
+
+// Room the grid's border takes on each side of the window's client area.
+constexpr std::int32_t kGridBorder = 2;
+// Width of a scroll bar.
+constexpr std::int32_t kScrollBar = 16;
+
+}  // namespace
+
+std::string TMatrix::RelationText(Real value) {
+  if (value.IsZero()) return " =";
+  return Extended(value) > 0 ? " >" : " <";
+}
+
+void TMatrix::RefreshGrid(bool resize) {
+  if (Kind == mkTrnsf && !Massiv()) ShowNone();
+  TMassiv* A = Massiv();
+  if (!A) return;
+  const std::int32_t m = A->mRow();
+  const std::int32_t n = A->nCol();
+  if (resize) {
+    SGrid.SetColCount(n + 1);
+    SGrid.SetRowCount(m + 1);
+    SGrid.SetFixedCols(1);
+    SGrid.SetFixedRows(1);
+    SetColumnWidths(0, 0);
+    SGrid.SetEditorMode(false);
+  }
+
+  std::int32_t widthChange = 0;
+  const std::int32_t relation = RelationColumn();
+  for (std::int32_t j = 1; j <= n; ++j) {
+    if (j == relation) {
+      for (std::int32_t i = 1; i <= m; ++i) SGrid.SetCells(j, i, RelationText(A->Element(i, j)));
+      continue;
+    }
+    std::int32_t longest = TextLength(NumberText(Extended(j), 6, 0));
+    for (std::int32_t i = 1; i <= m; ++i) {
+      const std::string text = NumberText(A->Element(i, j), 8, 1);
+      SGrid.SetCells(j, i, text);
+      longest = std::max(longest, TextLength(text));
+    }
+    if (AutoWidth) {
+      widthChange += SGrid.ColWidth(j) - (8 * longest + 4);
+      SetColumnWidths(static_cast<std::int16_t>(j), static_cast<std::int16_t>(longest));
+    }
+  }
+  if (AutoWidth) ClientWidth -= widthChange;
+
+  RenumberHeaders(resize);
+  if (SimplMet && m > 0) SGrid.SetCells(0, m, Minimaze ? "Min" : "Max");
+
+  if (LeftMass) Frame().RefreshView(mkLeft);
+  if (RightMass) Frame().RefreshView(mkRight);
+  if (Kind != mkTrnsf) Frame().RefreshView(mkTrnsf);
+
+  Modified = true;
+  SGrid.Invalidate();
+  if (Protocol) AppendProtocol();
+}
+
+void TMatrix::SetColumnWidths(std::int16_t column, std::int16_t length) {
+  const bool editorOn = SGrid.EditorMode();
+  SGrid.IncludeOption(GridOption::goColSizing);
+  if (column == 0 && length == 0) {
+    SGrid.SetDefaultColWidth(FildWidth);
+    for (std::int32_t j = 1; j < SGrid.ColCount(); ++j) SGrid.SetColWidth(j, FildWidth);
+    for (std::int32_t i = 1; i < SGrid.RowCount(); ++i) SGrid.SetRowHeight(i, FildHeight);
+    SGrid.SetColWidth(0, 32);
+  }
+  if (column > 0 && length > 0 && FildHeight > 5) SGrid.SetColWidth(column, 8 * length + 4);
+  if (HasRightPart()) SGrid.SetColWidth(RelationColumn(), 24);
+  SGrid.ExcludeOption(GridOption::goColSizing);
+  SGrid.SetEditorMode(editorOn);
+}
+
+void TMatrix::RenumberHeaders(bool force) {
+  const TMassiv* A = Massiv();
+  if (!A) return;
+  const std::int32_t m = A->mRow();
+  const std::int32_t n = A->nCol();
+  const std::int32_t left = A->LeftCount();
+  const bool rightPart = A->HasRightPart();
+
+  if (force || RowRenum)
+    for (std::int32_t i = 1; i <= m; ++i) SGrid.SetCells(0, i, RowLabel(i));
+
+  if (force || ColRenum || AutoWidth) {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const bool rightColumn = rightPart && j > left + 1;
+      std::int32_t k;
+      if (force || ColRenum)
+        k = rightColumn ? j - left - 1 : j;
+      else
+        k = HeaderNumber(SGrid.Cells(j, 0));
+      std::string label = NumberText(Extended(k), 5, 0);
+      const std::int32_t pad = (SGrid.ColWidth(j) / 8 - TextLength(label)) / 2;
+      if (pad > 0) label.insert(0, static_cast<std::size_t>(pad), ' ');
+      if (rightColumn) label += ".";
+      SGrid.SetCells(j, 0, label);
+    }
+  }
+  if (rightPart) SGrid.SetCells(RelationColumn(), 0, "");
+  if (Kind == mkTrnsf) SGrid.SetCells(0, 0, A->LeftSide ? " Л." : " Пр.");
+}
+
+void TMatrix::FormResize() {
+  if (WindowState == TWindowState::wsMinimized) return;
+  const std::int32_t W = SGrid.TotalWidth();
+  const std::int32_t H = SGrid.TotalHeight();
+  const std::int32_t line = SGrid.GridLineWidth();
+  // The grid fills the client area inside its border.
+  const std::int32_t gridWidth = ClientWidth - 2 * kGridBorder;
+  const std::int32_t gridHeight = ClientHeight - 2 * kGridBorder;
+  const bool widthFits = gridWidth > W;
+  const bool heightFits = gridHeight > H;
+  if (widthFits) ClientWidth = W + 2 * line + (heightFits ? 2 : 2 + kScrollBar);
+  if (heightFits) ClientHeight = H + 2 * line + (widthFits ? 2 : 2 + kScrollBar);
+}
+
+}  // namespace zv
