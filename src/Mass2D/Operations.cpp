@@ -8,6 +8,14 @@
 #define ZV_X86_KERNELS 1
 #endif
 
+// The error-free sums and the 40-bit splitting below rely on every product and
+// sum being rounded on its own: no fusing of a multiply with an add.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #include "Mass2D/Errors.h"
 #include "Mass2D/LU.h"
 
