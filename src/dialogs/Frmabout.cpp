@@ -1,0 +1,10 @@
+#include "dialogs/Frmabout.h"
+
+namespace zv {
+
+void ShowAboutBox() {
+  TAboutBox box;
+  Desktop().ShowModal(box);
+}
+
+}  // namespace zv
