@@ -104,6 +104,10 @@ class TVector {
   Extended Element(std::int32_t i) const { return data_[Position(i)]; }
   void SetElement(std::int32_t i, Extended x) { data_[Position(i)] = x; }
   void Clear();
+  // Unchecked access for the numerical kernels: Data()[i - 1] is element i,
+  // i in 1 ... Count. The caller keeps i within that range.
+  Real* Data() { return data_.data(); }
+  const Real* Data() const { return data_.data(); }
 
  private:
   std::size_t Position(std::int32_t i) const;
