@@ -294,6 +294,29 @@ INSTANTIATE_TEST_SUITE_P(
                     JacobiCase{"negative_off_diagonal", {4, -3, 0, -3, 4, 0, 0, 0, 1}, 1, 2}),
     NameOf<JacobiCase>);
 
+// theta and t are element-type variables: each is rounded when assigned, while
+// c, s and the diagonal values stay extended. theta = 1 / 6 is no element value,
+// so rounding it (or not) shows in the last bits of the results.
+// theta and t are element-type variables: each is rounded when assigned, while
+// c, s and the diagonal values stay extended. For this block (theta = 7 / 6)
+// rounding theta changes the rounded t, so leaving out either rounding shows.
+TEST(LineKernelsJacobi, ThetaAndTangentAreRoundedToTheElementType) {
+  auto A = Make(2, 2, 0,
+                {-9, 3,  //
+                 3, -2});
+  const TJacobi r = JacobiParameters(*A, 1, 2);
+  const Extended theta = Real(7.0L / 6.0L);
+  const Extended t = Real(1 / (theta + std::sqrt(theta * theta + 1)));
+  const Extended c = 1 / std::sqrt(t * t + 1);
+  EXPECT_EQ(r.c, c);
+  EXPECT_EQ(r.s, t * c);
+  EXPECT_EQ(r.dp, -9 - t * 3);
+  EXPECT_EQ(r.dq, -2 + t * 3);
+  // Without the rounding of theta the tangent is another element value.
+  const Extended wideTheta = 7.0L / 6.0L;
+  EXPECT_NE(Extended(Real(1 / (wideTheta + std::sqrt(wideTheta * wideTheta + 1)))), t);
+}
+
 TEST(LineKernelsJacobi, ZeroPairOnAnEqualDiagonalIsAnInvalidOperation) {
   // The documents never ask for it (the focused element must not be 0).
   auto A = Make(2, 2, 0,
