@@ -220,8 +220,12 @@ bool FastFloorTwice(const Binary& b, int k, U128& out) {
   }
   const int t = b.e + k + 1;  // the power of two besides m * 5^k
   if (k >= 0) {
-    if (k >= kPow5Count) return false;
-    const U128 p = U128{b.m} * kPow5[k];
+    U128 p = b.m;
+    for (int i = k; i > 0; i -= kPow5Count - 1) {
+      const std::uint64_t f = kPow5[std::min(i, kPow5Count - 1)];
+      if (BitLength(p) + BitLength(f) > 128) return false;
+      p *= f;
+    }
     if (t >= 0) {
       if (BitLength(p) + t > 128) return false;
       out = p << t;
@@ -230,14 +234,17 @@ bool FastFloorTwice(const Binary& b, int k, U128& out) {
     }
     return true;
   }
-  const int j = -k;
-  if (j >= kPow5Count) return false;
+  if (-k > 2 * (kPow5Count - 1)) return false;
+  U128 a;
   if (t >= 0) {
     if (BitLength(b.m) + t > 128) return false;
-    out = (U128{b.m} << t) / kPow5[j];
+    a = U128{b.m} << t;
   } else {
-    out = (-t >= 64 ? 0 : b.m >> -t) / kPow5[j];
+    a = -t >= 64 ? 0 : b.m >> -t;
   }
+  // Rounding down after each factor gives the floor of the whole.
+  for (int i = -k; i > 0; i -= kPow5Count - 1) a /= kPow5[std::min(i, kPow5Count - 1)];
+  out = a;
   return true;
 }
 
@@ -405,13 +412,13 @@ const char* NonFiniteText(Extended x) {
 int NormalizeHeadIn(char* s, int len) {
   if (len > 0 && s[0] == '+') std::memmove(s, s + 1, --len);
   const int i = (len > 0 && s[0] == '-') ? 1 : 0;
-  while (len > i + 1 && s[i] == '0' && s[i + 1] == '0') {
-    std::memmove(s + i, s + i + 1, len - i - 1);
-    --len;
-  }
-  if (len > i + 1 && s[i] == '0' && s[i + 1] != '.') {
-    std::memmove(s + i, s + i + 1, len - i - 1);
-    --len;
+  // Count the zeros to delete first, then close the gap once.
+  int z = 0;
+  while (len - z > i + 1 && s[i + z] == '0' && s[i + z + 1] == '0') ++z;
+  if (len - z > i + 1 && s[i + z] == '0' && s[i + z + 1] != '.') ++z;
+  if (z > 0) {
+    std::memmove(s + i, s + i + z, len - i - z);
+    len -= z;
   }
   return len;
 }
@@ -473,7 +480,8 @@ std::string Rework(char* t, int len, int W) {
   t += s;
   len = NormalizeHeadIn(t, len - s);
 
-  char e[kBuffer] = "0";
+  char e[kBuffer];
+  e[0] = '0';
   int elen = 1;
   const char* mark = static_cast<const char*>(std::memchr(t, 'E', len));
   if (mark == nullptr) mark = static_cast<const char*>(std::memchr(t, 'e', len));
