@@ -9,8 +9,8 @@ namespace {
 // Builds one row; the button fields are filled by Button() below.
 TCommandInfo Entry(const char* name, const char* menu, int tag, const char* caption,
                    const char* shortcut = "", bool enabled = true, bool checked = false) {
-  return TCommandInfo{name, menu, tag, caption, shortcut, "", "", "", 0, 0, enabled, checked,
-                      false};
+  return TCommandInfo{name, menu, tag, caption, shortcut, "",   "",
+                      "",   0,    0,   enabled, checked,  false};
 }
 
 TCommandInfo Button(TCommandInfo entry, const char* button, const char* hint, const char* panel,
@@ -37,10 +37,10 @@ std::vector<TCommandInfo> BuildTable() {
       Entry("Protocol1", "File1", 106, "&Протокол работы", "", kOff),
       Entry("Exit1", "File1", 108, " &Выход     Alt+F4"),
 
-      Button(Entry("Undo", "Edit1", 201, "&Архив <=", "Ctrl+Z", kOff), "UndoSB",
-             "В глубь архива", kCom, 183),
-      Button(Entry("Redo", "Edit1", 202, "Ар&хив =>", "Ctrl+Y", kOff), "RedoSB", "Из архива",
-             kCom, 208),
+      Button(Entry("Undo", "Edit1", 201, "&Архив <=", "Ctrl+Z", kOff), "UndoSB", "В глубь архива",
+             kCom, 183),
+      Button(Entry("Redo", "Edit1", 202, "Ар&хив =>", "Ctrl+Y", kOff), "RedoSB", "Из архива", kCom,
+             208),
       Button(Entry("Cut1", "Edit1", 204, "В&ырезать", "Ctrl+X"), "CutSB", "Вырезать", kCom, 105),
       Button(Entry("Copy1", "Edit1", 205, "&Копировать", "Ctrl+C"), "CopySB", "Копировать", kCom,
              130),
@@ -65,8 +65,8 @@ std::vector<TCommandInfo> BuildTable() {
              "NegLineSB", "Изменение знака линии", kTr, 2),
       Button(Entry("Rotation", "Transforms1", 402, "&Вращение", "Ctrl+R", kOff), "RotationSB",
              "Вращение", kTr, 27),
-      Button(Entry("Reflection", "Transforms1", 403, "&Отражение", "Ctrl+F", kOff),
-             "ReflectionSB", "Отражение", kTr, 52),
+      Button(Entry("Reflection", "Transforms1", 403, "&Отражение", "Ctrl+F", kOff), "ReflectionSB",
+             "Отражение", kTr, 52),
       Button(Entry("SwapLines", "Transforms1", 404, "&Транспозиция", "Ctrl+W", kOff),
              "TranspLineSB", "Транспозиция", kTr, 77),
       Button(Entry("ZeroByLine1", "Transforms1", 406, "&Гауссово исключение", "Ctrl+G", kOff),
@@ -90,8 +90,8 @@ std::vector<TCommandInfo> BuildTable() {
       Entry("DrawMatrParam", "Matrix1", 507, "&Параметры.."),
       Button(Entry("PlanCreate", "Matrix1", 509, "План с&чета", "Ctrl+P"), "NewPlanSB",
              "Новый план", kCom, 27),
-      Button(Entry("PlanBeg", "Matrix1", 510, "Сн&ачала", "F6"), "PlanBegSB", "План сначала",
-             kCom, 392),
+      Button(Entry("PlanBeg", "Matrix1", 510, "Сн&ачала", "F6"), "PlanBegSB", "План сначала", kCom,
+             392),
       Button(Entry("PlanStep", "Matrix1", 511, "&Выполнение пункта", "F7"), "PlanStepSB",
              "Выполнение пункта плана", kCom, 342),
       Button(Entry("RunPlan", "Matrix1", 512, "В&ыполнение плана", "F8"), "RunPlanSB",
@@ -109,8 +109,8 @@ std::vector<TCommandInfo> BuildTable() {
       Button(Entry("InsertSB", "", 0, ""), "InsertSB", "Вставить линию перед отмеченной", kCom,
              236),
       Button(Entry("DeleteSB", "", 0, ""), "DeleteSB", "Удалить отмеченную линию", kCom, 261),
-      Button(Entry("AutoWidthSB", "", 0, ""), "AutoWidthSB",
-             "Автоматический выбор ширины столбца", kCom, 420, 1),
+      Button(Entry("AutoWidthSB", "", 0, ""), "AutoWidthSB", "Автоматический выбор ширины столбца",
+             kCom, 420, 1),
       Button(Entry("TransPanSB", "", 0, ""), "TransPanSB", "Панель преобразований", kCom, 447),
   };
   for (auto& c : t)
@@ -127,9 +127,9 @@ std::vector<TCommandInfo> BuildTable() {
 
 const std::vector<TMenuInfo>& MenuTable() {
   static const std::vector<TMenuInfo> menus = {
-      {"File1", "&Файл", 100},         {"Edit1", "&Правка", 200},
-      {"Lines1", "&Линии", 300},       {"Transforms1", "Прео&бразования", 400},
-      {"Matrix1", "&Матрица", 500},    {"Window1", "&Окно", 600},
+      {"File1", "&Файл", 100},      {"Edit1", "&Правка", 200},
+      {"Lines1", "&Линии", 300},    {"Transforms1", "Прео&бразования", 400},
+      {"Matrix1", "&Матрица", 500}, {"Window1", "&Окно", 600},
       {"Help1", "?", 700},
   };
   return menus;

@@ -29,7 +29,7 @@ struct TCommandInfo {
   int ButtonGroup;         // 0 none, else the group (at most one button down)
   bool InitiallyEnabled;
   bool InitiallyChecked;
-  bool SeparatorBefore;    // a menu separator stands before the entry
+  bool SeparatorBefore;  // a menu separator stands before the entry
 };
 
 // The top-level menus in order.
@@ -45,8 +45,8 @@ std::string HintForTag(int tag);
 struct TCommandState {
   bool Enabled = false;
   bool Checked = false;
-  bool Down = false;     // a grouped tool button stays down
-  std::string Caption;   // the entry's current caption
+  bool Down = false;    // a grouped tool button stays down
+  std::string Caption;  // the entry's current caption
 };
 
 }  // namespace zv

@@ -1,11 +1,10 @@
-#include "Mass2D/Massiv.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
+#include "Mass2D/Massiv.h"
 #include "Mass2D/NumberReading.h"
 
 namespace zv {
@@ -165,7 +164,7 @@ TEST_F(MassivTest, ClipboardMatrixReadsCommaFieldsAndStopsAtText) {
   EXPECT_EQ(double(m->Element(1, 3)), 3.0);
   EXPECT_EQ(double(m->Element(2, 1)), 4.0);
   EXPECT_EQ(double(m->Element(2, 2)), 0.0);
-  EXPECT_EQ(double(m->Element(2, 3)), 0.0);  // filling stopped at "abc"
+  EXPECT_EQ(double(m->Element(2, 3)), 0.0);                 // filling stopped at "abc"
   auto extra = BuildClipboardMatrix({"1\t2\t3\t4"}, 1, 2);  // fields past cols ignored
   EXPECT_EQ(double(extra->Element(1, 2)), 2.0);
   auto few = BuildClipboardMatrix({"1"}, 3, 1);  // fewer lines than rows
@@ -205,10 +204,10 @@ struct ReadCase {
 
 TEST(NumberReading, AcceptsDecimalNumbersOnly) {
   const ReadCase cases[] = {
-      {"12", true, 12},     {" -1.5 ", true, -1.5}, {"+3", true, 3},    {".5", true, 0.5},
-      {"2.", true, 2},      {"1e3", true, 1000},    {"1E-2", true, 0.01}, {"", false, 0},
-      {"-", false, 0},      {".", false, 0},        {"1,5", false, 0},  {"0x10", false, 0},
-      {"inf", false, 0},    {"nan", false, 0},      {"1e", false, 0},   {"1 2", false, 0},
+      {"12", true, 12},      {" -1.5 ", true, -1.5}, {"+3", true, 3},      {".5", true, 0.5},
+      {"2.", true, 2},       {"1e3", true, 1000},    {"1E-2", true, 0.01}, {"", false, 0},
+      {"-", false, 0},       {".", false, 0},        {"1,5", false, 0},    {"0x10", false, 0},
+      {"inf", false, 0},     {"nan", false, 0},      {"1e", false, 0},     {"1 2", false, 0},
       {"1e99999", false, 0}, {"abc", false, 0},
   };
   for (const auto& c : cases) {

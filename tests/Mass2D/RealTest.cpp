@@ -1,11 +1,10 @@
-#include "Mass2D/Real.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 #include "Mass2D/Errors.h"
+#include "Mass2D/Real.h"
 
 namespace zv {
 namespace {
@@ -26,28 +25,28 @@ TEST_P(NarrowBytes, GivesTheElementBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Element, NarrowBytes,
-    testing::Values(NarrowCase{"one", 1.0L, {0x81, 0, 0, 0, 0, 0}},
-                    NarrowCase{"minus_one", -1.0L, {0x81, 0, 0, 0, 0, 0x80}},
-                    NarrowCase{"half", 0.5L, {0x80, 0, 0, 0, 0, 0}},
-                    NarrowCase{"zero", 0.0L, {0, 0, 0, 0, 0, 0}},
-                    NarrowCase{"minus_zero", -0.0L, {0, 0, 0, 0, 0, 0}},
-                    NarrowCase{"below_smallest", 1e-40L, {0, 0, 0, 0, 0, 0}},
-                    NarrowCase{"smallest", std::ldexp(1.0L, -128), {1, 0, 0, 0, 0, 0}},
-                    NarrowCase{"first_dropped_bit_rounds", 1.0L + std::ldexp(1.0L, -40),
-                               {0x81, 1, 0, 0, 0, 0}},
-                    NarrowCase{"second_dropped_bit_ignored", 1.0L + std::ldexp(1.0L, -41),
-                               {0x81, 0, 0, 0, 0, 0}},
-                    NarrowCase{"carry_into_exponent", 2.0L - std::ldexp(1.0L, -40),
-                               {0x82, 0, 0, 0, 0, 0}},
-                    NarrowCase{"zero_tolerance", 1e-10L, {0x5F, 0xBE, 0xCE, 0xFE, 0xE6, 0x5B}},
-                    NarrowCase{"cancel_tolerance", 1e-12L, {0x59, 0x6F, 0x09, 0xCC, 0xBC, 0x0C}}),
+    testing::Values(
+        NarrowCase{"one", 1.0L, {0x81, 0, 0, 0, 0, 0}},
+        NarrowCase{"minus_one", -1.0L, {0x81, 0, 0, 0, 0, 0x80}},
+        NarrowCase{"half", 0.5L, {0x80, 0, 0, 0, 0, 0}},
+        NarrowCase{"zero", 0.0L, {0, 0, 0, 0, 0, 0}},
+        NarrowCase{"minus_zero", -0.0L, {0, 0, 0, 0, 0, 0}},
+        NarrowCase{"below_smallest", 1e-40L, {0, 0, 0, 0, 0, 0}},
+        NarrowCase{"smallest", std::ldexp(1.0L, -128), {1, 0, 0, 0, 0, 0}},
+        NarrowCase{"first_dropped_bit_rounds", 1.0L + std::ldexp(1.0L, -40), {0x81, 1, 0, 0, 0, 0}},
+        NarrowCase{
+            "second_dropped_bit_ignored", 1.0L + std::ldexp(1.0L, -41), {0x81, 0, 0, 0, 0, 0}},
+        NarrowCase{"carry_into_exponent", 2.0L - std::ldexp(1.0L, -40), {0x82, 0, 0, 0, 0, 0}},
+        NarrowCase{"zero_tolerance", 1e-10L, {0x5F, 0xBE, 0xCE, 0xFE, 0xE6, 0x5B}},
+        NarrowCase{"cancel_tolerance", 1e-12L, {0x59, 0x6F, 0x09, 0xCC, 0xBC, 0x0C}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Narrow, OverflowsFromTwoToThe128AndOnNonFiniteValues) {
   const Extended largest = std::ldexp(2.0L - std::ldexp(1.0L, -39), 126);
   EXPECT_EQ(Real(largest).AsDouble(), double(largest));
-  for (Extended x : std::initializer_list<Extended>{2e38L, -2e38L, std::ldexp(1.0L, 128), largest + std::ldexp(1.0L, 86),
-                     INFINITY, -INFINITY, NAN}) {
+  for (Extended x :
+       std::initializer_list<Extended>{2e38L, -2e38L, std::ldexp(1.0L, 128),
+                                       largest + std::ldexp(1.0L, 86), INFINITY, -INFINITY, NAN}) {
     EXPECT_THROW({ Real r(x); }, EOverflow) << double(x);
   }
   try {

@@ -1,0 +1,165 @@
+#pragma once
+// The main window Tsimply as data: the frame's ordered child windows with the
+// active one, the buffer, the three views, the status panel and hint line,
+// the command states of the idle pass, the error handler and the quit
+// question. The desktop program mirrors this model; the terminal tool and the
+// tests drive it directly.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainUnit/Commands.h"
+#include "Matrixs/FrameServices.h"
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+// The application's title: the main window's caption and the caption of its
+// message boxes.
+inline constexpr const char* ApplicationTitle = "Zelvanor";
+
+namespace mainmsg {
+inline constexpr const char* QuitUnsaved =
+    "Информация некоторых матриц несохранена.\r\nЗакончить работу без сохранения?";
+// The three lines the first idle pass puts into the new-matrix dialog's header list.
+inline constexpr const char* HeaderListTitle = "{ Список заголовков матриц }";
+inline constexpr const char* HeaderListHint1 = "{Матрица-формула имеет заголовок такого вида :}";
+inline constexpr const char* HeaderListHint2 = "{ИМЯ = ФОРМУЛА}";
+// The open dialog's filters: with only the buffer open, and otherwise.
+inline constexpr const char* OpenFilterAll =
+    "файл с матрицами (*.mxs)|*.mxs|файл с матрицей (*.mtx)|*.mtx|файл с планом (*.pln)|*.pln";
+inline constexpr const char* OpenFilterSingle =
+    "файл с матрицей (*.mtx)|*.mtx|файл с планом (*.pln)|*.pln";
+}  // namespace mainmsg
+
+// The six texts of the status panel.
+struct TStatusTexts {
+  std::string Label1;  // focused cell "row,col"
+  std::string Label2;  // matrix size "rows,cols"
+  std::string Label3;  // buffer size
+  std::string Label4;  // focused element's value
+  std::string Label5;  // state letters E I M f/ф/F P
+  std::string Label7;  // mode letters S П K
+  bool operator==(const TStatusTexts&) const = default;
+};
+
+// The bevel hints of the status panel, left to right (Label5, Label7, Label1,
+// Label2, Label3, Label4) and the "p/q:" check box's hint.
+const std::array<const char*, 6>& StatusBevelHints();
+inline constexpr const char* FractionCheckCaption = "p/q:";
+inline constexpr const char* FractionCheckHint = "Отображение в виде обыкновенной дроби";
+
+class Tsimply : public FrameServices {
+ public:
+  // FormCreate: installs itself as the documents' frame.
+  Tsimply();
+  ~Tsimply() override;
+  Tsimply(const Tsimply&) = delete;
+  Tsimply& operator=(const Tsimply&) = delete;
+
+  // ---- frame ----
+  // The child windows in the frame's child order (creation order).
+  std::vector<TMatrix*> Children() const;
+  TMatrix* ActiveChild() const { return active_; }
+  void Activate(TMatrix* child);
+  // Creates a matrix window from a creation request of that mode (Loading
+  // false) and makes it the active child. Errors propagate; no window remains.
+  TMatrix* CreateMatrixWindow(TCreateMode mode, TMatrix* source = nullptr);
+  // Adds a window built elsewhere (a document read from a file) and activates it.
+  TMatrix* AddChild(std::unique_ptr<TMatrix> child);
+  // Closes a child as its close box does: the buffer only minimises.
+  void CloseChild(TMatrix* child);
+  // Grows with every change of the child list, the active child or a window state.
+  std::uint64_t FrameRevision() const { return frameRevision_; }
+  void FrameChanged() { ++frameRevision_; }
+
+  // ---- services for the documents (FrameServices) ----
+  void ViewClosed(TMatrix& closing) override;
+  void RefreshView(TMatrixKind kind) override;
+  void SetViewStore(TMassiv* store, TMatrixKind kind) override;
+  TMatrix* FindMatrixByName(const std::string& name) override;
+  bool NameInUse(const TMatrix* window, const std::string& name) override;
+  TMatrix* BufferWindow() override { return buffer_; }
+  bool FractionMode() override { return fractionMode_; }
+  void PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer, bool symmetric,
+                   bool noExport, bool simplex, bool autoWidth) override;
+
+  void SetFractionMode(bool on) { fractionMode_ = on; }
+  bool AnyUnsaved() const;
+
+  // ---- views ----
+  TMatrix* View(TMatrixKind kind) const;
+  bool ViewBelongsToActive(TMatrixKind kind) const;
+  void CloseView(TMatrixKind kind);
+  void TransfMatrix();
+  void LeftFactor();
+  void RightFactor();
+
+  // ---- idle pass and activation ----
+  // The first pass creates the buffer, imports the clipboard and fills the
+  // header list; every pass recomputes the commands and the status panel.
+  void AppIdle();
+  // Clipboard import: a table of numbers on the clipboard becomes the buffer.
+  void FormActivate();
+  TStatusTexts FillStatusTexts(const TMatrix& document) const;
+  // The status panel Panel1 (true) or the hint line Panel2 (false) is shown.
+  bool StatusPanelShown() const { return statusPanelShown_; }
+  const TStatusTexts& StatusTexts() const { return status_; }
+  const std::string& HintLine() const { return hintLine_; }  // Label6
+  // The menu entry of that tag is selected in the menu.
+  void MenuSelectHint(int tag);
+  // The new-matrix dialog's header list.
+  std::vector<std::string>& HeaderList();
+
+  // ---- commands ----
+  void UpdateCommands();
+  const TCommandState& CommandState(const std::string& name) const;
+  const std::string& OpenFilter() const { return openFilter_; }
+  bool PanelComVisible() const { return panelComVisible_; }
+  bool PanelTransformsVisible() const { return panelTransformsVisible_; }
+  // Runs a command of the core by its entry or button name; every error goes
+  // to MyHandleException. Returns false for a command the core does not
+  // carry out itself (window arrangement, quitting: the desktop's own).
+  bool RunCommand(const std::string& name);
+  // The commands the desktop carries out itself.
+  static bool IsDesktopCommand(const std::string& name);
+
+  // ---- errors and quitting ----
+  // The application error box with the message and a full stop; a matrix
+  // error raised with AbortAfterShow then abandons the command silently.
+  void MyHandleException(const std::exception& error);
+  // Asks before quitting with unsaved documents; true: the program may close.
+  bool FormCloseQuery();
+
+ private:
+  struct Child {
+    std::unique_ptr<TMatrix> document;
+  };
+  TMatrix*& ViewSlot(TMatrixKind kind);
+  void ToggleFactorView(TMatrixKind kind);
+  void RunCoreCommand(const std::string& name);
+  void SetState(const std::string& name, bool enabled);
+
+  std::vector<Child> children_;
+  std::vector<TMatrix*> activation_;  // most recently active last
+  TMatrix* active_ = nullptr;
+  TMatrix* buffer_ = nullptr;
+  TMatrix* leftView_ = nullptr;
+  TMatrix* rightView_ = nullptr;
+  TMatrix* trnsfView_ = nullptr;
+  bool fractionMode_ = false;
+  bool statusPanelShown_ = true;
+  bool panelComVisible_ = true;
+  bool panelTransformsVisible_ = true;
+  TStatusTexts status_;
+  std::string hintLine_;
+  std::string openFilter_ = mainmsg::OpenFilterAll;
+  std::map<std::string, TCommandState> states_;
+  std::uint64_t frameRevision_ = 0;
+};
+
+}  // namespace zv

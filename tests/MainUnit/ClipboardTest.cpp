@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "MainUnit/Clipboard.h"
+
+namespace zv {
+namespace {
+
+std::unique_ptr<TMassiv> Store(std::int32_t rows, std::int32_t cols,
+                               std::initializer_list<Extended> values) {
+  auto m = std::make_unique<TMassiv>(rows, cols, 0);
+  auto v = values.begin();
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j) m->SetElement(i, j, *v++);
+  return m;
+}
+
+TEST(ClipboardExport, WritesTabsDecimalCommasAndCarriageReturnsOnly) {
+  auto m = Store(2, 3, {1.5L, 2, 3, 4, 5, 6.25L});
+  const std::string text = ClipboardExportText(*m);
+  EXPECT_EQ(text, "1,5\t2\t3\r4\t5\t6,25\r");
+  // The program's own export reads back as the same matrix.
+  auto back = ClipboardMatrix(text);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->SameAs(*m));
+}
+
+TEST(ClipboardExport, KeepsFullPrecisionAndExponents) {
+  auto m = Store(1, 3, {1.0L / 3, -1e20L, 0.0L});
+  const std::string text = ClipboardExportText(*m);
+  EXPECT_EQ(text.back(), '\r');
+  auto back = ClipboardMatrix(text);
+  ASSERT_NE(back, nullptr);
+  // 15 digits read back give the same element value exactly.
+  EXPECT_EQ(double(back->Element(1, 1)), double(Real(1.0L / 3)));
+  EXPECT_EQ(double(back->Element(1, 2)), double(Real(-1e20L)));
+}
+
+struct TableCase {
+  const char* name;
+  const char* text;
+  bool table;
+  std::int32_t rows, cols;
+};
+
+class ClipboardTable : public testing::TestWithParam<TableCase> {};
+
+TEST_P(ClipboardTable, RecognisesTablesOfNumbers) {
+  const auto& c = GetParam();
+  std::int32_t rows = -1, cols = -1;
+  const bool table = ParseClipboardTable(SplitClipboardLines(c.text), rows, cols);
+  EXPECT_EQ(table, c.table);
+  if (c.table) {
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(cols, c.cols);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, ClipboardTable,
+    testing::Values(TableCase{"spreadsheet_crlf", "1\t2\r\n3\t4\r\n", true, 2, 2},
+                    TableCase{"lf_only", "1\t2\n3\t4", true, 2, 2},
+                    TableCase{"cr_only", "1,5\r2\r", true, 2, 1},
+                    TableCase{"trailing_tab_adds_no_field", "1\t2\t\r3\t4", true, 2, 2},
+                    TableCase{"ragged_lines", "1\t2\r3", false, 0, 0},
+                    TableCase{"empty_first_line", "\r1\t2", false, 0, 0},
+                    TableCase{"empty_middle_line", "1\r\r2", false, 0, 0},
+                    TableCase{"empty_field", "1\t\t2", false, 0, 0},
+                    TableCase{"words", "Итого\t5", false, 0, 0},
+                    TableCase{"no_lines", "", true, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardImport, CutsLinesAfter255Characters) {
+  std::string line(300, '1');
+  const auto lines = SplitClipboardLines(line + "\r2");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 255u);
+}
+
+TEST(ClipboardImport, IgnoresTablesNoStoreCanHold) {
+  std::string tall;
+  for (int i = 0; i < 20000; ++i) tall += "1\n";
+  EXPECT_EQ(ClipboardMatrix(tall), nullptr);
+  std::string wide = "1";
+  for (int i = 0; i < 126; ++i) wide += "\t1";  // 127 columns fit in 255 characters
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += wide + "\r";  // 12,700 elements
+  EXPECT_EQ(ClipboardMatrix(many), nullptr);
+  EXPECT_EQ(ClipboardMatrix("1e300\t1"), nullptr);  // beyond the element range
+  EXPECT_NE(ClipboardMatrix(wide), nullptr);
+}
+
+TEST(ClipboardImport, SurvivesAnyBytes) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> byte(0, 255), length(0, 3000);
+  for (int n = 0; n < 300; ++n) {
+    std::string text;
+    for (int k = length(random); k > 0; --k) text += char(byte(random));
+    auto m = ClipboardMatrix(text);
+    if (m) EXPECT_LE(std::int64_t(m->mRow()) * m->nCol(), MaxElements);
+  }
+  EXPECT_NE(ClipboardMatrix("-1\t+2\r.5\t3e2"), nullptr);
+}
+
+}  // namespace
+}  // namespace zv

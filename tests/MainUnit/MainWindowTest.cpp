@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "Fund/ScriptedDesktop.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Errors.h"
+#include "Matrixs/NewMatrixRequest.h"
+
+namespace zv {
+namespace {
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetContext();
+    SetDesktop(&desktop);
+    window = std::make_unique<Tsimply>();
+    context().NewMatrixDialog = &dialog;
+  }
+  void TearDown() override {
+    window.reset();
+    SetDesktop(nullptr);
+    ResetContext();
+  }
+
+  // A new matrix as the new-matrix dialog would give it.
+  TMatrix* NewMatrix(const std::string& header, int rows, int cols, int right = 0,
+                     bool leftFactor = false) {
+    dialog.Request = TNewMatrixRequest{};
+    dialog.Request.LeftFactor = leftFactor;
+    dialog.Request.Header = header;
+    dialog.Request.Rows = std::int16_t(rows);
+    dialog.Request.Cols = std::int16_t(cols);
+    dialog.Request.RightCount = std::int16_t(right);
+    desktop.DialogAnswers.push_back([](TDialogModel&) { return true; });
+    window->RunCommand("New2");
+    return window->ActiveChild();
+  }
+
+  ScriptedDesktop desktop;
+  TNewMatrixRequestDialog dialog;
+  std::unique_ptr<Tsimply> window;
+};
+
+TEST_F(MainWindowTest, FirstIdlePassCreatesTheMinimisedBufferAndTheHeaderList) {
+  EXPECT_EQ(window->BufferWindow(), nullptr);
+  window->AppIdle();
+  TMatrix* buffer = window->BufferWindow();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->Caption, "Buffer");
+  EXPECT_EQ(buffer->Kind, mkBuffer);
+  EXPECT_EQ(buffer->WindowState, TWindowState::wsMinimized);
+  const auto& list = window->HeaderList();
+  ASSERT_GE(list.size(), 3u);
+  EXPECT_EQ(list[list.size() - 3], "{ Список заголовков матриц }");
+  EXPECT_EQ(list.back(), "{ИМЯ = ФОРМУЛА}");
+  window->AppIdle();  // only the first pass makes a buffer
+  EXPECT_EQ(window->Children().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ClipboardTableBecomesTheBufferAndExportsExactly) {
+  desktop.Clipboard = "1,5\t2\t3\r\n4\t5\t6.25\r\n";
+  window->AppIdle();
+  TMassiv* m = window->BufferWindow()->Massiv();
+  ASSERT_EQ(m->mRow(), 2);
+  ASSERT_EQ(m->nCol(), 3);
+  EXPECT_EQ(double(m->Element(2, 3)), 6.25);
+  EXPECT_EQ(*desktop.Clipboard, "1,5\t2\t3\r\n4\t5\t6.25\r\n");  // import does not export
+
+  // A copy puts the store in with export: the exact text, CR only.
+  window->PutToBuffer(m->Clone(), 1, false, false, false, false, false);
+  EXPECT_EQ(*desktop.Clipboard, "1,5\t2\t3\r4\t5\t6,25\r");
+  // Reading the export back leaves the buffer untouched.
+  TMassiv* before = window->BufferWindow()->Massiv();
+  window->FormActivate();
+  EXPECT_EQ(window->BufferWindow()->Massiv(), before);
+  // Not a table: ignored.
+  desktop.Clipboard = "1\t2\r3";
+  window->FormActivate();
+  EXPECT_EQ(window->BufferWindow()->Massiv(), before);
+}
+
+TEST_F(MainWindowTest, LookupsGoByNameInChildOrder) {
+  window->AppIdle();
+  TMatrix* a = NewMatrix("A1", 2, 2);
+  TMatrix* b = NewMatrix("b2", 3, 3);
+  EXPECT_EQ(window->FindMatrixByName("a1"), a);
+  EXPECT_EQ(window->FindMatrixByName("B2{"), b);
+  EXPECT_EQ(window->FindMatrixByName("B2%"), b);
+  EXPECT_EQ(window->FindMatrixByName("buffer"), window->BufferWindow());
+  EXPECT_EQ(window->FindMatrixByName("C"), nullptr);
+  EXPECT_TRUE(window->NameInUse(nullptr, "A1 = B2*2"));
+  EXPECT_FALSE(window->NameInUse(a, ""));  // only a itself has its name
+  EXPECT_TRUE(window->NameInUse(nullptr, "BUFFER"));
+}
+
+TEST_F(MainWindowTest, StatusTextsOfTheFocusedDocument) {
+  desktop.Clipboard = "1\t2\t3\t4\t5";
+  window->AppIdle();
+  TMatrix* d = NewMatrix("A", 3, 4);
+  d->SGrid.FocusCell(3, 2);
+  window->AppIdle();
+  const TStatusTexts& t = window->StatusTexts();
+  EXPECT_EQ(t.Label1, "2,3");
+  EXPECT_EQ(t.Label2, "3,4");
+  EXPECT_EQ(t.Label3, "1,5");
+  EXPECT_EQ(t.Label4, " 4.00000000000E+0000");  // i + j - 1 = 4
+  EXPECT_EQ(t.Label5, "  M ");
+  d->IntMatrix = true;
+  d->Simetric = true;
+  d->CongruenceTransform = true;
+  window->SetFractionMode(true);
+  d->Massiv()->SetElement(2, 3, 1.0L / 3);
+  window->AppIdle();
+  EXPECT_EQ(window->StatusTexts().Label5, " IM ");
+  EXPECT_EQ(window->StatusTexts().Label7, "SK");
+  EXPECT_EQ(window->StatusTexts().Label4, "1/3");
+}
+
+TEST_F(MainWindowTest, ViewsToggleAndCloseWithTheirDocument) {
+  window->AppIdle();
+  TMatrix* a = NewMatrix("A", 2, 2, 0, true);
+  ASSERT_TRUE(a->LeftMassAble());
+  window->RunCommand("LeftFactor");
+  TMatrix* left = window->View(mkLeft);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->Caption, "Left  A");
+  EXPECT_EQ(left->Massiv(), a->LeftMass.get());  // the very object
+  EXPECT_TRUE(window->CommandState("LeftFactor").Checked);
+
+  window->Activate(a);
+  window->RunCommand("TransfMatrix");
+  TMatrix* trnsf = window->View(mkTrnsf);
+  ASSERT_NE(trnsf, nullptr);
+  EXPECT_EQ(trnsf->SGrid.Cells(0, 0), "Нет");
+  window->Activate(a);
+  window->RunCommand("TransfMatrix");  // given again: closes it
+  EXPECT_EQ(window->View(mkTrnsf), nullptr);
+
+  // A view of another document is replaced by one of the active document.
+  window->RunCommand("TransfMatrix");
+  TMatrix* b = NewMatrix("B", 2, 2);
+  window->RunCommand("TransfMatrix");
+  ASSERT_NE(window->View(mkTrnsf), nullptr);
+  EXPECT_EQ(window->View(mkTrnsf)->Caption, "Trnsf B");
+
+  window->CloseChild(a);  // closes A's left view first
+  EXPECT_EQ(window->View(mkLeft), nullptr);
+  EXPECT_EQ(window->FindMatrixByName("A"), nullptr);
+  window->CloseChild(window->BufferWindow());  // the buffer only minimises
+  EXPECT_NE(window->BufferWindow(), nullptr);
+  EXPECT_EQ(window->BufferWindow()->WindowState, TWindowState::wsMinimized);
+}
+
+TEST_F(MainWindowTest, CancelledCreationShowsOneMessageAndLeavesNoWindow) {
+  window->AppIdle();
+  const auto before = window->Children().size();
+  desktop.DialogAnswers.push_back([](TDialogModel&) { return false; });
+  window->RunCommand("New2");
+  EXPECT_EQ(window->Children().size(), before);
+  ASSERT_EQ(desktop.Messages.size(), 1u);
+  EXPECT_EQ(desktop.Messages[0].kind, MessageKind::Error);
+  EXPECT_EQ(desktop.Messages[0].caption, "Zelvanor");
+  EXPECT_EQ(desktop.Messages[0].text, "Отказ от создания матрицы.");
+  EXPECT_FALSE(context().AbortAfterShow);
+}
+
+TEST_F(MainWindowTest, ErrorBoxAppendsAFullStopAlways) {
+  window->MyHandleException(EMatrixError("   Вырожденная матрица!  "));
+  window->MyHandleException(EAbort());
+  ASSERT_EQ(desktop.MessageTexts().size(), 1u);
+  EXPECT_EQ(desktop.MessageTexts()[0], "   Вырожденная матрица!  .");
+}
+
+TEST_F(MainWindowTest, QuitAsksOnlyForUnsavedOrdinaryDocuments) {
+  window->AppIdle();
+  window->BufferWindow()->Modified = true;
+  EXPECT_TRUE(window->FormCloseQuery());
+  EXPECT_TRUE(desktop.Messages.empty());
+  NewMatrix("A", 2, 2);  // a new document is modified from the start
+  desktop.Answers.push_back(false);
+  EXPECT_FALSE(window->FormCloseQuery());
+  ASSERT_EQ(desktop.Messages.size(), 1u);
+  EXPECT_EQ(desktop.Messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(desktop.Messages[0].text,
+            "Информация некоторых матриц несохранена.\r\nЗакончить работу без сохранения?");
+  desktop.Answers.push_back(true);
+  EXPECT_TRUE(window->FormCloseQuery());
+}
+
+TEST_F(MainWindowTest, CommandStatesFollowTheActiveDocument) {
+  window->AppIdle();
+  EXPECT_EQ(window->OpenFilter(),
+            "файл с матрицами (*.mxs)|*.mxs|файл с матрицей (*.mtx)|*.mtx|файл с планом "
+            "(*.pln)|*.pln");
+  TMatrix* a = NewMatrix("A", 2, 2);
+  window->AppIdle();
+  EXPECT_EQ(window->OpenFilter(), "файл с матрицей (*.mtx)|*.mtx|файл с планом (*.pln)|*.pln");
+  EXPECT_TRUE(window->CommandState("MarkAll").Enabled);
+  EXPECT_FALSE(window->CommandState("LeftFactor").Enabled);  // no left factor
+  EXPECT_EQ(window->CommandState("Undo").Caption, "&Архив <= (0)");
+  EXPECT_FALSE(window->CommandState("Undo").Enabled);
+  window->RunCommand("MarkHorLine");
+  EXPECT_EQ(a->MarkedRows.Count(), 1);
+  window->MenuSelectHint(501);
+  EXPECT_FALSE(window->StatusPanelShown());
+  EXPECT_EQ(window->HintLine(), "Задать имя и параметры новой матрицы");
+  window->AppIdle();
+  EXPECT_TRUE(window->StatusPanelShown());
+}
+
+}  // namespace
+}  // namespace zv
