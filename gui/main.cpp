@@ -2,8 +2,8 @@
 // window until it closes.
 
 #include <QApplication>
-#include <QMainWindow>
 
+#include "MainWindowQt.h"
 #include "QtDesktop.h"
 
 int main(int argc, char** argv) {
@@ -11,12 +11,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Zelvanor"));
   zv::QtDesktop desktop;
   zv::SetDesktop(&desktop);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Zelvanor"));
-  desktop.SetParentWindow(&window);
-  window.resize(501, 370);
-  window.show();
-  const int status = app.exec();
+  int status = 0;
+  {
+    zv::MainWindowQt window(desktop);
+    window.show();
+    status = app.exec();
+  }
   zv::SetDesktop(nullptr);
   return status;
 }

@@ -1,0 +1,323 @@
+#include "MainWindowQt.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "CommandBars.h"
+#include "Mass2D/Errors.h"
+#include "MatrixWindow.h"
+#include "QtDesktop.h"
+#include "StatusPanel.h"
+
+namespace zv {
+
+namespace {
+
+TWindowState StateOf(Qt::WindowStates s) {
+  if (s & Qt::WindowMinimized) return TWindowState::wsMinimized;
+  if (s & Qt::WindowMaximized) return TWindowState::wsMaximized;
+  return TWindowState::wsNormal;
+}
+
+// The list of open windows at the end of the window menu is marked with this
+// property, so that the menu can be rebuilt.
+constexpr const char* kWindowListEntry = "zvWindowListEntry";
+
+}  // namespace
+
+MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
+    : QMainWindow(parent), desktop_(desktop) {
+  setObjectName(QStringLiteral("simply"));
+  setWindowTitle(QString::fromUtf8(ApplicationTitle));
+  desktop_.SetParentWindow(this);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  bars_ = new CommandBars(menuBar(), central, this);
+  column->addWidget(bars_->PanelCom());
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(bars_->PanelTransforms(), 0, Qt::AlignTop);
+  mdi_ = new QMdiArea(central);
+  mdi_->setBackground(QColor(128, 128, 128));
+  mdi_->setActivationOrder(QMdiArea::CreationOrder);
+  row->addWidget(mdi_, 1);
+  column->addLayout(row, 1);
+  status_ = new StatusPanel(central);
+  column->addWidget(status_);
+  setCentralWidget(central);
+  // The designed window is 501 x 370; a little larger so that the tool
+  // buttons and the status fields are not cut off by the frame.
+  resize(640, 480);
+
+  connect(bars_, &CommandBars::Triggered, this, &MainWindowQt::RunCommand);
+  connect(bars_, &CommandBars::MenuHint, this, [this](int tag) {
+    model_.MenuSelectHint(tag);
+    SyncStatus();
+  });
+  connect(status_, &StatusPanel::FractionModeChanged, this,
+          [this](bool on) { model_.SetFractionMode(on); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindowQt::SubWindowActivated);
+  if (QMenu* windowMenu = bars_->Menu(QStringLiteral("Window1")))
+    connect(windowMenu, &QMenu::aboutToShow, this, &MainWindowQt::FillWindowList);
+
+  // "Whenever the event queue is empty": just before the loop would block.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &MainWindowQt::IdlePass);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) ApplicationActivated();
+          });
+}
+
+MainWindowQt::~MainWindowQt() {
+  // The windows go before the model frees the documents they show.
+  for (auto& [document, window] : windows_)
+    if (window) {
+      window->Detach();
+      delete window.data();
+    }
+  windows_.clear();
+  desktop_.SetParentWindow(nullptr);
+}
+
+MatrixWindow* MainWindowQt::WindowOf(const TMatrix* document) const {
+  const auto it = windows_.find(document);
+  return it == windows_.end() ? nullptr : it->second.data();
+}
+
+void MainWindowQt::Guard(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const EAbort&) {
+    // The silent abort: the command is abandoned without a message.
+  } catch (const std::exception& error) {
+    try {
+      model_.MyHandleException(error);
+    } catch (const EAbort&) {
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void MainWindowQt::RunCommand(const QString& name) {
+  const std::string command = name.toStdString();
+  if (Tsimply::IsDesktopCommand(command)) {
+    if (name == QLatin1String("Tile1"))
+      TileWindows();
+    else if (name == QLatin1String("Cascade1"))
+      CascadeWindows();
+    else if (name == QLatin1String("ArrangeAll1"))
+      ArrangeIcons();
+    else if (name == QLatin1String("Exit1"))
+      close();
+  } else {
+    Guard([&] { model_.RunCommand(command); });
+  }
+  SyncWithModel();
+}
+
+void MainWindowQt::IdlePass() {
+  // A menu being browsed runs its own loop without idle passes (the hint line
+  // stays); a modal dialog holds the program until it closes.
+  if (inIdle_ || bars_->MenuBrowsing() || QApplication::activeModalWidget()) return;
+  inIdle_ = true;
+  Guard([&] { model_.AppIdle(); });
+  ++idlePasses_;
+  SyncWithModel();
+  inIdle_ = false;
+}
+
+void MainWindowQt::SyncWithModel() {
+  if (syncing_) return;
+  syncing_ = true;
+  if (model_.FrameRevision() != seenFrame_) SyncFrame();
+  for (auto& [document, window] : windows_)
+    if (window) window->SyncFromModel();
+  SyncCommands();
+  SyncStatus();
+  syncing_ = false;
+}
+
+void MainWindowQt::SyncFrame() {
+  seenFrame_ = model_.FrameRevision();
+  const std::vector<TMatrix*> children = model_.Children();
+  // Windows whose document the model dropped go first (walk a copy: removing
+  // changes the map).
+  std::vector<MatrixWindow*> gone;
+  for (auto& [document, window] : windows_)
+    if (std::find(children.begin(), children.end(), document) == children.end() && window)
+      gone.push_back(window);
+  for (MatrixWindow* w : gone) RemoveWindow(w);
+  for (auto it = windows_.begin(); it != windows_.end();)
+    it = it->second ? std::next(it) : windows_.erase(it);
+  for (TMatrix* document : children)
+    if (!windows_.count(document)) AddWindow(document);
+
+  if (MatrixWindow* active = WindowOf(model_.ActiveChild())) {
+    if (mdi_->activeSubWindow() != active) {
+      activatingFromModel_ = true;
+      mdi_->setActiveSubWindow(active);
+      activatingFromModel_ = false;
+    }
+  }
+}
+
+void MainWindowQt::AddWindow(TMatrix* document) {
+  auto* window = new MatrixWindow(
+      *document, [this](const std::function<void()>& work) { Guard(work); },
+      [this] { SyncWithModel(); });
+  window->setObjectName(QString::fromStdString(document->Caption));
+  mdi_->addSubWindow(window);
+  windows_[document] = window;
+  connect(window, &MatrixWindow::CloseRequested, this, [this](MatrixWindow* w) {
+    if (w->Detached()) return;
+    TMatrix* doc = &w->Document();
+    Guard([&] { model_.CloseChild(doc); });
+    SyncWithModel();
+  });
+  connect(window, &QMdiSubWindow::windowStateChanged, this,
+          [this, window](Qt::WindowStates, Qt::WindowStates now) {
+            if (window->Detached() || window->applying_) return;
+            const TWindowState state = StateOf(now);
+            if (window->Document().WindowState != state) {
+              window->Document().WindowState = state;
+              model_.FrameChanged();
+            }
+          });
+  // The window is shown in the document's state and at the document's size.
+  if (document->WindowState == TWindowState::wsMinimized) {
+    window->applying_ = true;
+    window->showMinimized();
+    window->applying_ = false;
+  } else {
+    window->show();
+  }
+  window->SyncFromModel();
+}
+
+void MainWindowQt::RemoveWindow(MatrixWindow* window) {
+  window->Detach();
+  window->closingByModel_ = true;
+  for (auto it = windows_.begin(); it != windows_.end(); ++it)
+    if (it->second == window) {
+      windows_.erase(it);
+      break;
+    }
+  mdi_->removeSubWindow(window);
+  window->hide();
+  window->deleteLater();
+}
+
+void MainWindowQt::SubWindowActivated(QMdiSubWindow* sub) {
+  // A null window only means that the frame lost the activation; the model's
+  // active child stays.
+  auto* window = qobject_cast<MatrixWindow*>(sub);
+  if (!window || window->Detached()) return;
+  if (!activatingFromModel_ && model_.ActiveChild() != &window->Document()) {
+    model_.Activate(&window->Document());
+    seenFrame_ = model_.FrameRevision();
+  }
+  if (!window->isMinimized()) window->Grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindowQt::SyncCommands() {
+  for (const TCommandInfo& info : CommandTable())
+    bars_->Apply(info.Name, model_.CommandState(info.Name));
+  if (bars_->PanelCom()->isVisibleTo(this) != model_.PanelComVisible())
+    bars_->PanelCom()->setVisible(model_.PanelComVisible());
+  if (bars_->PanelTransforms()->isVisibleTo(this) != model_.PanelTransformsVisible())
+    bars_->PanelTransforms()->setVisible(model_.PanelTransformsVisible());
+}
+
+void MainWindowQt::SyncStatus() {
+  const TStatusTexts& t = model_.StatusTexts();
+  status_->SetStatusTexts({t.Label1, t.Label2, t.Label3, t.Label4, t.Label5, t.Label7});
+  status_->SetHint(model_.HintLine());
+  status_->ShowStatus(model_.StatusPanelShown());
+  status_->SetFractionChecked(model_.FractionMode());
+}
+
+void MainWindowQt::FillWindowList() {
+  QMenu* menu = bars_->Menu(QStringLiteral("Window1"));
+  if (!menu) return;
+  for (QAction* a : menu->actions())
+    if (a->property(kWindowListEntry).toBool()) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  const std::vector<TMatrix*> children = model_.Children();
+  if (children.empty()) return;
+  QAction* separator = menu->addSeparator();
+  separator->setProperty(kWindowListEntry, true);
+  int number = 1;
+  for (TMatrix* document : children) {
+    QString text = QString::fromStdString(document->Caption);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* entry =
+        menu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(text) : text);
+    ++number;
+    entry->setProperty(kWindowListEntry, true);
+    entry->setCheckable(true);
+    entry->setChecked(document == model_.ActiveChild());
+    connect(entry, &QAction::triggered, this, [this, document] {
+      const std::vector<TMatrix*> now = model_.Children();
+      if (std::find(now.begin(), now.end(), document) == now.end()) return;
+      if (document->WindowState == TWindowState::wsMinimized) {
+        document->WindowState = TWindowState::wsNormal;
+        model_.FrameChanged();
+      }
+      model_.Activate(document);
+      SyncWithModel();
+    });
+  }
+}
+
+void MainWindowQt::TileWindows() { mdi_->tileSubWindows(); }
+
+void MainWindowQt::CascadeWindows() { mdi_->cascadeSubWindows(); }
+
+void MainWindowQt::ArrangeIcons() {
+  // The minimised windows in a row along the bottom of the frame, in child order.
+  int x = 0;
+  const int bottom = mdi_->viewport()->height();
+  for (TMatrix* document : model_.Children()) {
+    MatrixWindow* w = WindowOf(document);
+    if (!w || !w->isMinimized()) continue;
+    if (x > 0 && x + w->width() > mdi_->viewport()->width()) x = 0;
+    w->move(x, bottom - w->height());
+    x += w->width();
+  }
+}
+
+void MainWindowQt::ApplicationActivated() {
+  Guard([&] { model_.FormActivate(); });
+  SyncWithModel();
+}
+
+void MainWindowQt::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplicationActivated();
+}
+
+void MainWindowQt::closeEvent(QCloseEvent* event) {
+  bool mayClose = true;
+  Guard([&] { mayClose = model_.FormCloseQuery(); });
+  if (mayClose)
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace zv

@@ -1,0 +1,82 @@
+#pragma once
+// The frame of the desktop program: a QMainWindow with a QMdiArea that mirrors
+// the main-window model Tsimply. The model owns the documents and decides
+// everything (commands and their states, status texts, the buffer, views,
+// errors, quitting); this window shows the model and passes the user's
+// gestures to it. The idle pass runs whenever the event queue empties.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "MainUnit/MainWindow.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace zv {
+
+class CommandBars;
+class MatrixWindow;
+class QtDesktop;
+class StatusPanel;
+
+class MainWindowQt : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindowQt(QtDesktop& desktop, QWidget* parent = nullptr);
+  ~MainWindowQt() override;
+
+  Tsimply& Model() { return model_; }
+  QMdiArea* MdiArea() const { return mdi_; }
+  CommandBars* Bars() const { return bars_; }
+  StatusPanel* Status() const { return status_; }
+  // The child window of a document, or nullptr.
+  MatrixWindow* WindowOf(const TMatrix* document) const;
+
+  // Runs a command by its entry or button name, as its menu entry does.
+  void RunCommand(const QString& name);
+  // Runs work of the model and hands every error to the model's one error
+  // handler (the silent abort ends there too).
+  void Guard(const std::function<void()>& work);
+  // The idle pass: the model's AppIdle, then the widgets brought in line.
+  void IdlePass();
+  // Brings every widget in line with the model (no idle work of the model).
+  void SyncWithModel();
+  // Number of idle passes run so far.
+  std::uint64_t IdlePasses() const { return idlePasses_; }
+
+  // Window arrangement of the window menu.
+  void TileWindows();
+  void CascadeWindows();
+  void ArrangeIcons();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void SyncFrame();
+  void SyncCommands();
+  void SyncStatus();
+  void AddWindow(TMatrix* document);
+  void RemoveWindow(MatrixWindow* window);
+  void SubWindowActivated(QMdiSubWindow* window);
+  void FillWindowList();
+  void ApplicationActivated();
+
+  QtDesktop& desktop_;
+  Tsimply model_;
+  QMdiArea* mdi_ = nullptr;
+  CommandBars* bars_ = nullptr;
+  StatusPanel* status_ = nullptr;
+  std::map<const TMatrix*, QPointer<MatrixWindow>> windows_;
+  std::uint64_t seenFrame_ = ~std::uint64_t{0};
+  std::uint64_t idlePasses_ = 0;
+  bool inIdle_ = false;
+  bool syncing_ = false;
+  bool activatingFromModel_ = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,181 @@
+#include "MatrixWindow.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+#include "MatrixPaint.h"
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+namespace {
+
+TMouseButton ToDocument(GridButton b) {
+  switch (b) {
+    case GridButton::Right:
+      return TMouseButton::mbRight;
+    case GridButton::Middle:
+      return TMouseButton::mbMiddle;
+    default:
+      return TMouseButton::mbLeft;
+  }
+}
+
+// The grid handlers of cell editing and line dragging arrive with their own
+// part of the document; until a document has them, the gesture is reported
+// and nothing moves.
+template <class D>
+bool CallSelectCell(D& d, std::int32_t col, std::int32_t row) {
+  if constexpr (requires { d.SGridSelectCell(col, row); }) {
+    return d.SGridSelectCell(col, row);
+  } else {
+    return true;
+  }
+}
+template <class D>
+void CallSetEditText(D& d, std::int32_t col, std::int32_t row, const std::string& text) {
+  if constexpr (requires { d.SGridSetEditText(col, row, text); })
+    d.SGridSetEditText(col, row, text);
+}
+template <class D>
+void CallColumnMoved(D& d, std::int32_t from, std::int32_t to) {
+  if constexpr (requires { d.SGridColumnMoved(from, to); }) d.SGridColumnMoved(from, to);
+}
+template <class D>
+void CallRowMoved(D& d, std::int32_t from, std::int32_t to) {
+  if constexpr (requires { d.SGridRowMoved(from, to); }) d.SGridRowMoved(from, to);
+}
+template <class D>
+void CallDblClick(D& d) {
+  if constexpr (requires { d.SGridDblClick(); }) d.SGridDblClick();
+}
+
+}  // namespace
+
+MatrixWindow::MatrixWindow(TMatrix& document,
+                           std::function<void(const std::function<void()>&)> guard,
+                           std::function<void()> after, QWidget* parent)
+    : QMdiSubWindow(parent),
+      document_(document),
+      guard_(std::move(guard)),
+      after_(std::move(after)) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  grid_ = new GridWidget(document_.SGrid, this, this);
+  // The grid's border is 2 pixels, as the document's window fitting assumes.
+  grid_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  grid_->setLineWidth(2);
+  grid_->installEventFilter(this);
+  setWidget(grid_);
+  setWindowTitle(QString::fromStdString(document_.Caption));
+}
+
+void MatrixWindow::BeginPaint() {
+  if (!detached_) basicRows_ = BasicRows(document_);
+}
+
+CellPaint MatrixWindow::PaintCell(std::int32_t col, std::int32_t row, bool selected, bool focused) {
+  if (detached_) return {};
+  return MatrixCellPaint(document_, col, row, selected, focused, basicRows_);
+}
+
+void MatrixWindow::MouseDown(GridButton button, bool shift, std::int32_t col, std::int32_t row) {
+  if (detached_) return;
+  guard_([&] { document_.SGridMouseDown(ToDocument(button), shift, col, row); });
+}
+
+void MatrixWindow::MouseUp(GridButton button, bool shift, std::int32_t col, std::int32_t row) {
+  if (detached_) return;
+  guard_([&] { document_.SGridMouseUp(ToDocument(button), shift, col, row); });
+}
+
+bool MatrixWindow::SelectCell(std::int32_t col, std::int32_t row) {
+  if (detached_) return false;
+  bool allowed = true;
+  guard_([&] { allowed = CallSelectCell(document_, col, row); });
+  return allowed;
+}
+
+void MatrixWindow::SetEditText(std::int32_t col, std::int32_t row, const std::string& text) {
+  if (detached_) return;
+  guard_([&] { CallSetEditText(document_, col, row, text); });
+}
+
+void MatrixWindow::ColumnMoved(std::int32_t from, std::int32_t to) {
+  if (detached_) return;
+  guard_([&] { CallColumnMoved(document_, from, to); });
+}
+
+void MatrixWindow::RowMoved(std::int32_t from, std::int32_t to) {
+  if (detached_) return;
+  guard_([&] { CallRowMoved(document_, from, to); });
+}
+
+void MatrixWindow::DblClick() {
+  if (detached_) return;
+  guard_([&] { CallDblClick(document_); });
+}
+
+void MatrixWindow::AfterGridEvent() {
+  if (after_) after_();
+}
+
+void MatrixWindow::SyncFromModel() {
+  if (detached_) return;
+  const QString caption = QString::fromStdString(document_.Caption);
+  if (windowTitle() != caption) setWindowTitle(caption);
+  applying_ = true;
+  switch (document_.WindowState) {
+    case TWindowState::wsMinimized:
+      if (!isMinimized()) showMinimized();
+      break;
+    case TWindowState::wsMaximized:
+      if (!isMaximized()) showMaximized();
+      break;
+    case TWindowState::wsNormal:
+      if (isMinimized() || isMaximized()) showNormal();
+      break;
+  }
+  applying_ = false;
+  ApplyClientSize();
+  grid_->Sync();
+}
+
+void MatrixWindow::ApplyClientSize() {
+  if (isMinimized() || isMaximized()) return;
+  const QSize want(document_.ClientWidth, document_.ClientHeight);
+  if (grid_->size() == want) return;
+  const QMargins m = contentsMargins();
+  applying_ = true;
+  resize(want.width() + m.left() + m.right(), want.height() + m.top() + m.bottom());
+  applying_ = false;
+}
+
+void MatrixWindow::TakeClientSize() {
+  if (detached_ || isMinimized()) return;
+  const QSize now = grid_->size();
+  if (now.width() == document_.ClientWidth && now.height() == document_.ClientHeight) return;
+  document_.ClientWidth = now.width();
+  document_.ClientHeight = now.height();
+  if (isMaximized()) return;
+  // The document's own resize handler fits the window to a smaller grid.
+  guard_([&] { document_.FormResize(); });
+  ApplyClientSize();
+}
+
+bool MatrixWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::Resize && !applying_) TakeClientSize();
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void MatrixWindow::closeEvent(QCloseEvent* event) {
+  if (closingByModel_ || detached_) {
+    event->accept();
+    return;
+  }
+  // The model decides what closing means; the frame removes this window when
+  // the document is gone.
+  event->ignore();
+  emit CloseRequested(this);
+}
+
+}  // namespace zv

@@ -1,0 +1,73 @@
+#pragma once
+// The child window of one matrix document: a QMdiSubWindow around the grid
+// widget. It renders what the document holds (caption, window state, client
+// size, grid) and hands the grid's gestures to the document's handlers. The
+// document belongs to the main-window model; the window only points at it and
+// is closed by the frame when the model drops the document.
+
+#include <QMdiSubWindow>
+#include <functional>
+#include <vector>
+
+#include "GridWidget.h"
+
+namespace zv {
+
+class TMatrix;
+
+class MatrixWindow : public QMdiSubWindow, public GridHandler {
+  Q_OBJECT
+ public:
+  // guard runs a gesture's work and sends any error to the one error handler;
+  // after runs when a gesture has been handled (the frame's idle pass and sync).
+  MatrixWindow(TMatrix& document, std::function<void(const std::function<void()>&)> guard,
+               std::function<void()> after, QWidget* parent = nullptr);
+
+  TMatrix& Document() const { return document_; }
+  GridWidget* Grid() const { return grid_; }
+
+  // Brings caption, state, size and grid in line with the document.
+  void SyncFromModel();
+  // The window is being removed because the model dropped its document: from
+  // now on it must not touch the document.
+  void Detach() { detached_ = true; }
+  bool Detached() const { return detached_; }
+
+  // GridHandler: the document's grid handlers.
+  void BeginPaint() override;
+  CellPaint PaintCell(std::int32_t col, std::int32_t row, bool selected, bool focused) override;
+  void MouseDown(GridButton button, bool shift, std::int32_t col, std::int32_t row) override;
+  void MouseUp(GridButton button, bool shift, std::int32_t col, std::int32_t row) override;
+  bool SelectCell(std::int32_t col, std::int32_t row) override;
+  void SetEditText(std::int32_t col, std::int32_t row, const std::string& text) override;
+  void ColumnMoved(std::int32_t from, std::int32_t to) override;
+  void RowMoved(std::int32_t from, std::int32_t to) override;
+  void DblClick() override;
+  void AfterGridEvent() override;
+
+ signals:
+  // The user asked to close the window (close box, system menu); the frame
+  // asks the model, which decides (the buffer only minimises).
+  void CloseRequested(MatrixWindow* window);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyClientSize();
+  // The document's window handler for a size given by the user.
+  void TakeClientSize();
+
+  TMatrix& document_;
+  std::function<void(const std::function<void()>&)> guard_;
+  std::function<void()> after_;
+  GridWidget* grid_;
+  std::vector<std::int32_t> basicRows_;
+  bool detached_ = false;
+  bool applying_ = false;
+  bool closingByModel_ = false;
+  friend class MainWindowQt;
+};
+
+}  // namespace zv
