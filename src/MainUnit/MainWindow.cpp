@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Fund/Desktop.h"
+#include "Formulas/Calculation.h"
 #include "Fund/NumberText.h"
 #include "MainUnit/Clipboard.h"
 #include "Mass2D/Context.h"
@@ -32,7 +33,7 @@ bool Built(const std::string& name) {
       "New2",         "MarkHorLine", "MarkVertLine", "MarkAll",    "PutMatrCap",
       "TransfMatrix", "LeftFactor",  "RightFactor",  "MnPanelCom", "AutoWidthSB",
       "TransPanSB",   "Exit1",       "Tile1",        "Cascade1",   "Close1",
-      "ArrangeAll1",  "About1",      "Undo",         "Redo"};
+      "ArrangeAll1",  "About1",      "Undo",         "Redo",        "CalcFormula"};
   return built.count(name) > 0;
 }
 
@@ -440,9 +441,24 @@ void Tsimply::RunCoreCommand(const std::string& name) {
     active_->SetAutoWidth(!active_->AutoWidth);
   } else if (name == "Close1") {
     CloseChild(active_);
+  } else if (name == "CalcFormula") {
+    CalcFormula();
   } else if (name == "Undo" || name == "Redo") {
     if (active_->Archive) active_->Archive->Step(name == "Undo" ? -1 : 1);
   }
+}
+
+void Tsimply::CalcFormula() {
+  if (!active_->Formula) return;
+  try {
+    Calculate(*active_->Formula, cmMatrix);
+  } catch (const EMatrixError& e) {
+    // Shown here in a plain box; the document keeps its matrix and its grid.
+    context().AbortAfterShow = false;
+    Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, e.what());
+    return;
+  }
+  active_->RefreshGrid(true);
 }
 
 // ---- errors and quitting ----

@@ -142,6 +142,8 @@ class Tsimply : public FrameServices {
   TMatrix*& ViewSlot(TMatrixKind kind);
   void ToggleFactorView(TMatrixKind kind);
   void RunCoreCommand(const std::string& name);
+  // F9: the active document's formula again; matrix errors in a plain box.
+  void CalcFormula();
   void SetState(const std::string& name, bool enabled);
 
   std::vector<Child> children_;
