@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "Mass2D/LineKernels.h"
+#include "Matrixs/MatrixFixture.h"
+
+namespace zv::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class MatrixGridTest : public MatrixTest {};
+
+TEST_F(MatrixGridTest, RightHandPartLayout) {
+  // Two main columns, the relation column and one right-hand column.
+  auto doc = WithRows({{1, 2, 0, 7}, {3, 4, -1, 8}}, 1);
+  const TStringGrid& g = doc->SGrid;
+  EXPECT_EQ(g.ColCount(), 5);
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.FixedCols(), 1);
+  EXPECT_EQ(g.FixedRows(), 1);
+  EXPECT_EQ(RowTexts(g, 0), (Texts{"", "   1", "   2", "", "   1."}));
+  EXPECT_EQ(RowTexts(g, 1), (Texts{"   1", "1", "2", " =", "7"}));
+  EXPECT_EQ(RowTexts(g, 2), (Texts{"   2", "3", "4", " <", "8"}));
+  EXPECT_EQ(g.ColWidths(), (std::vector<std::int32_t>{32, 64, 64, 24, 64}));
+  EXPECT_EQ(g.RowHeights(), (std::vector<std::int32_t>{20, 20, 20}));
+}
+
+TEST_F(MatrixGridTest, RelationTexts) {
+  EXPECT_EQ(TMatrix::RelationText(0), " =");
+  EXPECT_EQ(TMatrix::RelationText(1), " >");
+  EXPECT_EQ(TMatrix::RelationText(0.25), " >");
+  EXPECT_EQ(TMatrix::RelationText(-1), " <");
+}
+
+TEST_F(MatrixGridTest, ElementTextsUseTheCompactNumberText) {
+  auto doc = WithRows({{0.5, -12.5, 3.14159265359, 123456789}});
+  EXPECT_EQ(RowTexts(doc->SGrid, 1), (Texts{"   1", "0.5", "-12.5", "3.141593", "123456789"}));
+}
+
+TEST_F(MatrixGridTest, RowLabelsAreRightAlignedInFourCharacters) {
+  std::vector<std::vector<double>> rows(10, std::vector<double>{0});
+  auto doc = WithRows(rows);
+  EXPECT_EQ(doc->SGrid.Cells(0, 9), "   9");
+  EXPECT_EQ(doc->SGrid.Cells(0, 10), "  10");
+}
+
+TEST_F(MatrixGridTest, AutoWidthFitsTheLongestText) {
+  // 1234567 is seven characters: 8 * 7 + 4 = 60 pixels; small integers and
+  // the column number give 12.
+  auto doc = WithRows({{1234567, 1}, {2, 3}});
+  const std::int32_t before = doc->ClientWidth;
+  doc->SetAutoWidth(true);
+  EXPECT_EQ(doc->SGrid.ColWidth(1), 60);
+  EXPECT_EQ(doc->SGrid.ColWidth(2), 12);
+  // The window narrows by what the columns gave up.
+  EXPECT_EQ(doc->ClientWidth, before - (64 - 60) - (64 - 12));
+  // Centred labels follow the new widths: (60 div 8 - 1) div 2 = 3 blanks.
+  EXPECT_EQ(doc->SGrid.Cells(1, 0), "   1");
+  EXPECT_EQ(doc->SGrid.Cells(2, 0), "2");  // (12 div 8 - 1) div 2 = 0 blanks
+
+  doc->SetAutoWidth(false);
+  EXPECT_EQ(doc->SGrid.ColWidths(), (std::vector<std::int32_t>{32, 64, 64}));
+}
+
+TEST_F(MatrixGridTest, StructureViewKeepsTheFieldWidth) {
+  auto doc = WithRows({{1234567, 1}});
+  doc->FildHeight = 4;
+  doc->AutoWidth = true;
+  doc->RefreshGrid(true);
+  EXPECT_EQ(doc->SGrid.ColWidths(), (std::vector<std::int32_t>{32, 64, 64}));
+  EXPECT_EQ(doc->SGrid.RowHeight(1), 4);
+}
+
+TEST_F(MatrixGridTest, LabelsTravelWithMovedColumnsUntilAForcedRefresh) {
+  for (bool autoWidth : {false, true}) {
+    auto doc = WithRows({{10, 20, 30}});
+    doc->AutoWidth = autoWidth;
+    doc->RefreshGrid(true);
+    // A dragged column: the grid moves the texts, the store the elements.
+    doc->SGrid.MoveColumn(3, 1);
+    MoveColumn(*doc->Massiv(), 3, 1);
+    doc->RefreshGrid(false);
+    auto labels = [&] {
+      Texts t;
+      for (std::int32_t j = 1; j <= 3; ++j) {
+        std::string s = doc->SGrid.Cells(j, 0);
+        t.push_back(s.substr(s.find_first_not_of(' ')));
+      }
+      return t;
+    };
+    EXPECT_EQ(labels(), (Texts{"3", "1", "2"})) << "auto width " << autoWidth;
+    EXPECT_EQ(RowTexts(doc->SGrid, 1), (Texts{"   1", "30", "10", "20"}));
+    doc->RefreshGrid(true);
+    EXPECT_EQ(labels(), (Texts{"1", "2", "3"})) << "auto width " << autoWidth;
+  }
+}
+
+TEST_F(MatrixGridTest, RenumberingOnRewritesLabelsEveryTime) {
+  auto doc = WithRows({{1, 2}, {3, 4}});
+  doc->SGrid.SetCells(1, 0, "x");
+  doc->SGrid.SetCells(0, 1, "y");
+  doc->RefreshGrid(false);
+  EXPECT_EQ(doc->SGrid.Cells(1, 0), "x");
+  EXPECT_EQ(doc->SGrid.Cells(0, 1), "y");
+  doc->RowRenum = true;
+  doc->ColRenum = true;
+  doc->RefreshGrid(false);
+  EXPECT_EQ(doc->SGrid.Cells(1, 0), "   1");
+  EXPECT_EQ(doc->SGrid.Cells(0, 1), "   1");
+}
+
+TEST_F(MatrixGridTest, UnreadableColumnLabelCountsAsZero) {
+  auto doc = WithRows({{1, 2}});
+  doc->AutoWidth = true;
+  doc->SGrid.SetCells(2, 0, "abc");
+  doc->RefreshGrid(false);
+  EXPECT_EQ(doc->SGrid.Cells(2, 0), "0");
+}
+
+TEST_F(MatrixGridTest, RefreshMarksModifiedAndRefreshesTheViews) {
+  TNewMatrixRequest q = Request(2, 2);
+  q.LeftFactor = true;
+  auto doc = NewMatrix(q);
+  doc->Modified = false;
+  frame.Refreshed.clear();
+  doc->RefreshGrid(false);
+  EXPECT_TRUE(doc->Modified);
+  EXPECT_EQ(frame.Refreshed, (std::vector<TMatrixKind>{mkLeft, mkTrnsf}));
+
+  auto view = Window(crTrnsfView, doc.get());
+  frame.Refreshed.clear();
+  view->RefreshGrid(true);
+  EXPECT_TRUE(frame.Refreshed.empty());
+}
+
+struct ResizeCase {
+  const char* name;
+  std::int32_t rows, cols;
+  std::int32_t width, height;  // client size after FormResize, from 400 x 250
+};
+
+class FormResizeSizes : public MatrixTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(FormResizeSizes, ShrinksToTheGrid) {
+  const ResizeCase& c = GetParam();
+  auto doc = WithRows(std::vector<std::vector<double>>(
+      static_cast<std::size_t>(c.rows), std::vector<double>(static_cast<std::size_t>(c.cols))));
+  doc->ClientWidth = 400;
+  doc->ClientHeight = 250;
+  doc->FormResize();
+  EXPECT_EQ(doc->ClientWidth, c.width);
+  EXPECT_EQ(doc->ClientHeight, c.height);
+}
+
+// Column 0 is 33 pixels with its line, each data column 65, each row 21.
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, FormResizeSizes,
+    ::testing::Values(ResizeCase{"Small", 2, 2, 33 + 130 + 4, 63 + 4},
+                      ResizeCase{"TallLeavesRoomForAScrollBar", 30, 2, 33 + 130 + 20, 250},
+                      ResizeCase{"WideLeavesRoomForAScrollBar", 2, 8, 400, 63 + 20},
+                      ResizeCase{"LargeNeverGrows", 30, 8, 400, 250}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MatrixGridTest, MinimisedWindowIsNotResized) {
+  auto doc = WithRows({{1}});
+  doc->ClientWidth = 400;
+  doc->WindowState = TWindowState::wsMinimized;
+  doc->FormResize();
+  EXPECT_EQ(doc->ClientWidth, 400);
+}
+
+TEST_F(MatrixGridTest, ColumnWidthsRestoreTheEditorAndForbidSizing) {
+  auto doc = WithRows({{1, 2}});
+  doc->SGrid.SetEditorMode(true);
+  doc->SetColumnWidths(0, 0);
+  EXPECT_TRUE(doc->SGrid.EditorMode());
+  EXPECT_FALSE(doc->SGrid.HasOption(GridOption::goColSizing));
+  doc->SetColumnWidths(2, 3);
+  EXPECT_EQ(doc->SGrid.ColWidth(2), 28);
+}
+
+TEST_F(MatrixGridTest, NewDocumentGridOptions) {
+  auto doc = NewMatrix(Request(2, 2));
+  const GridOptions expected{
+      GridOption::goFixedVertLine, GridOption::goFixedHorzLine, GridOption::goVertLine,
+      GridOption::goHorzLine,      GridOption::goRangeSelect,   GridOption::goRowMoving,
+      GridOption::goColMoving,     GridOption::goTabs,          GridOption::goAlwaysShowEditor};
+  EXPECT_EQ(doc->SGrid.Options(), expected);
+  EXPECT_FALSE(doc->SGrid.EditorMode());
+  EXPECT_EQ(doc->SGrid.Col(), 1);
+  EXPECT_EQ(doc->SGrid.Row(), 1);
+  EXPECT_TRUE(doc->SGrid.DefaultDrawing());
+}
+
+}  // namespace
+}  // namespace zv::testing
