@@ -23,7 +23,10 @@ constexpr std::size_t kMaxNameLength = 8;
 
 void CalculateNewFormula(TMatrix& doc, TRegCalc mode) {
   doc.SetRegCalc(mode);  // translates the formula
-  if (doc.Formula) Calculate(*doc.Formula, cmMatrix);
+  if (!doc.Formula) return;
+  // The running indices I and J mean nothing outside MATRIX and SUM.
+  doc.Formula->RejectIndexNames();
+  Calculate(*doc.Formula, cmMatrix);
 }
 
 }  // namespace

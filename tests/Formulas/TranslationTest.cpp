@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FormulaFixture.h"
 #include "Formulas/Formula.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
@@ -24,27 +25,6 @@ std::vector<double> Constants(const TFormula& f) {
   std::vector<double> v;
   for (std::int32_t k = 0; k < f.Consts.Count(); ++k) v.push_back(f.Consts.GetReal(k).AsDouble());
   return v;
-}
-
-// A readable test name from a formula text: its letters and digits, operators
-// spelled out, and the row number to keep names unique.
-std::string CaseName(const std::string& text, std::size_t index) {
-  std::string name;
-  for (char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-      name += c;
-    else if (c == '+')
-      name += "_plus_";
-    else if (c == '-')
-      name += "_minus_";
-    else if (c == '*')
-      name += "_times_";
-    else if (c == '^')
-      name += "_pow_";
-    else if (c == '!')
-      name += "_bang_";
-  }
-  return name + "_" + std::to_string(index);
 }
 
 struct GoodCase {
@@ -91,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"PEAK(3,4)", "0 1 #30", {3, 4}}, GoodCase{"A;B", "A", {}},
         GoodCase{"  A  ;  +", "A", {}}, GoodCase{"1.5+0.25+1.", "0 1 + 2 +", {1.5, 0.25, 1}},
         GoodCase{"(((A)))", "A", {}}, GoodCase{"DET(A)*T(B)", "A #14 B #20 *", {}}),
-    [](const auto& info) { return CaseName(info.param.text, info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.text, info.index); });
 
 // Digits accumulate with a rounding to the element format after every digit:
 // 0.1 is the element nearest to 0.1, and a long integer is the rounded value of
@@ -151,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"A$", feBadCharacter}, BadCase{"1.5.2", feBadCharacter},
                       BadCase{"A\tB", feBadCharacter}, BadCase{"{A", feBadCharacter},
                       BadCase{"!A", feBadCharacter}, BadCase{"\xD0\x90", feBadCharacter}),
-    [](const auto& info) { return CaseName(info.param.text, info.index); });
+    [](const auto& info) { return testing::CaseName(info.param.text, info.index); });
 
 TEST(Translation, EmbeddedZeroByteIsInvalidCharacter) {
   EXPECT_THROW(TFormula(std::string("A+\0B", 4), nullptr), EMatrixError);
