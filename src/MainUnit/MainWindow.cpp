@@ -98,7 +98,21 @@ TMatrix* Tsimply::CreateMatrixWindow(TCreateMode mode, TMatrix* source) {
   c.CreateMode = mode;
   c.CreateSource = source;
   c.Loading = false;
-  return AddChild(TMatrix::Create());
+  // The window is a child of the frame while it is built, as an MDI child is
+  // while its creation handler runs: a formula header that names its own
+  // document finds it there and is marked recurrent.
+  children_.push_back({std::make_unique<TMatrix>()});
+  TMatrix* raw = children_.back().document.get();
+  try {
+    raw->FormCreate();
+  } catch (...) {
+    children_.erase(std::find_if(children_.begin(), children_.end(),
+                                 [raw](const Child& child) { return child.document.get() == raw; }));
+    throw;
+  }
+  Activate(raw);
+  FrameChanged();
+  return raw;
 }
 
 TMatrix* Tsimply::AddChild(std::unique_ptr<TMatrix> child) {
