@@ -120,6 +120,11 @@ void TDlgInsFunc::ClickEntry(std::int32_t index, bool extend) {
   if (!extend) Selected.assign(SrcList.size(), false);
   Selected[static_cast<std::size_t>(index)] =
       extend ? !Selected[static_cast<std::size_t>(index)] : true;
+  FocusEntry(index);
+}
+
+void TDlgInsFunc::FocusEntry(std::int32_t index) {
+  if (!InRange(index) || static_cast<std::size_t>(index) >= SrcList.size()) return;
   ItemIndex = index;
   // A missing text leaves the explanation as it was.
   const std::string text = StringTableText(index + 1);

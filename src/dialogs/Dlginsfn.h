@@ -71,6 +71,9 @@ class TDlgInsFunc : public TDialogModel {
   // (extend keeps the other selections, as Ctrl+click does), and its
   // explanation is shown when the string table has one.
   void ClickEntry(std::int32_t index, bool extend = false);
+  // Entry index gets the focus (a click, or the arrow keys in the list): its
+  // explanation is shown when the string table has one; the selection stays.
+  void FocusEntry(std::int32_t index);
   // "Вставить" or a double click: appends the focused entry's template to the
   // target. The dialog stays open. Returns the inserted text (empty when no
   // entry is focused).

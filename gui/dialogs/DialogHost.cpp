@@ -1,0 +1,50 @@
+#include "dialogs/DialogHost.h"
+
+#include <map>
+
+#include "dialogs/AboutBoxWidget.h"
+#include "dialogs/DlgNew.h"
+#include "dialogs/Dlginsfn.h"
+#include "dialogs/Frmabout.h"
+#include "dialogs/InsFuncDlgWidget.h"
+#include "dialogs/NewWinDlgWidget.h"
+
+namespace zv {
+
+namespace {
+
+std::map<std::string, DialogRunner>& Runners() {
+  static std::map<std::string, DialogRunner> runners;
+  return runners;
+}
+
+}  // namespace
+
+void RegisterDialogRunner(const std::string& dialogName, DialogRunner runner) {
+  Runners()[dialogName] = std::move(runner);
+}
+
+bool ShowDialogModel(TDialogModel& model, QWidget* parent) {
+  // Models are told apart by their class as well as their name: the matrix
+  // document's stand-in request dialog is called "TNewWinDlg" too.
+  if (auto* dialog = dynamic_cast<TNewWinDlg*>(&model)) {
+    NewWinDlgWidget widget(*dialog, parent);
+    return widget.exec() == QDialog::Accepted;
+  }
+  if (auto* box = dynamic_cast<TAboutBox*>(&model)) {
+    AboutBoxWidget widget(*box, parent);
+    return widget.exec() == QDialog::Accepted;
+  }
+  if (auto* functions = dynamic_cast<TDlgInsFunc*>(&model)) {
+    // Normally shown without blocking from the new-matrix dialog; asked for
+    // modally, it runs until "Закрыть".
+    functions->Show();
+    InsFuncDlgWidget widget(*functions, parent);
+    widget.exec();
+    return false;
+  }
+  const auto it = Runners().find(model.DialogName());
+  return it != Runners().end() && it->second(model, parent);
+}
+
+}  // namespace zv
