@@ -405,14 +405,20 @@ INSTANTIATE_TEST_SUITE_P(
                     FractionCase{"integer", 5.0L, ""}, FractionCase{"large_integer", 123000.0L, ""},
                     FractionCase{"period_too_long", 1.0L / 17, ""},
                     FractionCase{"all_nines_is_no_fraction", 0.999999999999L, ""},
-                    // The group 1234567890 repeats, but 10^10 - 1 leaves 32 bits.
-                    FractionCase{"denominator_beyond_32_bits", 0.123456789012L, ""}),
+                    FractionCase{"period_of_nine", 0.123456789123L, "13717421/111111111"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FractionTextOverflow, ProductOfTheShiftStepBeyond32BitsGivesEmpty) {
   // 9 + 123456788/999999999 (irreducible) shifted: 9 * 999999999 leaves 32 bits.
   const Real x(0.912345678812L);
   ASSERT_EQ(ExponentText(x, 12), " 9.12345678812E-0001");
+  EXPECT_EQ(FractionText(x), "");
+}
+
+TEST(FractionTextOverflow, DenominatorBeyond32BitsGivesEmpty) {
+  // The group 1234567890 repeats (period 10), but 10^10 - 1 leaves 32 bits.
+  const Real x(0.123456789012L);
+  ASSERT_EQ(ExponentText(x, 12), " 1.23456789012E-0001");
   EXPECT_EQ(FractionText(x), "");
 }
 
