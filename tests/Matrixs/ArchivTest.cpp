@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "Matrixs/Archiv.h"
+#include "Matrixs/MatrixFixture.h"
+
+namespace zv::testing {
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+class ArchivTest : public MatrixTest {
+ protected:
+  // One line operation as the transformations do it: record, change, refresh.
+  static void Change(TMatrix& doc, double value) {
+    doc.BeginOperation(true, false);
+    doc.Massiv()->SetElement(1, 1, value);
+    doc.RefreshGrid(false);
+  }
+  static double First(const TMatrix& doc) { return doc.Massiv()->Element(1, 1).AsDouble(); }
+};
+
+TEST_F(ArchivTest, FreshDocumentHasAnEmptyArchive) {
+  auto doc = NewMatrix(Request(2, 2));
+  ASSERT_TRUE(doc->HasArchive());
+  EXPECT_EQ(doc->Archive->Count(), 0);
+  EXPECT_EQ(doc->Archive->Position, 0);
+  EXPECT_EQ(doc->Archive->RedoCount(), 0);
+  doc->Archive->Step(-1);
+  doc->Archive->Step(1);
+  EXPECT_EQ(doc->Archive->Count(), 0);
+  EXPECT_EQ(First(*doc), 1);
+}
+
+TEST_F(ArchivTest, UndoAndRedoOneOperation) {
+  auto doc = NewMatrix(Request(2, 2));
+  TArchiv& a = *doc->Archive;
+  Change(*doc, 9);
+  EXPECT_EQ(a.Count(), 1);
+  EXPECT_EQ(a.Position, 1);
+
+  a.Step(-1);
+  EXPECT_EQ(a.Count(), 2);  // the live state joined the archive
+  EXPECT_EQ(a.Position, 0);
+  EXPECT_EQ(a.RedoCount(), 1);
+  EXPECT_EQ(First(*doc), 1);
+  EXPECT_EQ(doc->SGrid.Cells(1, 1), "1");
+  // The document shows the entry itself.
+  EXPECT_EQ(doc->MassivHandle(), a.MassList[0].Object);
+
+  a.Step(1);
+  EXPECT_EQ(a.Position, 1);
+  EXPECT_EQ(a.RedoCount(), 0);
+  EXPECT_EQ(First(*doc), 9);
+  a.Step(1);  // nothing newer
+  EXPECT_EQ(a.Position, 1);
+  EXPECT_EQ(First(*doc), 9);
+}
+
+TEST_F(ArchivTest, NewOperationAfterUndoDropsTheRedoState) {
+  auto doc = NewMatrix(Request(2, 2));
+  TArchiv& a = *doc->Archive;
+  Change(*doc, 9);
+  a.Step(-1);
+  TMassiv* shown = doc->Massiv();
+  Change(*doc, 7);
+  EXPECT_EQ(a.Count(), 1);
+  EXPECT_EQ(a.Position, 1);
+  // The entry that was shown went back to the document and is still its own.
+  EXPECT_EQ(doc->Massiv(), shown);
+  EXPECT_EQ(First(*doc), 7);
+  a.Step(-1);
+  EXPECT_EQ(First(*doc), 1);
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}, {2, 3}}));
+}
+
+TEST_F(ArchivTest, UndoRestoresTheRecordedMode) {
+  auto doc = NewMatrix(Request(2, 2));
+  doc->SetCongruence(true);
+  Change(*doc, 5);
+  EXPECT_EQ(doc->Archive->MassList[0].Text, "C");
+  doc->SetCongruence(false);
+  doc->SetSimilarity(true);
+  Change(*doc, 6);
+  EXPECT_EQ(doc->Archive->MassList[1].Text, "S");
+  doc->SetSimilarity(false);
+  Change(*doc, 7);
+  EXPECT_EQ(doc->Archive->MassList[2].Text, " ");
+
+  doc->Archive->Step(-1);  // to the plain state: modes stay as they are
+  EXPECT_FALSE(doc->SimilarityTransform);
+  EXPECT_FALSE(doc->CongruenceTransform);
+  doc->Archive->Step(-1);
+  EXPECT_TRUE(doc->SimilarityTransform);
+  doc->Archive->Step(-1);
+  EXPECT_TRUE(doc->CongruenceTransform);
+  EXPECT_FALSE(doc->SimilarityTransform);
+}
+
+TEST_F(ArchivTest, StepHandsTheStoresToTheViewsAndClearsMarks) {
+  TNewMatrixRequest q = Request(2, 2);
+  q.LeftFactor = true;
+  q.RightFactor = true;
+  auto doc = NewMatrix(q);
+  Change(*doc, 9);
+  doc->ToggleMark(false, 1, true, false);
+  frame.ViewStores.clear();
+  doc->Archive->Step(-1);
+  const TArchiv& a = *doc->Archive;
+  EXPECT_EQ(frame.ViewStores,
+            (std::vector<std::pair<TMassiv*, TMatrixKind>>{{a.LeftList[0].Object.get(), mkLeft},
+                                                           {a.RightList[0].Object.get(), mkRight},
+                                                           {nullptr, mkTrnsf}}));
+  EXPECT_EQ(doc->LeftMass, a.LeftList[0].Object);
+  EXPECT_FALSE(doc->AnyMarked());
+  EXPECT_TRUE(doc->SGrid.DefaultDrawing());
+  // Redo brings back the transformation matrix of the step.
+  doc->Archive->Step(1);
+  EXPECT_NE(doc->TrnsfMass, nullptr);
+  EXPECT_EQ(frame.ViewStores.back(), std::make_pair(doc->TrnsfMass.get(), mkTrnsf));
+}
+
+TEST_F(ArchivTest, EditWithoutChangesLeavesNoTrace) {
+  auto doc = NewMatrix(Request(2, 2));
+  Change(*doc, 9);
+  doc->BeginOperation(true, true);  // edit mode starts
+  EXPECT_EQ(doc->Archive->Count(), 2);
+  doc->Archive->DropIfUnchanged();  // and ends without a change
+  EXPECT_EQ(doc->Archive->Count(), 1);
+  EXPECT_EQ(doc->Archive->Position, 1);
+
+  doc->BeginOperation(true, true);
+  doc->Massiv()->SetElement(2, 2, 0);
+  doc->Archive->DropIfUnchanged();
+  EXPECT_EQ(doc->Archive->Count(), 2);
+}
+
+TEST_F(ArchivTest, ClearKeepsTheSharedStateWithTheDocument) {
+  auto doc = NewMatrix(Request(2, 2));
+  Change(*doc, 9);
+  Change(*doc, 8);
+  doc->Archive->Step(-1);
+  doc->Archive->Clear();
+  EXPECT_EQ(doc->Archive->Count(), 0);
+  EXPECT_EQ(doc->Archive->Position, 0);
+  EXPECT_EQ(First(*doc), 9);  // still readable (the sanitizer build checks)
+  EXPECT_EQ(context().ArchiveBytesInUse, 0);
+}
+
+TEST_F(ArchivTest, BudgetThrowsAwayTheOldestStates) {
+  TNewMatrixRequest q = Request(2, 2);
+  q.LeftFactor = true;
+  auto doc = NewMatrix(q);
+  // One state: the matrix and the left factor, 4 elements each, 6 bytes an
+  // element. The transformation matrix of a step joins with the next state.
+  context().ArchiveBudgetBytes = 130;
+  doc->BeginOperation(true, true);  // 48 bytes
+  doc->Massiv()->SetElement(1, 1, 10);
+  doc->BeginOperation(true, true);  // 96
+  doc->Massiv()->SetElement(1, 1, 20);
+  EXPECT_TRUE(desktop.Messages.empty());
+  doc->BeginOperation(true, true);  // 144 > 130: the first state goes
+  EXPECT_EQ(desktop.MessageTexts(),
+            std::vector<std::string>{"Мало памяти!Выбрасываем первую архивную матрицу!"});
+  EXPECT_EQ(desktop.Messages[0].kind, MessageKind::Plain);
+  const TArchiv& a = *doc->Archive;
+  ASSERT_EQ(a.Count(), 2);
+  EXPECT_EQ(a.Position, 2);
+  EXPECT_EQ(a.MassList[0].Object->Element(1, 1).AsDouble(), 10);
+  EXPECT_EQ(a.MassList[1].Object->Element(1, 1).AsDouble(), 20);
+  EXPECT_EQ(context().ArchiveBytesInUse, 96);
+}
+
+TEST_F(ArchivTest, StateLargerThanTheBudgetIsNotRecorded) {
+  auto doc = NewMatrix(Request(2, 2));
+  Change(*doc, 9);
+  // The new state is the matrix and the step's transformation matrix, 48
+  // bytes: it does not fit even after the one older state is thrown away.
+  context().ArchiveBudgetBytes = 40;
+  doc->BeginOperation(true, false);
+  EXPECT_EQ(desktop.MessageTexts(),
+            (std::vector<std::string>{"Мало памяти!Выбрасываем первую архивную матрицу!",
+                                      "Мало памяти!Выбрасываем первую архивную матрицу!",
+                                      "Мало памяти! Архив матрицы пуст!"}));
+  EXPECT_EQ(doc->Archive->Count(), 0);
+  EXPECT_EQ(doc->Archive->Position, 0);
+  EXPECT_NE(doc->TrnsfMass, nullptr);  // the operation itself goes on
+  EXPECT_EQ(First(*doc), 9);
+}
+
+TEST_F(ArchivTest, BudgetIsSharedByAllArchives) {
+  auto first = NewMatrix(Request(2, 2));
+  auto second = NewMatrix(Request(2, 2));
+  context().ArchiveBudgetBytes = 30;
+  first->BeginOperation(true, true);  // 24 bytes
+  EXPECT_TRUE(desktop.Messages.empty());
+  second->BeginOperation(true, true);
+  EXPECT_EQ(desktop.Messages.size(), 2u);
+  EXPECT_EQ(second->Archive->Count(), 0);
+  EXPECT_EQ(first->Archive->Count(), 1);
+  first.reset();
+  EXPECT_EQ(context().ArchiveBytesInUse, 0);
+  second->BeginOperation(true, true);
+  EXPECT_EQ(second->Archive->Count(), 1);
+}
+
+TEST_F(ArchivTest, ViewsAndFormulaDocumentsKeepTheirRules) {
+  auto doc = NewMatrix(Request(2, 2));
+  auto view = Window(crTrnsfView, doc.get());
+  EXPECT_FALSE(view->HasArchive());
+  // A view without archive still starts new transformation matrices.
+  view->BeginOperation(true, true);
+  EXPECT_EQ(view->TrnsfMass, nullptr);
+}
+
+}  // namespace
+}  // namespace zv::testing
