@@ -4,19 +4,20 @@
 #include <cmath>
 #include <memory>
 
-#include "Formulas/Formula.h"
 #include "Fund/NumberText.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
+#include "Mass2D/Massiv.h"
 #include "Mass2D/NumberReading.h"
+#include "Matrixs/FormulaHeader.h"
 #include "Matrixs/FrameServices.h"
+#include "Matrixs/Matrix.h"
 #include "Matrixs/NewMatrixRequest.h"
 
 namespace zv {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Characters (UTF-8 code points; a stray byte counts as one) of a text.
@@ -78,56 +79,32 @@ std::optional<Real> ReadBound(const std::string& text) {
   }
 }
 
-// The rule of typed headers: makes room for the name (at most 8 letters and
-// digits, then a blank), puts the default header in front of a header without
-// a name, and rejects names that cannot be a matrix's. True when rejected.
-bool NormaliseTypedHeader(std::string& header, const std::string& defaultHeader,
-                          const std::function<bool(const std::string&)>& nameInUse) {
-  std::size_t k = 0;
-  while (k < header.size() && k < 8 && (IsAsciiLetter(header[k]) || IsAsciiDigit(header[k]))) ++k;
-  if (header.empty() || k == 0 || !IsAsciiLetter(header[0])) {
-    header = defaultHeader + " " + header;
-  } else if (header.size() > k) {
-    header.insert(k, " ");
-  }
-  const std::string name = UpperAscii(HeaderName(header));
-  bool rejected =
-      nameInUse(name) || name == "LEFT" || name == "RIGHT" || FunctionCode(name) < fcNone;
-  if (!rejected && name.size() > 1 && (name[0] == 'I' || name[0] == 'J')) {
-    rejected = std::all_of(name.begin() + 1, name.end(), IsAsciiDigit);
-  }
-  if (rejected) header = defaultHeader;
-  return rejected;
-}
-
 }  // namespace
-
-std::string HeaderName(const std::string& header) {
-  if (header.empty() || !IsAsciiLetter(header[0])) return "";
-  std::size_t k = 1;
-  while (k < header.size() && (IsAsciiLetter(header[k]) || IsAsciiDigit(header[k]))) ++k;
-  return header.substr(0, k);
-}
-
-bool HeaderDefinesFormula(const std::string& header) {
-  std::size_t k = HeaderName(header).size();
-  if (k == 0) return false;
-  while (k < header.size() && header[k] == ' ') ++k;
-  return k < header.size() && header[k] == '=';
-}
 
 // --- services ---
 
-TBufferShape TNewWinDlg::Services::BufferShape() { return TBufferShape{}; }
-
-bool TNewWinDlg::Services::NameInUse(const std::string& name) {
-  return Frame().NameInUse(nullptr, name);
+TBufferShape TNewWinDlg::Services::BufferShape() {
+  TBufferShape shape;
+  const TMatrix* buffer = Frame().BufferWindow();
+  if (!buffer) return shape;
+  if (const TMassiv* store = buffer->Massiv()) {
+    shape.Rows = store->mRow();
+    shape.LeftCount = store->LeftCount();
+    shape.RPCount = store->RPCount();
+  } else {
+    shape.Rows = shape.LeftCount = 0;
+  }
+  shape.Simetric = buffer->Simetric;
+  shape.SimplMet = buffer->SimplMet;
+  shape.IntMatrix = buffer->IntMatrix;
+  return shape;
 }
 
-bool TNewWinDlg::Services::NormaliseHeader(std::string& header, const std::string& defaultHeader) {
-  return NormaliseTypedHeader(header, defaultHeader,
-                              [this](const std::string& name) { return NameInUse(name); });
-}
+namespace {
+
+bool NameInUse(const std::string& name) { return Frame().NameInUse(nullptr, name); }
+
+}  // namespace
 
 // --- the dialog ---
 
@@ -186,7 +163,7 @@ void TNewWinDlg::Activate() {
   for (int tries = 0; tries < 65536; ++tries) {
     ++counter;
     name = "NN" + std::to_string(counter);
-    if (!services().NameInUse(name)) break;
+    if (!NameInUse(name)) break;
   }
   SetHeaderText(name);
   Focused = "ComboBox1";
@@ -338,7 +315,7 @@ void TNewWinDlg::SetHeaderText(const std::string& text) {
 }
 
 void TNewWinDlg::HeaderChanged() {
-  const bool formula = HeaderDefinesFormula(ComboBox1.Text);
+  const bool formula = DefinesFormula(ComboBox1.Text);
   if (formula != FormulaControlsShown) {
     RadioGroup1.Visible = BitBtn1.Visible = formula;
     FormulaControlsShown = formula;
@@ -395,8 +372,7 @@ bool TNewWinDlg::CloseQuery(bool ok) {
   const auto high = ReadBound(Edit6.Text);
 
   std::string header = ComboBox1.Text;
-  const bool rejected =
-      services().NormaliseHeader(header, "NN" + std::to_string(context().NewNameCounter));
+  const bool rejected = NormaliseHeader(header, "NN" + std::to_string(context().NewNameCounter));
   DlgHeader = FirstChars(header, 255);
 
   const bool valid = rows.value_or(0) >= 1 && cols.value_or(0) >= 1 && right && *right >= 0 &&
@@ -419,7 +395,9 @@ bool TNewWinDlg::CloseQuery(bool ok) {
   }
 
   InsFunc.Hide();
-  if (HeaderDefinesFormula(ComboBox1.Text)) AddHeader(ComboBox1.Text);
+  if (DefinesFormula(ComboBox1.Text) && !HeaderName(ComboBox1.Text).empty()) {
+    AddHeader(ComboBox1.Text);
+  }
   DlgFresh = true;
   RadioGroup1.Visible = BitBtn1.Visible = false;
   FormulaControlsShown = false;

@@ -81,29 +81,19 @@ struct TBufferShape {
   bool IntMatrix = false;
 };
 
-// The leading identifier of a header: an ASCII letter followed by ASCII
-// letters and digits; empty when the header does not begin with a letter.
-std::string HeaderName(const std::string& header);
-// Whether the header defines a formula: a name followed, after blanks, by "=".
-bool HeaderDefinesFormula(const std::string& header);
-
 // The dialog is also the document's source of new-matrix requests: NewWinDlg()
 // installs it as the context's NewMatrixDialog hook.
 class TNewWinDlg : public TDialogModel, public NewMatrixDialogHook {
  public:
-  // What the dialog asks of the main window and of the formula headers. The
-  // defaults ask the installed frame (Matrixs/FrameServices.h) and the header
-  // rules; tests override them.
+  // Where the dialog finds the buffer matrix. The default asks the installed
+  // frame (Matrixs/FrameServices.h); tests may offer a shape of their own.
+  // Names in use and the header rules always come from the frame and
+  // Matrixs/FormulaHeader.h.
   class Services {
    public:
     virtual ~Services() = default;
     // The buffer matrix's shape (a 1 x 1 matrix while there is no buffer).
     virtual TBufferShape BufferShape();
-    // Whether an open matrix or plan window has this name.
-    virtual bool NameInUse(const std::string& name);
-    // Normalises a typed header; true when the header was rejected (it is then
-    // replaced by defaultHeader).
-    virtual bool NormaliseHeader(std::string& header, const std::string& defaultHeader);
   };
 
   struct TControl {

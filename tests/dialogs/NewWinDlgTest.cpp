@@ -5,19 +5,24 @@
 #include "Formulas/Formula.h"
 #include "Fund/ScriptedDesktop.h"
 #include "Mass2D/Context.h"
+#include "Mass2D/Massiv.h"
+#include "Matrixs/FrameServices.h"
+#include "Matrixs/Matrix.h"
 #include "dialogs/DlgNew.h"
 
 namespace zv {
 namespace {
 
-// The main window as the dialog sees it: a buffer shape and the names of the
-// open windows.
-class FakeFrame : public TNewWinDlg::Services {
+// The main window as the dialog sees it: the names of the open windows and a
+// buffer shape.
+class FakeFrame : public FrameServices, public TNewWinDlg::Services {
  public:
   TBufferShape Buffer;
   std::set<std::string> Names;  // upper case
   TBufferShape BufferShape() override { return Buffer; }
-  bool NameInUse(const std::string& name) override { return Names.count(UpperAscii(name)) > 0; }
+  bool NameInUse(const TMatrix*, const std::string& name) override {
+    return Names.count(UpperAscii(HeaderName(name))) > 0;
+  }
 };
 
 class NewWinDlgTest : public ::testing::Test {
@@ -25,6 +30,7 @@ class NewWinDlgTest : public ::testing::Test {
   void SetUp() override {
     ResetContext();
     SetDesktop(&desk);
+    SetFrameServices(&frame);
   }
   void TearDown() override {
     SetDesktop(nullptr);
@@ -238,7 +244,7 @@ TEST_F(NewWinDlgTest, FormulaHeaderShowsTheFormulaControls) {
     bool formula;
   };
   for (const Case c : {Case{"C = A*B", true}, Case{"C=A", true}, Case{"X1   =", true},
-                       Case{"C", false}, Case{"C A = B", false}, Case{"=A", false},
+                       Case{"C", false}, Case{"C A = B", false}, Case{" =A", true},
                        Case{"1A=B", false}, Case{"{ИМЯ = ФОРМУЛА}", false}}) {
     dlg.SetHeaderText(c.header);
     EXPECT_EQ(dlg.FormulaControlsShown, c.formula) << c.header;
@@ -664,6 +670,40 @@ TEST_F(ProgramNewWinDlg, OneDialogInstalledAsTheDocumentsHook) {
   first.AddHeader("kept");
   ResetContext();
   EXPECT_TRUE(NewWinDlg().HeaderList.empty());  // a fresh context has a fresh dialog
+}
+
+// A frame with a real buffer document and one open matrix.
+class BufferFrame : public FrameServices {
+ public:
+  TMatrix* Buffer = nullptr;
+  TMatrix* BufferWindow() override { return Buffer; }
+  bool NameInUse(const TMatrix*, const std::string& name) override {
+    return UpperAscii(HeaderName(name)) == "NN1";
+  }
+};
+
+TEST_F(ProgramNewWinDlg, PreparedFromTheFramesBuffer) {
+  context().CreateMode = crBuffer;
+  std::unique_ptr<TMatrix> buffer = TMatrix::Create();
+  buffer->SetBufferStore(std::make_unique<TMassiv>(4, 5, 1));  // 3 main columns
+  buffer->SimplMet = true;
+  buffer->IntMatrix = true;
+  BufferFrame frame;
+  frame.Buffer = buffer.get();
+  SetFrameServices(&frame);
+
+  TNewWinDlg& dlg = NewWinDlg();
+  dlg.Activate();
+  EXPECT_EQ(dlg.Edit1.Text, "3");
+  EXPECT_EQ(dlg.Edit2.Text, "3");
+  EXPECT_EQ(dlg.Edit4.Text, "1");
+  EXPECT_TRUE(dlg.CheckBox4.Checked);
+  EXPECT_TRUE(dlg.CheckBox7.Checked);
+  EXPECT_EQ(dlg.ComboBox1.Text, "NN2");
+  dlg.SetHeaderText("nn1 = A");  // the open matrix's name, in other case
+  EXPECT_FALSE(dlg.CloseQuery(true));
+  EXPECT_EQ(desk.MessageTexts(), std::vector<std::string>{" Надо изменить имя матрицы! "});
+  SetFrameServices(nullptr);
 }
 
 TEST_F(ProgramNewWinDlg, ScriptedUseThroughTheDesktop) {
