@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "Fund/StringGrid.h"
+
+namespace zv {
+namespace {
+
+using Widths = std::vector<std::int32_t>;
+
+// A grid whose cell (c, r) reads "c,r".
+TStringGrid Labelled(std::int32_t cols, std::int32_t rows) {
+  TStringGrid g;
+  g.SetColCount(cols);
+  g.SetRowCount(rows);
+  for (std::int32_t r = 0; r < rows; ++r)
+    for (std::int32_t c = 0; c < cols; ++c)
+      g.SetCells(c, r, std::to_string(c) + "," + std::to_string(r));
+  return g;
+}
+
+TEST(StringGrid, ResizingKeepsTheTextsThatRemain) {
+  TStringGrid g = Labelled(3, 3);
+  g.SetColCount(2);
+  g.SetRowCount(4);
+  EXPECT_EQ(g.Cells(1, 2), "1,2");
+  EXPECT_EQ(g.Cells(1, 3), "");
+  g.SetColCount(3);
+  EXPECT_EQ(g.Cells(2, 0), "");  // a shrunk column does not come back
+  EXPECT_EQ(g.Cells(5, 5), "");  // outside
+  g.SetCells(7, 0, "x");         // ignored
+  EXPECT_EQ(g.ColCount(), 3);
+}
+
+TEST(StringGrid, CountsKeepTheFixedLinesBelowThem) {
+  TStringGrid g;
+  g.SetColCount(1);
+  g.SetRowCount(0);
+  EXPECT_EQ(g.ColCount(), 1);
+  EXPECT_EQ(g.RowCount(), 1);
+  EXPECT_EQ(g.FixedCols(), 0);
+  EXPECT_EQ(g.FixedRows(), 0);
+  EXPECT_EQ(g.Col(), 0);
+  g.SetColCount(4);
+  g.SetFixedCols(1);
+  EXPECT_EQ(g.FixedCols(), 1);
+  EXPECT_EQ(g.Col(), 1);  // focus leaves the fixed column
+}
+
+TEST(StringGrid, DefaultsResetLinesAndForgetSingleWidths) {
+  TStringGrid g;
+  g.SetColCount(3);
+  g.SetColWidth(1, 100);
+  EXPECT_TRUE(g.ColWidthsSet());
+  g.SetDefaultColWidth(50);
+  EXPECT_EQ(g.ColWidths(), (Widths{50, 50, 50}));
+  EXPECT_FALSE(g.ColWidthsSet());
+  g.SetColCount(4);
+  EXPECT_EQ(g.ColWidth(3), 50);
+  g.SetDefaultRowHeight(18);
+  g.SetRowHeight(2, 5);
+  EXPECT_TRUE(g.RowHeightsSet());
+  EXPECT_EQ(g.RowHeight(1), 18);
+  EXPECT_EQ(g.RowHeight(2), 5);
+}
+
+TEST(StringGrid, TotalsCountOneGridLinePerLine) {
+  TStringGrid g;
+  g.SetColCount(3);
+  g.SetRowCount(2);
+  g.SetDefaultColWidth(10);
+  g.SetDefaultRowHeight(7);
+  g.SetColWidth(0, 30);
+  EXPECT_EQ(g.TotalWidth(), 30 + 10 + 10 + 3);
+  EXPECT_EQ(g.TotalHeight(), 7 + 7 + 2);
+  g.SetGridLineWidth(0);
+  EXPECT_EQ(g.TotalWidth(), 50);
+}
+
+TEST(StringGrid, MovedLinesCarryTheirTextsAndSizes) {
+  TStringGrid g = Labelled(4, 3);
+  g.SetColWidth(3, 99);
+  g.MoveColumn(3, 1);
+  EXPECT_EQ(g.Cells(1, 2), "3,2");
+  EXPECT_EQ(g.Cells(2, 2), "1,2");
+  EXPECT_EQ(g.Cells(3, 0), "2,0");
+  EXPECT_EQ(g.ColWidth(1), 99);
+  g.MoveColumn(1, 3);  // and back
+  EXPECT_EQ(g.Cells(3, 1), "3,1");
+  EXPECT_EQ(g.Cells(1, 1), "1,1");
+
+  g.SetRowHeight(0, 40);
+  g.MoveRow(0, 2);
+  EXPECT_EQ(g.Cells(0, 0), "0,1");
+  EXPECT_EQ(g.Cells(0, 1), "0,2");
+  EXPECT_EQ(g.Cells(2, 2), "2,0");
+  EXPECT_EQ(g.RowHeight(2), 40);
+}
+
+TEST(StringGrid, FocusAndSelection) {
+  TStringGrid g;  // 5 x 5
+  g.FocusCell(3, 2);
+  EXPECT_EQ(g.Selection(), (GridRect{3, 2, 3, 2}));
+  g.SetSelection({4, 4, 2, 1});
+  EXPECT_EQ(g.Selection(), (GridRect{2, 1, 4, 4}));
+  EXPECT_EQ(g.Col(), 3);
+  g.SetSelection({0, 0, 9, 9});  // clamped to the non-fixed cells
+  EXPECT_EQ(g.Selection(), (GridRect{1, 1, 4, 4}));
+  g.FocusCell(9, 0);
+  EXPECT_EQ(g.Col(), 4);
+  EXPECT_EQ(g.Row(), 1);
+  g.SetRowCount(2);  // shrinking pulls focus and selection in
+  g.FocusCell(4, 1);
+  g.SetColCount(3);
+  EXPECT_EQ(g.Col(), 2);
+  EXPECT_EQ(g.Selection(), (GridRect{2, 1, 2, 1}));
+}
+
+TEST(StringGrid, EveryChangeIsCounted) {
+  TStringGrid g;
+  auto last = g.Revision();
+  auto changed = [&] {
+    const bool c = g.Revision() > last;
+    last = g.Revision();
+    return c;
+  };
+  g.SetCells(1, 1, "a");
+  EXPECT_TRUE(changed());
+  g.SetDefaultDrawing(false);
+  EXPECT_TRUE(changed());
+  g.SetEditorMode(true);
+  EXPECT_TRUE(changed());
+  g.IncludeOption(GridOption::goEditing);
+  EXPECT_TRUE(changed());
+  g.SetTopRow(3);
+  EXPECT_TRUE(changed());
+  g.MoveRow(1, 2);
+  EXPECT_TRUE(changed());
+  g.Invalidate();
+  EXPECT_TRUE(changed());
+  (void)g.Cells(1, 1);
+  EXPECT_FALSE(changed());
+}
+
+TEST(StringGrid, OptionNamesAsStored) {
+  EXPECT_EQ(GridOptionName(GridOption::goFixedVertLine), "goFixedVertLine");
+  EXPECT_EQ(GridOptionName(GridOption::goAlwaysShowEditor), "goAlwaysShowEditor");
+  EXPECT_EQ(GridOptionName(GridOption::goThumbTracking), "goThumbTracking");
+  GridOptions o{GridOption::goTabs};
+  o.Include(GridOption::goColSizing);
+  o.Exclude(GridOption::goTabs);
+  EXPECT_TRUE(o.Has(GridOption::goColSizing));
+  EXPECT_FALSE(o.Has(GridOption::goTabs));
+}
+
+}  // namespace
+}  // namespace zv
