@@ -1,0 +1,107 @@
+#pragma once
+// Helpers of the desktop program's QtTest programs: an offscreen main, and
+// answering the message boxes the program shows (they are modal, so a timer
+// finds them while their loop runs).
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+namespace zv::test {
+
+// Runs the event loop for ms milliseconds the way the program's loop runs, so
+// that it blocks and the idle pass runs (QTest::qWait only polls, and the
+// loop never blocks there).
+inline void RunLoop(int ms = 20) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  // Windows the program dropped from inside a test function (outside any
+  // loop) are deleted here; in the program the loop deletes them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the loop until the condition holds or timeoutMs have passed.
+template <class Condition>
+bool RunLoopUntil(Condition condition, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    RunLoop(10);
+  }
+  return true;
+}
+
+// What a message box showed.
+struct ShownBox {
+  bool seen = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+// Answers the next message box with `answer`, recording what it showed; gives
+// up after timeoutMs. Keep the ShownBox alive until the box was answered.
+inline void AnswerNextBox(ShownBox* shown, QMessageBox::StandardButton answer,
+                          int timeoutMs = 5000) {
+  auto* timer = new QTimer(qApp);
+  auto* waited = new int(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    *waited += 10;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box || *waited > timeoutMs) {
+      if (box) {
+        shown->seen = true;
+        shown->title = box->windowTitle();
+        shown->text = box->text();
+        shown->icon = box->icon();
+        shown->buttons = box->standardButtons();
+        if (QAbstractButton* b = box->button(answer))
+          b->click();
+        else
+          box->reject();
+      }
+      timer->stop();
+      timer->deleteLater();
+      delete waited;
+    }
+  });
+  timer->start(10);
+}
+
+// Closes the next modal dialog that is not a message box with reject() (Cancel).
+inline void CancelNextDialog(QString* dialogClass, int timeoutMs = 5000) {
+  auto* timer = new QTimer(qApp);
+  auto* waited = new int(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    *waited += 10;
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (qobject_cast<QMessageBox*>(modal)) dialog = nullptr;  // boxes are answered elsewhere
+    if (dialog || *waited > timeoutMs) {
+      if (dialog) {
+        *dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->reject();
+      }
+      timer->stop();
+      timer->deleteLater();
+      delete waited;
+    }
+  });
+  timer->start(10);
+}
+
+}  // namespace zv::test
+
+// A QtTest main on the offscreen platform unless another one is asked for.
+#define ZV_GUI_TEST_MAIN(TestClass)                                                             \
+  int main(int argc, char** argv) {                                                             \
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+    QApplication app(argc, argv);                                                               \
+    TestClass test;                                                                             \
+    return QTest::qExec(&test, argc, argv);                                                     \
+  }

@@ -1,0 +1,344 @@
+// The desktop program driven through its real widgets on the offscreen
+// platform: start-up, the clipboard exchange of the buffer, mouse marking on
+// the grid and its painting, the status panel, the hint line, the views, the
+// error box of a cancelled creation and the quit question.
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <memory>
+
+#include "CommandBars.h"
+#include "Fund/NumberText.h"
+#include "GridWidget.h"
+#include "GuiTestSupport.h"
+#include "MainWindowQt.h"
+#include "Mass2D/Context.h"
+#include "MatrixPaint.h"
+#include "MatrixWindow.h"
+#include "QtDesktop.h"
+#include "StatusPanel.h"
+
+using namespace zv;
+using zv::test::ShownBox;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QtDesktop> desktop_;
+  std::unique_ptr<MainWindowQt> window_;
+
+  Tsimply& Model() { return window_->Model(); }
+
+  // An ordinary document with element (i, j) = i + j - 1 (or f(i, j)), made as
+  // a plan step's result is, and its window.
+  TMatrix* AddDocument(const char* caption, std::int32_t rows, std::int32_t cols,
+                       std::int32_t rightCount = 0, std::function<double(int, int)> f = nullptr) {
+    auto store = std::make_unique<TMassiv>(rows, cols, rightCount);
+    for (int i = 1; i <= rows; ++i)
+      for (int j = 1; j <= cols; ++j)
+        store->SetElement(i, j, Real(static_cast<Extended>(f ? f(i, j) : i + j - 1)));
+    Context& c = context();
+    c.PlanResultCaption = caption;
+    c.PlanResultStore = store.release();
+    TMatrix* doc = Model().CreateMatrixWindow(crPlanResult);
+    window_->SyncWithModel();
+    return doc;
+  }
+
+  GridWidget* GridOf(const TMatrix* doc) {
+    MatrixWindow* w = window_->WindowOf(doc);
+    return w ? w->Grid() : nullptr;
+  }
+
+  static void Click(GridWidget* grid, Qt::MouseButton button, Qt::KeyboardModifiers mods,
+                    std::int32_t pressCol, std::int32_t pressRow, std::int32_t releaseCol,
+                    std::int32_t releaseRow) {
+    QTest::mousePress(grid->viewport(), button, mods, grid->CellRect(pressCol, pressRow).center());
+    QTest::mouseRelease(grid->viewport(), button, mods,
+                        grid->CellRect(releaseCol, releaseRow).center());
+  }
+
+  static QColor FillOf(GridWidget* grid, const QImage& image, std::int32_t col, std::int32_t row) {
+    // Above the text, inside the cell.
+    return image.pixelColor(grid->CellRect(col, row).topLeft() + QPoint(1, 1));
+  }
+
+  static std::vector<std::int32_t> Values(const TListik& list) { return list.Values(); }
+
+ private slots:
+  void init() {
+    ResetContext();
+    QGuiApplication::clipboard()->clear();
+    desktop_ = std::make_unique<QtDesktop>();
+    SetDesktop(desktop_.get());
+    window_ = std::make_unique<MainWindowQt>(*desktop_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->IdlePasses() > 0; }));
+  }
+
+  void cleanup() {
+    window_.reset();
+    SetDesktop(nullptr);
+    desktop_.reset();
+  }
+
+  void startUpCreatesTheMinimisedBuffer() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Zelvanor"));
+    TMatrix* buffer = Model().BufferWindow();
+    QVERIFY(buffer);
+    QCOMPARE(buffer->Kind, mkBuffer);
+    const QList<QMdiSubWindow*> subs = window_->MdiArea()->subWindowList();
+    QCOMPARE(subs.size(), 1);
+    QCOMPARE(subs[0], window_->WindowOf(buffer));
+    QCOMPARE(subs[0]->windowTitle(), QStringLiteral("Buffer"));
+    QVERIFY(subs[0]->isMinimized());
+    // The buffer only minimises when it is closed.
+    subs[0]->showNormal();
+    QVERIFY(zv::test::RunLoopUntil([&] { return buffer->WindowState == TWindowState::wsNormal; }));
+    QCOMPARE(buffer->WindowState, TWindowState::wsNormal);
+    subs[0]->close();
+    QVERIFY(zv::test::RunLoopUntil([&] { return subs[0]->isMinimized(); }));
+    QCOMPARE(window_->MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(Model().BufferWindow(), buffer);
+    // Later idle passes do not make a second buffer.
+    zv::test::RunLoop(50);
+    QCOMPARE(Model().Children().size(), std::size_t{1});
+  }
+
+  void clipboardTableBecomesTheBufferOnActivation() {
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5\t2\t3\r\n4\t5.0\t6,25\r\n"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    TMatrix* buffer = Model().BufferWindow();
+    QVERIFY(zv::test::RunLoopUntil([&] { return buffer->Massiv()->mRow() == 2; }));
+    QCOMPARE(buffer->Massiv()->mRow(), 2);
+    QCOMPARE(buffer->Massiv()->nCol(), 3);
+    QCOMPARE(static_cast<double>(buffer->Massiv()->Element(1, 1)), 1.5);
+    QCOMPARE(static_cast<double>(buffer->Massiv()->Element(2, 3)), 6.25);
+    // The buffer's window shows it (its grid was refreshed) and the status
+    // panel shows the buffer's size.
+    QCOMPARE(GridOf(buffer)->Model().RowCount(), 3);
+    QVERIFY(zv::test::RunLoopUntil(
+        [&] { return window_->Status()->LabelText("Label3") == QStringLiteral("2,3"); }));
+    QCOMPARE(window_->Status()->LabelText("Label3"), QStringLiteral("2,3"));
+
+    // Exporting the buffer writes the exact text: tabs, decimal commas and a
+    // carriage return after every row, no line feed.
+    Model().PutToBuffer(buffer->Massiv()->Clone(), 1, false, false, false, false, false);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1,5\t2\t3\r4\t5\t6,25\r"));
+    // Reading the program's own export back changes nothing.
+    const TMassiv* exported = buffer->Massiv();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    zv::test::RunLoop(20);
+    QCOMPARE(buffer->Massiv(), exported);
+
+    // Text that is no table is ignored.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r3\r"));
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    zv::test::RunLoop(20);
+    QCOMPARE(buffer->Massiv(), exported);
+  }
+
+  void rightDragAlongRowHeadersTogglesTheRange() {
+    TMatrix* doc = AddDocument("A", 6, 4);
+    GridWidget* grid = GridOf(doc);
+    QVERIFY(grid);
+    Click(grid, Qt::RightButton, {}, 0, 2, 0, 5);
+    QCOMPARE(Values(doc->MarkedRows), (std::vector<std::int32_t>{2, 3, 4, 5}));
+    QVERIFY(doc->MarkedCols.Count() == 0);
+
+    // The marked rows, their headers included, are painted yellow; the others
+    // keep white cells and grey headers.
+    const QImage image = grid->viewport()->grab().toImage();
+    QCOMPARE(FillOf(grid, image, 2, 3), kMarkedLine);
+    QCOMPARE(FillOf(grid, image, 0, 2), kMarkedLine);
+    QCOMPARE(FillOf(grid, image, 3, 1), QColor(Qt::white));
+    QCOMPARE(FillOf(grid, image, 0, 1), kHeaderColor);
+
+    // The same gesture again unmarks them, and the grid paints by itself again.
+    Click(grid, Qt::RightButton, {}, 0, 5, 0, 2);
+    QCOMPARE(doc->MarkedRows.Count(), 0);
+    QVERIFY(doc->SGrid.DefaultDrawing());
+    const QImage clean = grid->viewport()->grab().toImage();
+    QCOMPARE(FillOf(grid, clean, 0, 2), kHeaderColor);
+
+    // Pressing on a column header and releasing on a row header toggles only
+    // the release row.
+    Click(grid, Qt::RightButton, {}, 2, 0, 0, 4);
+    QCOMPARE(Values(doc->MarkedRows), (std::vector<std::int32_t>{4}));
+    // A left click on the corner clears every mark.
+    Click(grid, Qt::LeftButton, {}, 0, 0, 0, 0);
+    QCOMPARE(doc->MarkedRows.Count(), 0);
+  }
+
+  void shiftRightClickMarksTheTwinLine() {
+    TMatrix* doc = AddDocument("B", 5, 5);
+    GridWidget* grid = GridOf(doc);
+    Click(grid, Qt::RightButton, Qt::ShiftModifier, 3, 0, 3, 0);
+    QCOMPARE(Values(doc->MarkedCols), (std::vector<std::int32_t>{3}));
+    QCOMPARE(Values(doc->MarkedRows), (std::vector<std::int32_t>{3}));
+
+    // The relation column has no twin: Shift on row header 4 marks row 4 only.
+    TMatrix* system = AddDocument("C", 4, 5, 1);
+    QCOMPARE(system->RelationColumn(), 4);
+    GridWidget* g = GridOf(system);
+    Click(g, Qt::RightButton, Qt::ShiftModifier, 0, 4, 0, 4);
+    QCOMPARE(Values(system->MarkedRows), (std::vector<std::int32_t>{4}));
+    QCOMPARE(system->MarkedCols.Count(), 0);
+    // Right-clicking the corner marks everything but the relation column.
+    Click(g, Qt::RightButton, {}, 0, 0, 0, 0);
+    QCOMPARE(Values(system->MarkedCols), (std::vector<std::int32_t>{1, 2, 3, 5}));
+    QCOMPARE(system->MarkedRows.Count(), 4);
+  }
+
+  void statusTextsFollowTheFocus() {
+    Model().PutToBuffer(std::make_unique<TMassiv>(1, 5), 1, false, false, true, false, false);
+    TMatrix* doc =
+        AddDocument("D", 3, 4, 0, [](int i, int j) { return i == 2 && j == 3 ? 1.0 / 3 : 0; });
+    GridWidget* grid = GridOf(doc);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(doc->SGrid.Row(), 2);
+    QCOMPARE(doc->SGrid.Col(), 3);
+    StatusPanel* status = window_->Status();
+    QVERIFY(zv::test::RunLoopUntil(
+        [&] { return status->LabelText("Label1") == QStringLiteral("2,3"); }));
+    QCOMPARE(status->LabelText("Label1"), QStringLiteral("2,3"));
+    QCOMPARE(status->LabelText("Label2"), QStringLiteral("3,4"));
+    QCOMPARE(status->LabelText("Label3"), QStringLiteral("1,5"));
+    QCOMPARE(status->LabelText("Label4"),
+             QString::fromStdString(ExponentText(Real(1.0 / 3), ElementDigits())));
+    QVERIFY(status->StatusVisible());
+
+    // The p/q box switches the value to a common fraction.
+    QTest::mouseClick(status->FractionBox(), Qt::LeftButton);
+    QVERIFY(Model().FractionMode());
+    QCOMPARE(FractionText(Real(1.0 / 3)), std::string("1/3"));
+    const QString fraction = QString::fromStdString(FractionText(Real(1.0 / 3)));
+    QVERIFY(zv::test::RunLoopUntil([&] { return status->LabelText("Label4") == fraction; }));
+
+    // Tab walks along the row and wraps to the next one.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(doc->SGrid.Col(), 4);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(doc->SGrid.Col(), 1);
+    QCOMPARE(doc->SGrid.Row(), 3);
+    // Shift with arrows selects a block and keeps the focus where it was.
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(doc->SGrid.Selection(), (GridRect{1, 2, 2, 3}));
+    QCOMPARE(doc->SGrid.Row(), 3);
+    QVERIFY(zv::test::RunLoopUntil(
+        [&] { return status->LabelText("Label1") == QStringLiteral("3,1"); }));
+    QCOMPARE(status->LabelText("Label1"), QStringLiteral("3,1"));
+  }
+
+  void browsingTheMenuShowsTheHintLine() {
+    AddDocument("E", 2, 2);
+    QMenu* lines = window_->Bars()->Menu(QStringLiteral("Lines1"));
+    lines->popup(window_->mapToGlobal(QPoint(40, 40)));
+    QVERIFY(zv::test::RunLoopUntil([&] { return lines->isVisible(); }));
+    lines->setActiveAction(window_->Bars()->Action(QStringLiteral("MarkHorLine")));
+    StatusPanel* status = window_->Status();
+    QCOMPARE(status->LabelText("Label6"), QStringLiteral("Отметить текущую строку"));
+    QVERIFY(!status->StatusVisible());
+    // The idle passes while the menu is open keep the hint line.
+    zv::test::RunLoop(30);
+    QVERIFY(!status->StatusVisible());
+    lines->hide();
+    QVERIFY(zv::test::RunLoopUntil([&] { return status->StatusVisible(); }));
+  }
+
+  void transformationViewTogglesAndClosesWithItsDocument() {
+    TMatrix* doc = AddDocument("A", 3, 3);
+    QAction* transf = window_->Bars()->Action(QStringLiteral("TransfMatrix"));
+    QVERIFY(zv::test::RunLoopUntil([&] { return transf->isEnabled(); }));
+    transf->trigger();
+    TMatrix* view = Model().View(mkTrnsf);
+    QVERIFY(view);
+    MatrixWindow* viewWindow = window_->WindowOf(view);
+    QVERIFY(viewWindow);
+    QCOMPARE(viewWindow->windowTitle(), QStringLiteral("Trnsf A"));
+    // No line operation yet: the view's only cell reads "Нет".
+    QCOMPARE(viewWindow->Grid()->Model().Cells(0, 0), std::string("Нет"));
+
+    // Closing the document closes its view as well.
+    QPointer<QMdiSubWindow> viewPtr = viewWindow;
+    window_->WindowOf(doc)->close();
+    QVERIFY(zv::test::RunLoopUntil([&] { return viewPtr.isNull(); }));
+    QCOMPARE(Model().View(mkTrnsf), nullptr);
+    QCOMPARE(window_->MdiArea()->subWindowList().size(), 1);  // the buffer
+  }
+
+  void cancelledNewMatrixShowsOneErrorBox() {
+    QString dialogClass;
+    ShownBox box;
+    zv::test::CancelNextDialog(&dialogClass);
+    zv::test::AnswerNextBox(&box, QMessageBox::Ok);
+    window_->Bars()->Action(QStringLiteral("New2"))->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Отказ от создания матрицы."));
+    QCOMPARE(box.title, QStringLiteral("Zelvanor"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!context().AbortAfterShow);
+    // No second box, and no window was made.
+    ShownBox second;
+    zv::test::AnswerNextBox(&second, QMessageBox::Ok, 200);
+    zv::test::RunLoop(300);
+    QVERIFY(!second.seen);
+    QCOMPARE(Model().Children().size(), std::size_t{1});
+    QCOMPARE(window_->MdiArea()->subWindowList().size(), 1);
+  }
+
+  void quitAsksOnlyWithUnsavedDocuments() {
+    // Only the buffer: the program closes at once.
+    {
+      ShownBox none;
+      zv::test::AnswerNextBox(&none, QMessageBox::Cancel, 200);
+      QVERIFY(window_->close());
+      QVERIFY(!none.seen);
+      zv::test::RunLoop(250);
+      QVERIFY(!none.seen);
+    }
+    window_->show();
+    TMatrix* doc = AddDocument("F", 2, 2);
+    QVERIFY(doc->Modified);
+
+    ShownBox box;
+    zv::test::AnswerNextBox(&box, QMessageBox::Cancel);
+    QVERIFY(!window_->close());
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QString::fromUtf8(mainmsg::QuitUnsaved));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QVERIFY(window_->isVisible());
+
+    ShownBox again;
+    zv::test::AnswerNextBox(&again, QMessageBox::Ok);
+    QVERIFY(window_->close());
+    QVERIFY(again.seen);
+    QVERIFY(!window_->isVisible());
+  }
+};
+
+ZV_GUI_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
