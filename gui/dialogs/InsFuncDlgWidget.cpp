@@ -43,7 +43,9 @@ InsFuncDlgWidget::InsFuncDlgWidget(TDlgInsFunc& model, QWidget* parent)
   explanation_->setWordWrap(true);
   explanation_->setTextFormat(Qt::PlainText);
   explanation_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  explanation_->setFixedSize(193, 97);
+  // As designed, but a long explanation may take more lines than fit.
+  explanation_->setFixedWidth(193);
+  explanation_->setMinimumHeight(97);
   inFrame->addWidget(explanation_);
 
   auto* insert = new QPushButton(QStringLiteral("В&ставить"));
