@@ -1,5 +1,6 @@
 #include "Mass2D/Operations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -33,19 +34,19 @@ void AddMultipleReference(Real* y, const Real* x, Extended f, std::int32_t from,
 }
 
 #ifdef ZV_X86_KERNELS
-// y + f * x in double arithmetic with an exact error analysis.
+// y + f * x in double arithmetic, with a proof that it is the Extended result.
 //
-// The exact value V = f * x + y is formed as an unevaluated sum hi + lo2 (f is
-// split into two doubles fh + fl, f * fh is split exactly with a fused
-// multiply-subtract, the sums are error-free). The element result of the
-// Extended form is narrow(T) with T = round64(round64(f * x) + y), and
-// |T - V| <= 2^-64 |f x| + 2^-64 |T|. The narrowing rounds to 40 significant
-// bits, up on the first dropped bit; away from the midpoints of the 40-bit
-// grid that is the same as rounding to nearest. So when hi is farther from
-// the nearest midpoint than margin = |lo2| + 2^-62 (|f x| + |hi|), both T and
-// hi round to the same 40-bit value, which Veltkamp's splitting of hi gives.
-// Lanes that are not that far, or whose value is near the ends of the element
-// range, are done again by the Extended form.
+// The Extended form gives narrow(T), T = round64(round64(f * x) + y), and
+// |T - (f x + y)| <= 2^-64 (|f x| + |T|). Here f = fh + fl (two doubles; fl = 0
+// for an element), fh * x = p1 + e1 exactly (fused multiply-subtract) and
+// hi = (p1 + y) + (e1 + fl * x) in double. When |p1| < 2^9 |hi| and hi is in
+// the normal element range, T lies within 2.01 units of the 53rd bit of hi,
+// so T and hi round alike to 40 significant bits unless hi is within a few
+// of those units of a midpoint of the 40-bit grid. Away from a midpoint the
+// narrowing (up on the first dropped bit) is rounding to nearest, which on the
+// bits of hi is: add half a 40-bit unit (bit 12), clear the 13 low bits.
+// Lanes that miss any of the conditions are done again in Extended.
+template <bool kSplitFactor>
 __attribute__((target("avx2,fma"))) void AddMultipleAvx2(Real* y, const Real* x, Extended f,
                                                          std::int32_t n) {
   const double fh = static_cast<double>(f);
@@ -54,61 +55,61 @@ __attribute__((target("avx2,fma"))) void AddMultipleAvx2(Real* y, const Real* x,
   const double* px = reinterpret_cast<const double*>(x);
   const __m256d vfh = _mm256_set1_pd(fh);
   const __m256d vfl = _mm256_set1_pd(fl);
-  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const __m256d splitter = _mm256_set1_pd(8193.0);  // 2^13 + 1: keeps 53 - 13 = 40 bits
-  const __m256d slack = _mm256_set1_pd(0x1p-62);
-  const __m256d lowest = _mm256_set1_pd(0x1p-127);
-  const __m256d highest = _mm256_set1_pd(0x1p127);
-  const __m256d half = _mm256_set1_pd(0.5);
-  const __m256d quarter = _mm256_set1_pd(0.25);
+  const __m256i absMask = _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF);
+  // 2^-127 and 2^127 - 1 ulp as bit patterns: the range of |hi| kept here.
+  const __m256i lowest = _mm256_set1_epi64x(std::int64_t(1023 - 127) << 52);
+  const __m256i belowHighest = _mm256_set1_epi64x((std::int64_t(1023 + 127) << 52) - 1);
+  // A difference of the bit patterns of |p1| and |hi| below 8 binades.
+  const __m256i belowExponentGap = _mm256_set1_epi64x((std::int64_t(8) << 52) - 1);
+  const __m256i four = _mm256_set1_epi64x(4);
+  const __m256i low13 = _mm256_set1_epi64x(0x1FFF);
+  const __m256i bit12 = _mm256_set1_epi64x(0x1000);
+  const __m256i nine = _mm256_set1_epi64x(9);
+  const __m256i clearLow13 = _mm256_set1_epi64x(~std::int64_t{0x1FFF});
   const __m256d zero = _mm256_setzero_pd();
-  const __m256i exponentMask = _mm256_set1_epi64x(0x7FF0000000000000);
-  const __m256i ulpOffset = _mm256_set1_epi64x(std::int64_t{39} << 52);
+  // Lanes left for the Extended form keep their old y; they are redone after
+  // each chunk, so that no call in the vector loop disturbs its registers.
+  constexpr std::int32_t kChunkGroups = 256;
+  std::int32_t pending[kChunkGroups];
   std::int32_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const __m256d vx = _mm256_loadu_pd(px + j);
-    const __m256d vy = _mm256_loadu_pd(py + j);
-    const __m256d p1 = _mm256_mul_pd(vfh, vx);
-    const __m256d e1 = _mm256_fmsub_pd(vfh, vx, p1);  // fh * x = p1 + e1 exactly
-    const __m256d p2 = _mm256_mul_pd(vfl, vx);
-    // p1 + y = sh + sl exactly.
-    const __m256d sh = _mm256_add_pd(p1, vy);
-    const __m256d bb = _mm256_sub_pd(sh, p1);
-    const __m256d sl =
-        _mm256_add_pd(_mm256_sub_pd(p1, _mm256_sub_pd(sh, bb)), _mm256_sub_pd(vy, bb));
-    const __m256d lo = _mm256_add_pd(_mm256_add_pd(sl, e1), p2);
-    // sh + lo = hi + lo2 exactly.
-    const __m256d hi = _mm256_add_pd(sh, lo);
-    const __m256d bb2 = _mm256_sub_pd(hi, sh);
-    const __m256d lo2 =
-        _mm256_add_pd(_mm256_sub_pd(sh, _mm256_sub_pd(hi, bb2)), _mm256_sub_pd(lo, bb2));
-    const __m256d ahi = _mm256_and_pd(hi, absMask);
-    const __m256d margin =
-        _mm256_add_pd(_mm256_and_pd(lo2, absMask),
-                      _mm256_mul_pd(slack, _mm256_add_pd(_mm256_and_pd(p1, absMask), ahi)));
-    const __m256d c = _mm256_mul_pd(hi, splitter);
-    const __m256d r = _mm256_sub_pd(c, _mm256_sub_pd(c, hi));  // hi to nearest 40 bits
-    const __m256d d = _mm256_and_pd(_mm256_sub_pd(hi, r), absMask);
-    // The unit of the 40-bit grid in the binade of hi: 2^(exponent - 39).
-    const __m256d ulp = _mm256_castsi256_pd(
-        _mm256_sub_epi64(_mm256_and_si256(_mm256_castpd_si256(ahi), exponentMask), ulpOffset));
-    __m256d safe = _mm256_and_pd(_mm256_cmp_pd(ahi, lowest, _CMP_GE_OQ),
-                                 _mm256_cmp_pd(ahi, highest, _CMP_LT_OQ));
-    // A midpoint is at least ulp / 2 - d away, and at least ulp / 4 (below a
-    // power of two the grid is twice as fine).
-    safe = _mm256_and_pd(
-        safe, _mm256_cmp_pd(_mm256_add_pd(d, margin), _mm256_mul_pd(half, ulp), _CMP_LT_OQ));
-    safe = _mm256_and_pd(safe, _mm256_cmp_pd(margin, _mm256_mul_pd(quarter, ulp), _CMP_LT_OQ));
-    // A zero product leaves y as it is (it is an element already).
-    const __m256d noProduct = _mm256_cmp_pd(p1, zero, _CMP_EQ_OQ);
-    _mm256_storeu_pd(py + j, _mm256_blendv_pd(r, vy, noProduct));
-    const int done = _mm256_movemask_pd(_mm256_or_pd(safe, noProduct));
-    if (done != 0xF) {
-      alignas(32) double oldY[4];
-      _mm256_store_pd(oldY, vy);
-      for (int lane = 0; lane < 4; ++lane)
-        if (!(done & (1 << lane)))
-          y[j + lane] = Real(f * Extended(x[j + lane]) + Extended(oldY[lane]));
+  while (j + 4 <= n) {
+    std::int32_t count = 0;
+    const std::int32_t chunkEnd = std::min(n, j + 4 * kChunkGroups);
+    for (; j + 4 <= chunkEnd; j += 4) {
+      const __m256d vx = _mm256_loadu_pd(px + j);
+      const __m256d vy = _mm256_loadu_pd(py + j);
+      const __m256d p1 = _mm256_mul_pd(vfh, vx);
+      __m256d lo = _mm256_fmsub_pd(vfh, vx, p1);  // fh * x = p1 + lo exactly
+      if constexpr (kSplitFactor) lo = _mm256_add_pd(lo, _mm256_mul_pd(vfl, vx));
+      const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, vy), lo);
+      const __m256i bits = _mm256_castpd_si256(hi);
+      const __m256i absHi = _mm256_and_si256(bits, absMask);
+      const __m256i absP1 = _mm256_and_si256(_mm256_castpd_si256(p1), absMask);
+      // Unsafe: |hi| outside [2^-127, 2^127); |p1| >= 2^9 |hi| (a cancellation
+      // that the error bound does not cover); the 13 low bits within 4 units
+      // of 0x1000 (too near a midpoint).
+      const __m256i outOfRange = _mm256_or_si256(_mm256_cmpgt_epi64(lowest, absHi),
+                                                 _mm256_cmpgt_epi64(absHi, belowHighest));
+      const __m256i cancels = _mm256_cmpgt_epi64(_mm256_sub_epi64(absP1, absHi), belowExponentGap);
+      const __m256i nearMidpoint = _mm256_cmpgt_epi64(
+          nine, _mm256_xor_si256(_mm256_and_si256(_mm256_add_epi64(bits, four), low13), bit12));
+      const __m256d unsafe =
+          _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(outOfRange, cancels), nearMidpoint));
+      const __m256d rounded =
+          _mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, bit12), clearLow13));
+      // A zero product leaves y as it is (it is an element already); so do the
+      // unsafe lanes, for the moment.
+      const __m256d noProduct = _mm256_cmp_pd(p1, zero, _CMP_EQ_OQ);
+      _mm256_storeu_pd(py + j, _mm256_blendv_pd(rounded, vy, _mm256_or_pd(unsafe, noProduct)));
+      const int redo = _mm256_movemask_pd(_mm256_andnot_pd(noProduct, unsafe));
+      if (redo != 0) [[unlikely]]
+        pending[count++] = j * 16 + redo;
+    }
+    for (std::int32_t c = 0; c < count; ++c) {
+      const std::int32_t first = pending[c] / 16, redo = pending[c] % 16;
+      for (std::int32_t lane = 0; lane < 4; ++lane)
+        if (redo & (1 << lane))
+          y[first + lane] = Real(f * Extended(x[first + lane]) + Extended(y[first + lane]));
     }
   }
   AddMultipleReference(y, x, f, j, n);
@@ -181,7 +182,10 @@ void AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n) {
   // in this range; elsewhere the Extended form does everything.
   const Extended magnitude = std::fabs(f);
   if (HasAvx2() && magnitude >= 0x1p-400L && magnitude <= 0x1p400L) {
-    AddMultipleAvx2(y, x, f, n);
+    if (Extended(static_cast<double>(f)) == f)
+      AddMultipleAvx2<false>(y, x, f, n);
+    else
+      AddMultipleAvx2<true>(y, x, f, n);
     return;
   }
 #endif
