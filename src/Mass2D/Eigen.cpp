@@ -2,68 +2,220 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZV_EIGEN_X86_KERNELS 1
+#endif
 
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
+#include "Mass2D/Operations.h"
 
 namespace zv {
 
 namespace {
 
+// The kernels read and write the element blocks as plain doubles.
+static_assert(sizeof(Real) == sizeof(double) && std::is_trivially_copyable_v<Real>);
+
+void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Extended y,
+                          std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i)
+    p[i] = NarrowInline(x * Extended(a[i]) + y * Extended(b[i]));
+}
+
+#ifdef ZV_EIGEN_X86_KERNELS
+// x a + y b in double arithmetic with an exact error analysis. x, y, a and b
+// are element values (40-bit doubles in 2^-128 ... 2^128), so each product is
+// normal and splits exactly into p + e with a fused multiply-subtract; with
+// error-free sums the exact value V = x a + y b becomes hi + lo2. The element
+// result of the extended form is narrow(T), T = round64(round64(x a) +
+// round64(y b)), and |T - V| <= 2^-64 (|x a| + |y b| + |T|). The narrowing
+// rounds to nearest on 40 bits (ties away from zero); when hi is farther from
+// the nearest midpoint of that grid than margin = |lo2| + 2^-62 (|x a| + |y b|
+// + |hi|), T and hi round to the same value, which Veltkamp's splitting of hi
+// gives. Other lanes, and values near the ends of the element range, are done
+// by the extended form.
+__attribute__((target("avx2,fma"))) void TwoProductsAvx2(Real* p, const Real* a, double x,
+                                                         const Real* b, double y, std::int32_t n) {
+  double* pp = reinterpret_cast<double*>(p);
+  const double* pa = reinterpret_cast<const double*>(a);
+  const double* pb = reinterpret_cast<const double*>(b);
+  const __m256d vx = _mm256_set1_pd(x);
+  const __m256d vy = _mm256_set1_pd(y);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m256d splitter = _mm256_set1_pd(8193.0);
+  const __m256d slack = _mm256_set1_pd(0x1p-62);
+  const __m256d lowest = _mm256_set1_pd(0x1p-127);
+  const __m256d highest = _mm256_set1_pd(0x1p127);
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d quarter = _mm256_set1_pd(0.25);
+  const __m256i exponentMask = _mm256_set1_epi64x(0x7FF0000000000000);
+  const __m256i ulpOffset = _mm256_set1_epi64x(std::int64_t{39} << 52);
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d va = _mm256_loadu_pd(pa + i);
+    const __m256d vb = _mm256_loadu_pd(pb + i);
+    __m256d p1 = _mm256_mul_pd(vx, va);
+    __m256d p2 = _mm256_mul_pd(vy, vb);
+    // The products are rounded on their own: the compiler must not fuse them
+    // into the sums below.
+    KeepRounded(p1);
+    KeepRounded(p2);
+    const __m256d e1 = _mm256_fmsub_pd(vx, va, p1);  // x a = p1 + e1
+    const __m256d e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
+    // p1 + p2 = sh + sl exactly.
+    const __m256d sh = _mm256_add_pd(p1, p2);
+    const __m256d bb = _mm256_sub_pd(sh, p1);
+    const __m256d sl =
+        _mm256_add_pd(_mm256_sub_pd(p1, _mm256_sub_pd(sh, bb)), _mm256_sub_pd(p2, bb));
+    const __m256d lo = _mm256_add_pd(_mm256_add_pd(sl, e1), e2);
+    // sh + lo = hi + lo2 exactly.
+    const __m256d hi = _mm256_add_pd(sh, lo);
+    const __m256d bb2 = _mm256_sub_pd(hi, sh);
+    const __m256d lo2 =
+        _mm256_add_pd(_mm256_sub_pd(sh, _mm256_sub_pd(hi, bb2)), _mm256_sub_pd(lo, bb2));
+    const __m256d ahi = _mm256_and_pd(hi, absMask);
+    const __m256d magnitudes =
+        _mm256_add_pd(_mm256_add_pd(_mm256_and_pd(p1, absMask), _mm256_and_pd(p2, absMask)), ahi);
+    const __m256d margin =
+        _mm256_add_pd(_mm256_and_pd(lo2, absMask), _mm256_mul_pd(slack, magnitudes));
+    __m256d c = _mm256_mul_pd(hi, splitter);
+    KeepRounded(c);
+    const __m256d r = _mm256_sub_pd(c, _mm256_sub_pd(c, hi));  // hi to nearest on 40 bits
+    const __m256d d = _mm256_and_pd(_mm256_sub_pd(hi, r), absMask);
+    // The unit of the 40-bit grid in the binade of hi: 2^(exponent - 39).
+    const __m256d ulp = _mm256_castsi256_pd(
+        _mm256_sub_epi64(_mm256_and_si256(_mm256_castpd_si256(ahi), exponentMask), ulpOffset));
+    __m256d safe = _mm256_and_pd(_mm256_cmp_pd(ahi, lowest, _CMP_GE_OQ),
+                                 _mm256_cmp_pd(ahi, highest, _CMP_LT_OQ));
+    // A midpoint is at least ulp / 2 - d away, and at least ulp / 4 (below a
+    // power of two the grid is twice as fine).
+    safe = _mm256_and_pd(
+        safe, _mm256_cmp_pd(_mm256_add_pd(d, margin), _mm256_mul_pd(half, ulp), _CMP_LT_OQ));
+    safe = _mm256_and_pd(safe, _mm256_cmp_pd(margin, _mm256_mul_pd(quarter, ulp), _CMP_LT_OQ));
+    _mm256_storeu_pd(pp + i, r);
+    const int done = _mm256_movemask_pd(safe);
+    if (done != 0xF) {
+      for (int lane = 0; lane < 4; ++lane)
+        if (!(done & (1 << lane)))
+          p[i + lane] = NarrowInline(Extended(x) * Extended(a[i + lane]) +
+                                     Extended(y) * Extended(b[i + lane]));
+    }
+  }
+  TwoProductsReference(p, a, x, b, y, i, n);
+}
+
+bool HasAvx2Fma() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+#endif
+
+}  // namespace
+
+void TwoProductsNarrowed(Real* p, const Real* a, Real x, const Real* b, Real y, std::int32_t n) {
+  if (n <= 0) return;
+#ifdef ZV_EIGEN_X86_KERNELS
+  if (HasAvx2Fma()) {
+    TwoProductsAvx2(p, a, x.AsDouble(), b, y.AsDouble(), n);
+    return;
+  }
+#endif
+  TwoProductsReference(p, a, x, b, y, 0, n);
+}
+
+namespace {
+
 using Index = std::int32_t;
 
-// An element of a working store used like a variable of the published
-// procedures: reading widens exactly, assigning narrows to the element type.
+// A scalar working variable of the published procedures: an element value,
+// narrowed at every assignment exactly as Real(x) narrows.
+class Scalar {
+ public:
+  Scalar() = default;
+  Scalar(Extended x) : v_(NarrowInline(x)) {}  // NOLINT(google-explicit-constructor)
+  Scalar(Real x) : v_(x) {}                    // NOLINT(google-explicit-constructor)
+  Scalar& operator=(Extended x) {
+    v_ = NarrowInline(x);
+    return *this;
+  }
+  Scalar& operator=(Real x) {
+    v_ = x;
+    return *this;
+  }
+  operator Extended() const { return v_; }  // NOLINT(google-explicit-constructor)
+  Real value() const { return v_; }
+  bool IsZero() const { return v_.IsZero(); }
+
+ private:
+  Real v_;
+};
+
+// An element of a working store used like a variable of the published text:
+// reading widens exactly, assigning narrows to the element type.
 class ElementRef {
  public:
-  ElementRef(TMassiv& m, Index i, Index j) : m_(m), i_(i), j_(j) {}
-  operator Extended() const { return m_.Element(i_, j_); }  // NOLINT
-  operator Real() const { return m_.Element(i_, j_); }      // NOLINT
+  explicit ElementRef(Real* p) : p_(p) {}
+  operator Extended() const { return *p_; }  // NOLINT(google-explicit-constructor)
   ElementRef& operator=(Extended v) {
-    m_.SetElement(i_, j_, v);
+    *p_ = NarrowInline(v);
     return *this;
   }
-  ElementRef& operator=(const ElementRef& other) { return *this = Extended(other); }
-
- private:
-  TMassiv& m_;
-  Index i_, j_;
-};
-
-class VectorRef {
- public:
-  VectorRef(TVector& v, Index i) : v_(v), i_(i) {}
-  operator Extended() const { return v_.Element(i_); }  // NOLINT
-  operator Real() const { return v_.Element(i_); }      // NOLINT
-  VectorRef& operator=(Extended x) {
-    v_.SetElement(i_, x);
+  ElementRef& operator=(Scalar v) {
+    *p_ = v.value();
     return *this;
   }
-  VectorRef& operator=(const VectorRef& other) { return *this = Extended(other); }
+  ElementRef& operator=(Real v) {
+    *p_ = v;
+    return *this;
+  }
+  ElementRef& operator=(const ElementRef& other) {
+    *p_ = *other.p_;
+    return *this;
+  }
+  Real* address() const { return p_; }
 
  private:
-  TVector& v_;
-  Index i_;
+  Real* p_;
 };
 
-// Matrix and vector views with the subscript form of the published text.
+// 1-based subscripts on the element block of a store (row-major) or of a
+// vector. The procedures check the sizes once on entry, so that every index
+// they form stays inside the block.
 class Mat {
  public:
-  explicit Mat(TMassiv& m) : m_(m) {}
-  ElementRef operator()(Index i, Index j) { return ElementRef(m_, i, j); }
+  explicit Mat(TMassiv& m) : base_(m.RowData(1)), nCol_(m.nCol()) {}
+  ElementRef operator()(Index i, Index j) const {
+    return ElementRef(base_ + std::ptrdiff_t(i - 1) * nCol_ + (j - 1));
+  }
+  Real* row(Index i, Index j) const { return base_ + std::ptrdiff_t(i - 1) * nCol_ + (j - 1); }
 
  private:
-  TMassiv& m_;
+  Real* base_;
+  std::ptrdiff_t nCol_;
 };
 
 class Vec {
  public:
-  explicit Vec(TVector& v) : v_(v) {}
-  VectorRef operator[](Index i) { return VectorRef(v_, i); }
+  explicit Vec(TVector& v) : base_(v.Data()) {}
+  ElementRef operator[](Index i) const { return ElementRef(base_ + (i - 1)); }
+  Real* at(Index i) const { return base_ + (i - 1); }
 
  private:
-  TVector& v_;
+  Real* base_;
 };
+
+void RequireStore(const TMassiv& m, Index n) {
+  if (m.mRow() < n || m.nCol() < n || m.BlockCount() > MaxElements) throw ERangeError();
+}
+
+void RequireVector(const TVector& v, Index n) {
+  if (v.Count() < n) throw ERangeError();
+}
 
 // The floating-point faults of the extended arithmetic, raised where they arise.
 Extended Div(Extended a, Extended b) {
@@ -81,6 +233,10 @@ Extended Sqrt(Extended a) {
 
 Extended Abs(Extended a) { return std::fabs(a); }
 
+// y[j] := y[j] + f * x[j], narrowed, for n consecutive elements: the element
+// form of the published statements, done by the vector kernel of the product.
+void AddMultiple(Real* y, const Real* x, Extended f, Index n) { AddMultipleNarrowed(y, x, f, n); }
+
 // The constants are computed at start-up; a fresh context (tests, a new session
 // of the terminal tool) gets them on first use.
 const Context& Constants() {
@@ -88,16 +244,49 @@ const Context& Constants() {
   return context();
 }
 
-// The double QR step of hqr and hqr2 on rows and columns l ... en, starting at
-// m. Row transformations run over columns k ... rowEnd (en for hqr, n for
-// hqr2), column transformations over rows colStart ... min(en, k + 3) (l for
-// hqr, 1 for hqr2); when Z is given (hqr2), the column transformations are also
-// applied to its rows low ... upp.
+// Z is kept transposed while hqr2 works on it, so that the columns it
+// transforms are rows of the block; the guard puts it back, also on failure.
+class TransposedWhileAlive {
+ public:
+  explicit TransposedWhileAlive(TMassiv& z) : z_(z) { Flip(); }
+  ~TransposedWhileAlive() { Flip(); }
+  TransposedWhileAlive(const TransposedWhileAlive&) = delete;
+  TransposedWhileAlive& operator=(const TransposedWhileAlive&) = delete;
+
+ private:
+  void Flip() {
+    const Index n = z_.mRow();
+    for (Index i = 1; i <= n; ++i) {
+      Real* rowI = z_.RowData(i);
+      for (Index j = i + 1; j <= n; ++j) std::swap(rowI[j - 1], z_.RowData(j)[i - 1]);
+    }
+  }
+  TMassiv& z_;
+};
+
+// The working variables shared by the steps of hqr and hqr2.
+struct QrState {
+  Scalar p, q, r, s, t, w, x, y, z;
+};
+
+// Work rows of n elements for the statements done side by side: the values
+// of p, and three columns of h gathered into contiguous rows.
+struct QrWork {
+  explicit QrWork(Index n) : p(Size(n)), a(Size(n)), b(Size(n)), c(Size(n)) {}
+  static std::size_t Size(Index n) { return static_cast<std::size_t>(std::max(n, 1)); }
+  std::vector<Real> p, a, b, c;
+};
+
+// The double QR step of hqr and hqr2 on rows and columns l ... en, from m on.
+// Row transformations run over columns k ... rowEnd (en for hqr, n for hqr2),
+// column transformations over rows colStart ... min(en, k + 3) (l for hqr, 1
+// for hqr2); with vecsT (hqr2: the transposed Z) the column transformations
+// are also applied to its rows low ... upp. work holds n elements.
 void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Index colStart,
-                  TMassiv* vecs, Index low, Index upp, Real& p, Real& q, Real& r, Real& s, Real& x,
-                  Real& y, Real& z) {
-  for (Index i = m + 2; i <= en; ++i) h(i, i - 2) = 0;
-  for (Index i = m + 3; i <= en; ++i) h(i, i - 3) = 0;
+                  const Mat* vecsT, Index low, Index upp, QrState& v, QrWork& work) {
+  Scalar &p = v.p, &q = v.q, &r = v.r, &s = v.s, &x = v.x, &y = v.y, &z = v.z;
+  for (Index i = m + 2; i <= en; ++i) h(i, i - 2) = 0.0L;
+  for (Index i = m + 3; i <= en; ++i) h(i, i - 3) = 0.0L;
   for (Index k = m; k <= na; ++k) {
     const bool notlast = k != na;
     if (k != m) {
@@ -105,7 +294,7 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
       q = h(k + 1, k - 1);
       r = notlast ? Extended(h(k + 2, k - 1)) : 0.0L;
       x = Abs(p) + Abs(q) + Abs(r);
-      if (x == 0) continue;
+      if (x.IsZero()) continue;
       p = Div(p, x);
       q = Div(q, x);
       r = Div(r, x);
@@ -123,39 +312,71 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
     z = Div(r, s);
     q = Div(q, p);
     r = Div(r, p);
-    // row modification
-    for (Index j = k; j <= rowEnd; ++j) {
-      p = h(k, j) + q * h(k + 1, j);
+    // Row modification. For each column j the published statements are
+    //   p := h(k, j) + q h(k+1, j); p := p + r h(k+2, j);
+    //   h(k+2, j) := h(k+2, j) - p z; h(k+1, j) := h(k+1, j) - p y;
+    //   h(k, j) := h(k, j) - p x;
+    // the columns do not depend on one another, so each statement is done for
+    // all of them at once, with the values of p kept side by side in work.
+    {
+      const Index count = rowEnd - k + 1;
+      Real* pj = work.p.data();
+      std::copy_n(h.row(k, k), count, pj);
+      AddMultiple(pj, h.row(k + 1, k), q, count);
       if (notlast) {
-        p = p + r * h(k + 2, j);
-        h(k + 2, j) = h(k + 2, j) - p * z;
+        AddMultiple(pj, h.row(k + 2, k), r, count);
+        AddMultiple(h.row(k + 2, k), pj, -Extended(z), count);
       }
-      h(k + 1, j) = h(k + 1, j) - p * y;
-      h(k, j) = h(k, j) - p * x;
+      AddMultiple(h.row(k + 1, k), pj, -Extended(y), count);
+      AddMultiple(h.row(k, k), pj, -Extended(x), count);
+      p = pj[count - 1];
     }
-    const Index jmax = std::min(en, k + 3);
-    // column modification
-    for (Index i = colStart; i <= jmax; ++i) {
-      p = x * h(i, k) + y * h(i, k + 1);
+    // Column modification. For each row i = colStart ... min(en, k + 3):
+    //   p := x h(i, k) + y h(i, k+1); p := p + z h(i, k+2);
+    //   h(i, k+2) := h(i, k+2) - p r; h(i, k+1) := h(i, k+1) - p q;
+    //   h(i, k) := h(i, k) - p;
+    // the rows are independent: the three columns are gathered into rows and
+    // each statement is done for all of them at once.
+    {
+      const Index jmax = std::min(en, k + 3);
+      const Index count = jmax - colStart + 1;
+      Real *pi = work.p.data(), *ca = work.a.data(), *cb = work.b.data(), *cc = work.c.data();
+      for (Index t = 0; t < count; ++t) {
+        const Real* hi = h.row(colStart + t, k);
+        ca[t] = hi[0];
+        cb[t] = hi[1];
+        if (notlast) cc[t] = hi[2];
+      }
+      TwoProductsNarrowed(pi, ca, x.value(), cb, y.value(), count);
       if (notlast) {
-        p = p + z * h(i, k + 2);
-        h(i, k + 2) = h(i, k + 2) - p * r;
+        AddMultiple(pi, cc, z, count);
+        AddMultiple(cc, pi, -Extended(r), count);
       }
-      h(i, k + 1) = h(i, k + 1) - p * q;
-      h(i, k) = h(i, k) - p;
+      AddMultiple(cb, pi, -Extended(q), count);
+      AddMultiple(ca, pi, -1.0L, count);
+      for (Index t = 0; t < count; ++t) {
+        Real* hi = h.row(colStart + t, k);
+        hi[0] = ca[t];
+        hi[1] = cb[t];
+        if (notlast) hi[2] = cc[t];
+      }
+      p = pi[count - 1];
     }
-    if (vecs != nullptr) {
-      // accumulate transformations
-      Mat v(*vecs);
-      for (Index i = low; i <= upp; ++i) {
-        p = x * v(i, k) + y * v(i, k + 1);
-        if (notlast) {
-          p = p + z * v(i, k + 2);
-          v(i, k + 2) = v(i, k + 2) - p * r;
-        }
-        v(i, k + 1) = v(i, k + 1) - p * q;
-        v(i, k) = v(i, k) - p;
+    if (vecsT != nullptr) {
+      // Accumulate transformations: column modification of Z, rows low ... upp,
+      // on the rows k, k+1, k+2 of its transpose, statement by statement as
+      // above.
+      const Mat& zt = *vecsT;
+      const Index count = upp - low + 1;
+      Real* pi = work.p.data();
+      TwoProductsNarrowed(pi, zt.row(k, low), x.value(), zt.row(k + 1, low), y.value(), count);
+      if (notlast) {
+        AddMultiple(pi, zt.row(k + 2, low), z, count);
+        AddMultiple(zt.row(k + 2, low), pi, -Extended(r), count);
       }
+      AddMultiple(zt.row(k + 1, low), pi, -Extended(q), count);
+      AddMultiple(zt.row(k, low), pi, -1.0L, count);
+      p = pi[count - 1];
     }
   }
 }
@@ -172,8 +393,9 @@ Index SmallSubdiagonal(Mat h, Index en, Index low, Extended macheps) {
 // Forms the shift of the next iteration: the exceptional shifts at 10 and 20
 // iterations, then the search for two consecutive small subdiagonal elements.
 // Returns m.
-Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extended macheps, Real& p,
-                Real& q, Real& r, Real& s, Real& t, Real& w, Real& x, Real& y, Real& z) {
+Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extended macheps,
+                QrState& v) {
+  Scalar &p = v.p, &q = v.q, &r = v.r, &s = v.s, &t = v.t, &w = v.w, &x = v.x, &y = v.y, &z = v.z;
   if (its == 10 || its == 20) {
     // form exceptional shift
     t = t + x;
@@ -225,11 +447,15 @@ void ComputeMachineConstants() {
 }
 
 void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) {
+  RequireStore(H, n);
+  RequireVector(dv, n);
   const Extended tol = Constants().HessenbergTolerance;
   Mat a(H);
   Vec d(dv);
+  const auto size = static_cast<std::size_t>(std::max(n, 1));
+  std::vector<Real> fj(size), fi(size), column(size);
   for (Index m = low + 1; m <= upp - 1; ++m) {
-    Real f, g, h = 0.0L;
+    Scalar f, g, h = 0.0L;
     for (Index i = upp; i >= m; --i) {
       f = a(i, m - 1);
       d[i] = f;
@@ -241,19 +467,29 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
       g = f >= 0 ? -Sqrt(h) : Sqrt(h);
       h = h - f * g;
       d[m] = f - g;
-      // form (I - u uT / h) A
-      for (Index j = m; j <= n; ++j) {
-        f = 0.0L;
-        for (Index i = upp; i >= m; --i) f = f + d[i] * a(i, j);
-        f = Div(f, h);
-        for (Index i = m; i <= upp; ++i) a(i, j) = a(i, j) - f * d[i];
+      // Form (I - u uT / h) A. For each column j = m ... n the published text
+      // sums f := f + d[i] a(i, j) over i = upp down to m, divides f by h and
+      // subtracts f d[i] from a(i, j); the columns are independent, so the
+      // sums of all of them are taken row by row (in the same order of i) and
+      // the subtractions are done row by row.
+      const Index count = n - m + 1;
+      std::fill_n(fj.data(), count, Real());
+      for (Index i = upp; i >= m; --i) AddMultiple(fj.data(), a.row(i, m), d[i], count);
+      for (Index j = 0; j < count; ++j) fj[j] = NarrowInline(Div(fj[j], h));
+      for (Index i = m; i <= upp; ++i) AddMultiple(a.row(i, m), fj.data(), -Extended(d[i]), count);
+      // Form (I - u uT / h) A (I - u uT / h). For each row i = 1 ... upp the
+      // published text sums f := f + d[j] a(i, j) over j = upp down to m,
+      // divides by h and subtracts f d[j] from a(i, j); the rows are
+      // independent, so the sums of all rows are taken column by column (in
+      // the same order of j), each column gathered into a row.
+      std::fill_n(fi.data(), upp, Real());
+      for (Index j = upp; j >= m; --j) {
+        for (Index i = 1; i <= upp; ++i) column[i - 1] = *a.row(i, j);
+        AddMultiple(fi.data(), column.data(), d[j], upp);
       }
-      // form (I - u uT / h) A (I - u uT / h)
       for (Index i = 1; i <= upp; ++i) {
-        f = 0.0L;
-        for (Index j = upp; j >= m; --j) f = f + d[j] * a(i, j);
-        f = Div(f, h);
-        for (Index j = m; j <= upp; ++j) a(i, j) = a(i, j) - f * d[j];
+        f = Div(Extended(fi[i - 1]), h);
+        AddMultiple(a.row(i, m), d.at(m), -Extended(f), upp - m + 1);
       }
     }
     a(m, m - 1) = g;
@@ -262,32 +498,45 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
 
 void AccumulateTransforms(Index n, Index low, Index upp, const TMassiv& H, TMassiv& Z,
                           TVector& dv) {
-  (void)n;  // Z is n x n; MakeIdentity covers all of it
+  RequireStore(H, n);
+  RequireStore(Z, n);
+  RequireVector(dv, n);
   Z.MakeIdentity();
   Mat z(Z);
   Vec d(dv);
+  std::vector<Real> gj(static_cast<std::size_t>(std::max(n, 1)));
   for (Index k = upp - 2; k >= low; --k) {
     const Real sub = H.Element(k + 1, k);
     if (sub.IsZero()) continue;
     // ORTRAN divides by d[k + 1] and then by H(k + 1, k) to avoid underflow;
     // here the divisor is their product, narrowed once.
-    const Real denominator = sub * d[k + 1];
+    const Scalar denominator = sub * d[k + 1];
     for (Index i = k + 2; i <= upp; ++i) d[i] = H.Element(i, k);
-    for (Index j = k + 1; j <= upp; ++j) {
-      Real g = 0.0L;
-      for (Index i = k + 1; i <= upp; ++i) g = g + d[i] * z(i, j);
-      g = Div(g, denominator);
-      for (Index i = k + 1; i <= upp; ++i) z(i, j) = z(i, j) + g * d[i];
-    }
+    // For each column j = k+1 ... upp: g := sum over i = k+1 ... upp of
+    // d[i] Z(i, j); g := g / denominator; Z(i, j) := Z(i, j) + g d[i]. The
+    // columns are independent: the sums are taken row by row in the same order
+    // of i, and the additions are done row by row.
+    const Index count = upp - k;
+    std::fill_n(gj.data(), count, Real());
+    for (Index i = k + 1; i <= upp; ++i) AddMultiple(gj.data(), z.row(i, k + 1), d[i], count);
+    for (Index j = 0; j < count; ++j) gj[j] = NarrowInline(Div(gj[j], denominator));
+    for (Index i = k + 1; i <= upp; ++i) AddMultiple(z.row(i, k + 1), gj.data(), d[i], count);
   }
 }
 
 void HessenbergEigenvalues(Index n, TMassiv& H, TVector& wrv, TVector& wiv, TVector& cntv,
                            bool& fail) {
+  RequireStore(H, n);
+  RequireVector(wrv, n);
+  RequireVector(wiv, n);
+  RequireVector(cntv, n);
   const Extended macheps = Constants().MachineEpsilon;
   Mat h(H);
   Vec wr(wrv), wi(wiv), cnt(cntv);
-  Real p, q, r, s, t = 0.0L, w, x, y, z;
+  QrWork work(n);
+  QrState v;
+  Scalar &p = v.p, &q = v.q, &t = v.t, &w = v.w, &x = v.x, &y = v.y, &z = v.z;
+  t = 0.0L;
   fail = false;
   Index en = n;
   // next eigenvalue
@@ -337,9 +586,9 @@ void HessenbergEigenvalues(Index n, TMassiv& H, TVector& wrv, TVector& wiv, TVec
         fail = true;
         return;
       }
-      const Index m = FormShift(h, l, en, na, 1, its, macheps, p, q, r, s, t, w, x, y, z);
+      const Index m = FormShift(h, l, en, na, 1, its, macheps, v);
       ++its;
-      DoubleQrStep(h, l, m, en, na, en, l, nullptr, 1, n, p, q, r, s, x, y, z);
+      DoubleQrStep(h, l, m, en, na, en, l, nullptr, 1, n, v, work);
     }
   }
 }
@@ -365,15 +614,15 @@ namespace {
 void ComplexDivideInto(Real xr, Real xi, Real yr, Real yi, ElementRef zr, ElementRef zi) {
   Real re, im;
   ComplexDivide(xr, xi, yr, yi, re, im);
-  zr = re;
-  zi = im;
+  *zr.address() = re;
+  *zi.address() = im;
 }
 
 // hqr2, second phase: the vectors of the quasi-triangular matrix h, with the
 // eigenvalues in wr, wi; norm is the sum of magnitudes of its upper Hessenberg
 // part.
-void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Real norm, Extended macheps) {
-  Real p, q, r = 0.0L, s = 0.0L, t, w, x, y, z = 0.0L, ra, sa, vr, vi;
+void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Scalar norm, Extended macheps) {
+  Scalar p, q, r, s, t, w, x, y, z, ra, sa, vr, vi;
   for (Index en = n; en >= 1; --en) {
     p = wr[en];
     q = wi[en];
@@ -412,7 +661,8 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Real norm, Extended macheps)
         h(na, na) = Div(-(h(en, en) - p), h(en, na));
         h(na, en) = Div(-Extended(q), h(en, na));
       } else {
-        ComplexDivideInto(-Extended(h(na, en)), 0.0L, h(na, na) - p, q, h(na, na), h(na, en));
+        ComplexDivideInto(Real(-Extended(h(na, en))), Real(), Real(h(na, na) - p), q.value(),
+                          h(na, na), h(na, en));
       }
       h(en, na) = 1.0L;
       h(en, en) = 0.0L;
@@ -431,7 +681,8 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Real norm, Extended macheps)
         } else {
           m = i;
           if (Extended(wi[i]) == 0) {
-            ComplexDivideInto(-Extended(ra), -Extended(sa), w, q, h(i, na), h(i, en));
+            ComplexDivideInto(Real(-Extended(ra)), Real(-Extended(sa)), w.value(), q.value(),
+                              h(i, na), h(i, en));
           } else {
             // solve the complex equations
             // [w + q i, x; y, z + q i] [h(i, na) + h(i, en) i; h(i + 1, na) + h(i + 1, en) i]
@@ -443,18 +694,18 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Real norm, Extended macheps)
             vi = (Extended(wr[i]) - p) * 2 * q;
             if (vr.IsZero() && vi.IsZero())
               vr = macheps * norm * (Abs(w) + Abs(q) + Abs(x) + Abs(y) + Abs(z));
-            ComplexDivideInto(Extended(x) * r - Extended(z) * ra + Extended(q) * sa,
-                              Extended(x) * s - Extended(z) * sa - Extended(q) * ra, vr, vi,
-                              h(i, na), h(i, en));
+            ComplexDivideInto(Real(Extended(x) * r - Extended(z) * ra + Extended(q) * sa),
+                              Real(Extended(x) * s - Extended(z) * sa - Extended(q) * ra),
+                              vr.value(), vi.value(), h(i, na), h(i, en));
             if (Abs(x) > Abs(z) + Abs(q)) {
               h(i + 1, na) =
                   Div(-Extended(ra) - Extended(w) * h(i, na) + Extended(q) * h(i, en), x);
               h(i + 1, en) =
                   Div(-Extended(sa) - Extended(w) * h(i, en) - Extended(q) * h(i, na), x);
             } else {
-              ComplexDivideInto(-Extended(r) - Extended(y) * h(i, na),
-                                -Extended(s) - Extended(y) * h(i, en), z, q, h(i + 1, na),
-                                h(i + 1, en));
+              ComplexDivideInto(Real(-Extended(r) - Extended(y) * h(i, na)),
+                                Real(-Extended(s) - Extended(y) * h(i, en)), z.value(), q.value(),
+                                h(i + 1, na), h(i + 1, en));
             }
           }
         }
@@ -464,29 +715,30 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Real norm, Extended macheps)
 }
 
 // hqr2, third phase: multiplies by the transformation matrix to give the
-// vectors of the original full matrix.
-void BackTransform(Index n, Index low, Index upp, Mat h, Mat vecs, Vec wi) {
-  Real y, z;
+// vectors of the original full matrix. vecsT is the transposed Z: its row k is
+// column k of Z. For each column j (from n down), the published text forms
+// Z(i, j) := sum over k = low ... m of Z(i, k) h(k, j) for every row i, the
+// complex pair at j - 1, j together; the rows i are independent, so the sums
+// of all of them are taken side by side, term by term in the order of k.
+void BackTransform(Index n, Index low, Index upp, Mat h, Mat vecsT, Vec wi) {
+  const Index count = upp - low + 1;
+  std::vector<Real> y(static_cast<std::size_t>(count)), z(static_cast<std::size_t>(count));
   for (Index j = n; j >= low; --j) {
     const Index m = j <= upp ? j : upp;
     const Index l = j - 1;
     if (wi[j] < 0) {
-      for (Index i = low; i <= upp; ++i) {
-        y = 0.0L;
-        z = 0.0L;
-        for (Index k = low; k <= m; ++k) {
-          y = y + vecs(i, k) * h(k, l);
-          z = z + vecs(i, k) * h(k, j);
-        }
-        vecs(i, l) = y;
-        vecs(i, j) = z;
+      std::fill(y.begin(), y.end(), Real());
+      std::fill(z.begin(), z.end(), Real());
+      for (Index k = low; k <= m; ++k) {
+        AddMultiple(y.data(), vecsT.row(k, low), h(k, l), count);
+        AddMultiple(z.data(), vecsT.row(k, low), h(k, j), count);
       }
+      std::copy(y.begin(), y.end(), vecsT.row(l, low));
+      std::copy(z.begin(), z.end(), vecsT.row(j, low));
     } else if (Extended(wi[j]) == 0) {
-      for (Index i = low; i <= upp; ++i) {
-        z = 0.0L;
-        for (Index k = low; k <= m; ++k) z = z + vecs(i, k) * h(k, j);
-        vecs(i, j) = z;
-      }
+      std::fill(z.begin(), z.end(), Real());
+      for (Index k = low; k <= m; ++k) AddMultiple(z.data(), vecsT.row(k, low), h(k, j), count);
+      std::copy(z.begin(), z.end(), vecsT.row(j, low));
     }
   }
 }
@@ -495,10 +747,21 @@ void BackTransform(Index n, Index low, Index upp, Mat h, Mat vecs, Vec wi) {
 
 void HessenbergEigenvectors(Index n, Index low, Index upp, TMassiv& H, TMassiv& Z, TVector& wrv,
                             TVector& wiv, TVector& cntv, bool& fail) {
+  RequireStore(H, n);
+  RequireStore(Z, n);
+  if (Z.mRow() != n || Z.nCol() != n) throw ERangeError();
+  RequireVector(wrv, n);
+  RequireVector(wiv, n);
+  RequireVector(cntv, n);
   const Extended macheps = Constants().MachineEpsilon;
-  Mat h(H), vecs(Z);
+  Mat h(H);
   Vec wr(wrv), wi(wiv), cnt(cntv);
-  Real p, q, r, s, t = 0.0L, w, x, y, z;
+  QrWork work(n);
+  const TransposedWhileAlive transposed(Z);
+  const Mat vecsT(Z);  // vecsT(j, i) is Z(i, j)
+  QrState v;
+  Scalar &p = v.p, &q = v.q, &r = v.r, &s = v.s, &t = v.t, &w = v.w, &x = v.x, &y = v.y, &z = v.z;
+  t = 0.0L;
   fail = false;
   // isolated roots (none when low = 1 and upp = n)
   for (Index i = 1; i <= n; ++i) {
@@ -563,9 +826,9 @@ void HessenbergEigenvectors(Index n, Index low, Index upp, TMassiv& H, TMassiv& 
           }
           // accumulate transformations
           for (Index i = low; i <= upp; ++i) {
-            z = vecs(i, na);
-            vecs(i, na) = q * z + p * vecs(i, en);
-            vecs(i, en) = q * vecs(i, en) - p * z;
+            z = vecsT(na, i);
+            vecsT(na, i) = q * z + p * vecsT(en, i);
+            vecsT(en, i) = q * vecsT(en, i) - p * z;
           }
         } else {
           // complex pair
@@ -582,14 +845,14 @@ void HessenbergEigenvectors(Index n, Index low, Index upp, TMassiv& H, TMassiv& 
         fail = true;
         return;
       }
-      const Index m = FormShift(h, l, en, na, low, its, macheps, p, q, r, s, t, w, x, y, z);
+      const Index m = FormShift(h, l, en, na, low, its, macheps, v);
       ++its;
-      DoubleQrStep(h, l, m, en, na, n, 1, &Z, low, upp, p, q, r, s, x, y, z);
+      DoubleQrStep(h, l, m, en, na, n, 1, &vecsT, low, upp, v, work);
     }
   }
 
   // back-substitute to find the vectors of the upper triangular form
-  Real norm = 0.0L;
+  Scalar norm = 0.0L;
   Index k = 1;
   for (Index i = 1; i <= n; ++i) {
     for (Index j = k; j <= n; ++j) norm = norm + Abs(h(i, j));
@@ -603,14 +866,14 @@ void HessenbergEigenvectors(Index n, Index low, Index upp, TMassiv& H, TMassiv& 
   // vectors of isolated roots
   for (Index i = 1; i <= n; ++i) {
     if (i >= low && i <= upp) continue;
-    for (Index j = i + 1; j <= n; ++j) vecs(i, j) = h(i, j);
+    for (Index j = i + 1; j <= n; ++j) vecsT(j, i) = h(i, j);
   }
-  BackTransform(n, low, upp, h, vecs, wi);
+  BackTransform(n, low, upp, h, vecsT, wi);
 }
 
 namespace {
 
-bool AllReal(TVector& wi, Index n) {
+bool AllReal(const TVector& wi, Index n) {
   for (Index i = 1; i <= n; ++i)
     if (wi.Element(i) != 0) return false;
   return true;
