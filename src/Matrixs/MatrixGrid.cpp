@@ -1,7 +1,9 @@
 // Filling the grid from the matrix: texts, widths, header labels, and fitting
 // the window to the grid.
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "Fund/NumberText.h"
 #include "Matrixs/Matrix.h"
@@ -60,6 +62,11 @@ void TMatrix::RefreshGrid(bool resize) {
   if (!A) return;
   const std::int32_t m = A->mRow();
   const std::int32_t n = A->nCol();
+  // The widths the window was fitted to. A resizing refresh resets every
+  // column to FildWidth first; measuring the automatic widths against the
+  // reset widths would narrow the window again on every such refresh, so they
+  // are measured against the widths the columns had before.
+  const std::vector<std::int32_t> fittedWidths = SGrid.ColWidths();
   if (resize) {
     SGrid.SetColCount(n + 1);
     SGrid.SetRowCount(m + 1);
@@ -83,11 +90,14 @@ void TMatrix::RefreshGrid(bool resize) {
       longest = std::max(longest, TextLength(text));
     }
     if (AutoWidth) {
-      widthChange += SGrid.ColWidth(j) - (8 * longest + 4);
+      const std::int32_t before = static_cast<std::size_t>(j) < fittedWidths.size()
+                                      ? fittedWidths[static_cast<std::size_t>(j)]
+                                      : SGrid.ColWidth(j);
+      widthChange += before - (8 * longest + 4);
       SetColumnWidths(static_cast<std::int16_t>(j), static_cast<std::int16_t>(longest));
     }
   }
-  if (AutoWidth) ClientWidth -= widthChange;
+  if (AutoWidth) ClientWidth = std::max(ClientWidth - widthChange, 0);
 
   RenumberHeaders(resize);
   if (SimplMet && m > 0) SGrid.SetCells(0, m, Minimaze ? "Min" : "Max");

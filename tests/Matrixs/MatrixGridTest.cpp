@@ -62,6 +62,21 @@ TEST_F(MatrixGridTest, AutoWidthFitsTheLongestText) {
   EXPECT_EQ(doc->SGrid.ColWidths(), (std::vector<std::int32_t>{32, 64, 64}));
 }
 
+TEST_F(MatrixGridTest, ResizingRefreshKeepsAnAutoWidthWindowInShape) {
+  auto doc = WithRows({{1234567, 1}, {2, 3}});
+  doc->SetAutoWidth(true);
+  const std::int32_t fitted = doc->ClientWidth;
+  doc->RefreshGrid(true);
+  doc->RefreshGrid(true);
+  EXPECT_EQ(doc->ClientWidth, fitted);
+  EXPECT_EQ(doc->SGrid.ColWidths(), (std::vector<std::int32_t>{32, 60, 12}));
+  // A wider text widens the column and the window with it.
+  doc->Massiv()->SetElement(2, 2, 12.5);
+  doc->RefreshGrid(true);
+  EXPECT_EQ(doc->SGrid.ColWidth(2), 36);
+  EXPECT_EQ(doc->ClientWidth, fitted + 24);
+}
+
 TEST_F(MatrixGridTest, StructureViewKeepsTheFieldWidth) {
   auto doc = WithRows({{1234567, 1}});
   doc->FildHeight = 4;
