@@ -16,6 +16,7 @@
 #include "Formulas/Formula.h"
 #include "Fund/ScriptedDesktop.h"
 #include "Mass2D/Context.h"
+#include "Mass2D/Eigen.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/FrameServices.h"
@@ -100,6 +101,7 @@ class FormulaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetContext();
+    ComputeMachineConstants();
     SetDesktop(&desktop);
     SetFrameServices(&frame);
   }

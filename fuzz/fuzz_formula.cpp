@@ -1,0 +1,99 @@
+// Translation and evaluation of arbitrary formula texts. Every input is a
+// formula calculated as a plan step calculates one, among a few documents of
+// every kind an operand can name: a plain matrix, one with a right-hand part
+// and both factors, formula documents in each recalculation mode and a
+// recurrent one. The documents are made afresh for every input, so a run
+// depends on its input only. Errors of the program are expected; crashes,
+// leaks, hangs and undefined behaviour are not.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Formulas/Calculation.h"
+#include "Formulas/Formula.h"
+#include "Fund/ScriptedDesktop.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Eigen.h"
+#include "Mass2D/Errors.h"
+#include "Mass2D/Massiv.h"
+#include "Matrixs/FrameServices.h"
+#include "Matrixs/Matrix.h"
+
+namespace {
+
+using namespace zv;
+
+class FuzzFrame : public FrameServices {
+ public:
+  TMatrix* FindMatrixByName(const std::string& name) override {
+    std::string key = UpperAscii(name);
+    if (!key.empty() && (key.back() == '%' || key.back() == '{' || key.back() == '}'))
+      key.pop_back();
+    for (const auto& d : documents)
+      if (UpperAscii(d->Name()) == key) return d.get();
+    return nullptr;
+  }
+
+  std::vector<std::unique_ptr<TMatrix>> documents;
+};
+
+std::unique_ptr<TMassiv> Counting(std::int32_t rows, std::int32_t cols, std::int32_t right) {
+  auto m = std::make_unique<TMassiv>(rows, cols, right);
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j) m->SetElement(i, j, Extended(i * 3 - j * j));
+  return m;
+}
+
+TMatrix& Add(FuzzFrame& frame, const std::string& caption, std::unique_ptr<TMassiv> store,
+             TRegCalc mode = rcNoFormula) {
+  Context& c = context();
+  c.Loading = false;
+  c.CreateMode = crPlanResult;
+  c.PlanResultCaption = caption;
+  c.PlanResultStore = store.release();
+  frame.documents.push_back(TMatrix::Create());
+  TMatrix& doc = *frame.documents.back();
+  if (mode != rcNoFormula) doc.SetRegCalc(mode);
+  return doc;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ResetContext();
+  ComputeMachineConstants();
+  ScriptedDesktop desktop;
+  desktop.Answers = {true, false, true, false};
+  SetDesktop(&desktop);
+  {
+    FuzzFrame frame;
+    SetFrameServices(&frame);
+    Add(frame, "A", Counting(3, 3, 0));
+    TMatrix& b = Add(frame, "B", Counting(2, 5, 2));
+    b.LeftMass = Counting(2, 2, 0);
+    b.RightMass = Counting(2, 2, 0);
+    Add(frame, "C = A*2+T(A)", Counting(1, 1, 0), rcCalc);
+    Add(frame, "D = C-A", Counting(1, 1, 0), rcQueryCalc);
+    TMatrix& e = Add(frame, "E = D!+E", Counting(3, 3, 0), rcCalc);
+    e.RecurentFormula = true;
+    Add(frame, "F = A", Counting(3, 3, 0), rcNoCalc);
+    Add(frame, "G = B{*B}+B%&J2!", Counting(1, 1, 0), rcCalc);
+    // Bounds the work of generated texts such as SUM(1, 30000, 30000).
+    context().EvaluationBudget = 400;
+    try {
+      const std::string text(reinterpret_cast<const char*>(data), size);
+      TFormula f(text, &e);
+      // Half the inputs are checked for self-reference against E.
+      f.CheckRecursion = size % 2 == 0;
+      Calculate(f, cmResult);
+      TakeLastResult();
+    } catch (const Exception&) {
+    }
+    SetFrameServices(nullptr);
+  }
+  SetDesktop(nullptr);
+  return 0;
+}
