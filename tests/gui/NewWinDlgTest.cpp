@@ -139,6 +139,27 @@ class NewWinDlgTest : public QObject {
     QVERIFY(!model_->InsFunc.Visible);
   }
 
+  void dropDownKeepsTheTypedHeaderInTheList() {
+    Open();
+    HeaderEdit()->selectAll();
+    QTest::keyClicks(HeaderEdit(), QStringLiteral("B = A+A"));
+    auto* box = Child<QComboBox>("ComboBox1");
+    box->showPopup();
+    QCOMPARE(box->count(), 1);
+    QCOMPARE(box->itemText(0), QStringLiteral("B = A+A"));
+    QCOMPARE(box->currentText(), QStringLiteral("B = A+A"));
+    box->hidePopup();
+    QVERIFY(!model_->ComboBox1.DroppedDown);
+    HeaderEdit()->selectAll();
+    QTest::keyClicks(HeaderEdit(), QStringLiteral("X"));
+    box->showPopup();
+    box->hidePopup();
+    QCOMPARE(box->count(), 2);
+    emit box->activated(0);  // the user picks the first line
+    QCOMPARE(HeaderEdit()->text(), QStringLiteral("B = A+A"));
+    QVERIFY(Child<QPushButton>("BitBtn1")->isVisible());
+  }
+
   void enterClosesWithOk() {
     Open();
     Child<QLineEdit>("Edit1")->setFocus();
