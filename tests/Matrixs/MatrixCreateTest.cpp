@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Formulas/Formula.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
@@ -205,6 +206,40 @@ TEST_F(MatrixTest, FormulaHeaderTakesTheFormulaPath) {
   } catch (const EMatrixError&) {
     EXPECT_TRUE(context().AbortAfterShow);
   }
+}
+
+TEST_F(MatrixTest, RecurrentFormulaLeavesAZeroMatrixWithFactorsOnly) {
+  TNewMatrixRequest q = Request(2, 3);
+  q.Header = "X = X*2";
+  q.LeftFactor = true;
+  q.Symmetric = true;  // options after the factors are not applied
+  q.Simplex = true;
+  auto doc = NewMatrix(q, true);
+  EXPECT_TRUE(doc->RecurentFormula);
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{0, 0, 0}, {0, 0, 0}}));
+  EXPECT_TRUE(doc->LeftMassAble());
+  EXPECT_FALSE(doc->Simetric);
+  EXPECT_FALSE(doc->SimplMet);
+  EXPECT_NE(doc->RegCalc, rcNoFormula);
+  EXPECT_FALSE(doc->HasArchive());
+  // Formula matrices are not changed by dragging lines.
+  EXPECT_FALSE(doc->SGrid.HasOption(GridOption::goRowMoving));
+  EXPECT_EQ(desktop.Messages.size(), 1u);  // the recurrent-formula warning
+  frame.Named = nullptr;
+}
+
+TEST_F(MatrixTest, SetRegCalcNeedsAFormulaHeader) {
+  auto doc = NewMatrix(Request(2, 2));
+  doc->SetRegCalc(rcCalc);
+  EXPECT_EQ(doc->RegCalc, rcNoFormula);
+  EXPECT_EQ(doc->Formula, nullptr);
+  doc->Caption = "A = B+1";
+  doc->SetRegCalc(rcQueryCalc);
+  EXPECT_EQ(doc->RegCalc, rcQueryCalc);
+  ASSERT_NE(doc->Formula, nullptr);
+  EXPECT_EQ(doc->Formula->Target, doc.get());
+  doc->SetRegCalc(rcNoFormula);  // keeps the formula and its mode
+  EXPECT_EQ(doc->RegCalc, rcQueryCalc);
 }
 
 TEST_F(MatrixTest, BufferIsAMinimisedOneByOneZero) {

@@ -23,6 +23,17 @@ class RecordingFrame : public FrameServices {
   std::vector<TMatrixKind> Refreshed;
   std::vector<std::pair<TMassiv*, TMatrixKind>> ViewStores;
 
+  // The one document that the lookup by name finds (none: no document).
+  TMatrix* Named = nullptr;
+
+  TMatrix* FindMatrixByName(const std::string& name) override {
+    auto upper = [](std::string s) {
+      for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      return s;
+    };
+    return Named && upper(Named->Name()) == upper(name) ? Named : nullptr;
+  }
   void ViewClosed(TMatrix& closing) override { Closed.push_back(&closing); }
   void RefreshView(TMatrixKind kind) override { Refreshed.push_back(kind); }
   void SetViewStore(TMassiv* store, TMatrixKind kind) override {
@@ -43,14 +54,19 @@ class MatrixTest : public ::testing::Test {
   }
 
   // A new document from the new-matrix dialog, answered with `request`.
-  std::unique_ptr<TMatrix> NewMatrix(const TNewMatrixRequest& request) {
+  // With `named`, the frame's lookup by name finds the document while it is
+  // built, as the main window's child list does.
+  std::unique_ptr<TMatrix> NewMatrix(const TNewMatrixRequest& request, bool named = false) {
     desktop.DialogAnswers.push_back([request](TDialogModel& dialog) {
       dynamic_cast<TNewMatrixRequestDialog&>(dialog).Request = request;
       return true;
     });
     context().CreateMode = crNewMatrix;
     context().Loading = false;
-    return TMatrix::Create();
+    auto doc = std::make_unique<TMatrix>();
+    if (named) frame.Named = doc.get();
+    doc->FormCreate();
+    return doc;
   }
 
   static TNewMatrixRequest Request(std::int16_t rows, std::int16_t cols,
