@@ -1,0 +1,53 @@
+// The matrix document's work after every change: refreshing the grid of the
+// largest matrix a store can hold, and recording a state in the undo archive.
+
+#include <benchmark/benchmark.h>
+
+#include "Mass2D/Context.h"
+#include "Matrixs/Archiv.h"
+#include "Matrixs/Matrix.h"
+
+namespace {
+
+std::unique_ptr<zv::TMatrix> LargestDocument(bool autoWidth) {
+  zv::ResetContext();
+  auto store = std::make_unique<zv::TMassiv>(104, 105, 0);
+  for (std::int32_t i = 1; i <= 104; ++i)
+    for (std::int32_t j = 1; j <= 105; ++j) store->SetElement(i, j, zv::Extended(i) / j);
+  zv::context().CreateMode = zv::crPlanResult;
+  zv::context().PlanResultCaption = "A";
+  zv::context().PlanResultStore = store.release();
+  auto doc = zv::TMatrix::Create();
+  doc->AutoWidth = autoWidth;
+  return doc;
+}
+
+void BM_RefreshGridResize(benchmark::State& state) {
+  auto doc = LargestDocument(state.range(0) != 0);
+  for (auto _ : state) {
+    doc->RefreshGrid(true);
+    benchmark::DoNotOptimize(doc->SGrid.Revision());
+  }
+  state.SetItemsProcessed(state.iterations() * 104 * 105);
+}
+BENCHMARK(BM_RefreshGridResize)->Arg(0)->Arg(1);
+
+void BM_ArchivePushAndClear(benchmark::State& state) {
+  auto doc = LargestDocument(false);
+  for (auto _ : state) {
+    doc->Archive->Push();
+    if (doc->Archive->Count() >= 100) doc->Archive->Clear();
+  }
+}
+BENCHMARK(BM_ArchivePushAndClear);
+
+void BM_ToggleAllMarks(benchmark::State& state) {
+  auto doc = LargestDocument(false);
+  for (auto _ : state) {
+    doc->MarkAll();
+    doc->ClearMarks(true, true);
+  }
+}
+BENCHMARK(BM_ToggleAllMarks);
+
+}  // namespace
