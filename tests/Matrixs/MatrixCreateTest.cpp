@@ -293,6 +293,16 @@ TEST_F(MatrixTest, TransformationViewWithoutMatrixReadsNone) {
   EXPECT_EQ(view->SGrid.RowCount(), 1);
   EXPECT_EQ(view->SGrid.Cells(0, 0), "Нет");
   EXPECT_FALSE(view->HasArchive());
+
+  // The first line operation gives the view a matrix to show.
+  doc->BeginOperation(true, false);
+  view->ShowStore(doc->TrnsfMass.get());
+  view->RefreshGrid(true);
+  EXPECT_EQ(view->SGrid.ColCount(), 3);
+  EXPECT_EQ(view->SGrid.FixedCols(), 1);
+  EXPECT_EQ(view->SGrid.FixedRows(), 1);
+  EXPECT_EQ(view->SGrid.Cells(0, 0), " Л.");
+  EXPECT_EQ(view->SGrid.Cells(1, 1), "1");
 }
 
 TEST_F(MatrixTest, TransformationViewLabelsItsSide) {
