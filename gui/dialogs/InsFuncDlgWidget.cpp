@@ -1,5 +1,6 @@
 #include "dialogs/InsFuncDlgWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -22,6 +23,8 @@ InsFuncDlgWidget::InsFuncDlgWidget(TDlgInsFunc& model, QWidget* parent)
   setObjectName(QStringLiteral("DlgInsFunc"));
   setModal(false);
   setWindowTitle(QString::fromUtf8(insfunc::Caption));
+  // The system font, not the new-matrix dialog's bold one.
+  setFont(QApplication::font());
 
   auto* grid = new QGridLayout(this);
   auto* srcLabel = new QLabel(QStringLiteral("&Выбери функцию :"));

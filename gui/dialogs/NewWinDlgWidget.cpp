@@ -68,7 +68,13 @@ NewWinDlgWidget::NewWinDlgWidget(TNewWinDlg& model, QWidget* parent)
   LoadFromModel();
 }
 
-NewWinDlgWidget::~NewWinDlgWidget() = default;
+NewWinDlgWidget::~NewWinDlgWidget() {
+  // The children go after this part of the object; what they report while
+  // they are taken down (a list closing up, a cursor moving) must not reach it.
+  header_->OnDropDown = nullptr;
+  header_->OnCloseUp = nullptr;
+  for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
 
 void NewWinDlgWidget::Build() {
   setObjectName(QStringLiteral("NewWinDlg"));
