@@ -67,16 +67,17 @@ bool ReadsPositive(const std::string& text) {
 // A bound as the dialog offers it.
 std::string BoundText(Real x) { return NumberText(x, 5, 1); }
 
-// A bound typed by the user, as an element value; nothing when the text is
-// no number or its value lies outside the element format.
-std::optional<Real> ReadBound(const std::string& text) {
+// A bound typed by the user; nothing when the text is no number or its value
+// lies outside the element format (it could not be stored).
+std::optional<Extended> ReadBound(const std::string& text) {
   const auto v = ReadNumber(text);
   if (!v) return std::nullopt;
   try {
-    return Real(*v);
+    (void)Real(*v);
   } catch (const EOverflow&) {
     return std::nullopt;
   }
+  return v;
 }
 
 }  // namespace
@@ -376,13 +377,13 @@ bool TNewWinDlg::CloseQuery(bool ok) {
   DlgHeader = FirstChars(header, 255);
 
   const bool valid = rows.value_or(0) >= 1 && cols.value_or(0) >= 1 && right && *right >= 0 &&
-                     low && high && Extended(*low) <= Extended(*high) && !rejected;
+                     low && high && *low <= *high && !rejected;
   if (valid) {
     DlgRows = *rows;
     DlgCols = *cols;
     DlgRightCount = *right;
-    DlgLow = *low;
-    DlgHigh = *high;
+    DlgLow = Real(*low);
+    DlgHigh = Real(*high);
     if (CheckBox7.Checked) {
       DlgLow = std::floor(Extended(DlgLow));
       DlgHigh = std::floor(Extended(DlgHigh));

@@ -463,6 +463,19 @@ TEST_F(NewWinDlgTest, BadInputIsRefused) {
   EXPECT_EQ(desk.Messages.back().kind, MessageKind::Plain);
 }
 
+TEST_F(NewWinDlgTest, BoundsAreComparedAsTyped) {
+  Open({});
+  // Both narrow to 1 in the element format, but a is the larger.
+  dlg.SetEditText(5, "1.00000000000001");
+  dlg.SetEditText(6, "1");
+  EXPECT_FALSE(dlg.CloseQuery(true));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Неверный ввод!"});
+  dlg.Activate();
+  dlg.SetEditText(5, "1");
+  dlg.SetEditText(6, "1");
+  EXPECT_TRUE(dlg.CloseQuery(true));  // a = b is allowed
+}
+
 TEST_F(NewWinDlgTest, RejectedNameWinsOverBadInput) {
   Open({});
   dlg.SetEditText(1, "0");
