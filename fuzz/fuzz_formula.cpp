@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     e.RecurentFormula = true;
     Add(frame, "F = A", Counting(3, 3, 0), rcNoCalc);
     Add(frame, "G = B{*B}+B%&J2!", Counting(1, 1, 0), rcCalc);
-    // Bounds the work of generated texts such as SUM(1, 30000, 30000).
-    context().EvaluationBudget = 400;
+    // Some milliseconds of work for an input at most.
+    context().WorkLimit = 200'000;
     try {
       const std::string text(reinterpret_cast<const char*>(data), size);
       TFormula f(text, &e);

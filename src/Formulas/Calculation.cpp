@@ -65,6 +65,7 @@ class CalculationScope {
     c.RecalcList.clear();
     c.Visited.clear();
     c.Calculating = true;
+    c.WorkDone = 0;
   }
   ~CalculationScope() {
     Context& c = context();

@@ -27,8 +27,39 @@ struct Entry {
   std::unique_ptr<TMassiv> owned;
 };
 
+// Work accounting: one unit is about one element operation. An evaluation
+// costs as much as some hundred of them; a result as many as its elements;
+// the cubic operations (products, powers, factorisations, eigenvalues) their
+// cube, charged before they run.
+constexpr std::int64_t kEvaluationCost = 100;
+
+void Charge(std::int64_t units) {
+  Context& c = context();
+  c.WorkDone += units;
+  if (c.WorkDone > c.WorkLimit) RaiseMatrixError(msg::TooMuchWork);
+}
+
+std::int64_t Cube(const TMassiv& a) {
+  const std::int64_t n = std::max<std::int64_t>({a.mRow(), a.LeftCount(), 1});
+  return n * n * n;
+}
+
+// Counts the nesting of evaluations; an evaluation outside any calculation
+// (a caller of Evaluate itself) starts its own work count.
+class DepthGuard {
+ public:
+  DepthGuard() {
+    Context& c = context();
+    if (c.EvaluationDepth++ == 0 && !c.Calculating) c.WorkDone = 0;
+  }
+  ~DepthGuard() { --context().EvaluationDepth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
 Entry Temporary(std::unique_ptr<TMassiv> store) {
   if (!store) RaiseFormulaError(feBadOperand);  // "no result": the operands do not fit
+  Charge(store->BlockCount());
   Entry e;
   e.matrix = store.get();
   e.owned = std::move(store);
@@ -82,13 +113,6 @@ std::int32_t IndexArgument(std::int32_t v) {
   return v;
 }
 
-void SpendEvaluation() {
-  std::int64_t& budget = context().EvaluationBudget;
-  if (budget < 0) return;
-  if (budget == 0) throw EAbort();
-  --budget;
-}
-
 class Evaluator {
  public:
   Evaluator(TFormula& formula, std::int32_t i, std::int32_t j)
@@ -97,7 +121,8 @@ class Evaluator {
         J_(TMassiv::FromScalar(Extended(j))) {}
 
   std::unique_ptr<TMassiv> Run() {
-    SpendEvaluation();
+    const DepthGuard depth;
+    Charge(kEvaluationCost);
     NoteEvaluated(formula_.Target);
     RecalcOperands(formula_);
     for (const std::string& item : formula_.Polish) Step(item);
@@ -175,6 +200,8 @@ class Evaluator {
         result = Subtract(l, r);
         break;
       case '*':
+        if (l.LeftCount() == r.mRow())
+          Charge(std::int64_t(l.mRow()) * l.LeftCount() * r.LeftCount());
         result = Multiply(l, r);
         break;
       case '/':
@@ -184,6 +211,12 @@ class Evaluator {
         result = Kronecker(l, r);
         break;
       case '^':
+        if (r.IsScalar() && l.IsSquare()) {
+          // Repeated squaring: a product and a square for every bit.
+          const Extended e = std::fabs(Extended(r.Element(1, 1)));
+          const int bits = e < 2 ? 1 : std::min(std::ilogb(e) + 1, 64);
+          Charge(2 * bits * Cube(l));
+        }
         result = Power(l, r);
         break;
       default:
@@ -253,6 +286,10 @@ class Evaluator {
       return TMassiv::FromScalar(NumberFunction(code, x));
     }
     if (code <= fcCond2 && !a.IsSquare()) RaiseFormulaError(feBadOperand);
+    if (code == fcSpectr || code == fcEVectors)
+      Charge(4 * Cube(a));
+    else if (code == fcDet || code == fcInv || code == fcCond2 || code == fcRank || code == fcNorm2)
+      Charge(Cube(a));
     switch (code) {
       case fcDet:
         return TMassiv::FromScalar(Determinant(a));

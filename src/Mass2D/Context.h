@@ -59,10 +59,13 @@ struct Context {
   std::vector<TMatrix*> RecalcList;
   std::vector<std::string> Visited;
   TMassiv* LastResult = nullptr;
-  // Evaluations still allowed before the current command is abandoned
-  // silently; negative: no limit. Only the fuzz driver sets a limit, so that
-  // generated texts such as SUM(1, 30000, 30000) end in bounded time.
-  std::int64_t EvaluationBudget = -1;
+  // The work of one calculation, in units of roughly one element operation
+  // (Formulas/Evaluate.cpp counts them), and its limit: a formula such as
+  // SUM(SUM(1, 9999, 9999), 9999, 9999) is refused after some seconds instead
+  // of running for days. The fuzz driver lowers the limit.
+  std::int64_t WorkDone = 0;
+  std::int64_t WorkLimit = 2'000'000'000;
+  std::int32_t EvaluationDepth = 0;  // nesting of Evaluate (MATRIX and SUM bodies)
 
   // The mouse, shared by all grids: the cell of the last button press and the
   // header cell of the last right-button press (-1 when not set).

@@ -178,13 +178,22 @@ TEST_F(EvaluateDocuments, FailingEvaluationLeavesDocumentsAlone) {
   EXPECT_EQ(Rows(*a.Massiv()), "1 2; 3 4");
 }
 
-// Every evaluation, also of a MATRIX element, spends one unit of the budget
-// (which only the fuzz driver sets); an exhausted budget abandons silently.
-TEST_F(EvaluateDocuments, EvaluationBudgetAbortsSilently) {
-  context().EvaluationBudget = 5;  // 1 (top) + 4 (elements)
-  EXPECT_EQ(Value("MATRIX(I, 2, 2)"), "1 1; 2 2");
-  context().EvaluationBudget = 4;
-  EXPECT_EQ(Value("MATRIX(I, 2, 2)"), "Operation aborted");
+// Every calculation may do a bounded amount of work; beyond it the formula is
+// refused instead of running for days. Each calculation counts afresh.
+TEST_F(EvaluateDocuments, WorkLimitStopsEndlessFormulas) {
+  context().WorkLimit = 5000;
+  EXPECT_EQ(Value("MATRIX(I, 5, 5)"), "1 1 1 1 1; 2 2 2 2 2; 3 3 3 3 3; 4 4 4 4 4; 5 5 5 5 5");
+  EXPECT_EQ(Value("SUM(I, 5, 5)"), "75");
+  EXPECT_EQ(Value("MATRIX(I, 10, 10)"), "Слишком большой объем вычислений");
+  EXPECT_EQ(Value("SUM(SUM(1, 9999, 9999), 9999, 9999)"), "Слишком большой объем вычислений");
+  EXPECT_EQ(Value("DET(ID(20))"), "Слишком большой объем вычислений");
+  EXPECT_EQ(Value("ID(10)^(2^30)"), "Слишком большой объем вычислений");
+  EXPECT_EQ(Value("ID(2)^(2^30)"), "1 0; 0 1");
+  // A direct evaluation outside a calculation counts for itself too.
+  TFormula f("MATRIX(I, 5, 5)", nullptr);
+  EXPECT_NO_THROW(Evaluate(f, 0, 0));
+  EXPECT_NO_THROW(Evaluate(f, 0, 0));
+  EXPECT_EQ(context().EvaluationDepth, 0);
 }
 
 }  // namespace
