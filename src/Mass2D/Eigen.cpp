@@ -28,17 +28,25 @@ void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Ext
 }
 
 #ifdef ZV_EIGEN_X86_KERNELS
-// x a + y b in double arithmetic with an exact error analysis. x, y, a and b
-// are element values (40-bit doubles in 2^-128 ... 2^128), so each product is
-// normal and splits exactly into p + e with a fused multiply-subtract; with
-// error-free sums the exact value V = x a + y b becomes hi + lo2. The element
-// result of the extended form is narrow(T), T = round64(round64(x a) +
-// round64(y b)), and |T - V| <= 2^-64 (|x a| + |y b| + |T|). The narrowing
-// rounds to nearest on 40 bits (ties away from zero); when hi is farther from
-// the nearest midpoint of that grid than margin = |lo2| + 2^-62 (|x a| + |y b|
-// + |hi|), T and hi round to the same value, which Veltkamp's splitting of hi
-// gives. Other lanes, and values near the ends of the element range, are done
-// by the extended form.
+// x a + y b in double arithmetic, with a proof that it is the extended result;
+// p may be b.
+//
+// x, y, a and b are element values (doubles of 40 significant bits between
+// 2^-128 and 2^128), so each product is normal and splits exactly into p + e
+// by a fused multiply-subtract. hi = (p1 + p2) + (e1 + e2) in double is the
+// exact V = x a + y b within 1.5 units of the 53rd bit of hi as long as p1
+// and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
+// sum of the small terms being exact to far less). The extended form gives
+// narrow(T), T = round64(round64(x a) + round64(y b)), |T - V| <= 2^-64 (|x a|
+// + |y b| + |T|), below 4.01 units; so T lies within 5.51 units of hi. The
+// narrowing rounds to nearest on 40 bits, ties away from zero (up on the
+// first dropped bit); when the 13 low bits of hi are more than 8 units from
+// the midpoint pattern 0x1000, T and hi round alike, and on the bits of hi
+// that is: add 0x1000, clear the 13 low bits. Lanes that miss a condition
+// (|hi| outside [2^-127, 2^127), which includes 0; a larger cancellation; near
+// a midpoint) are done by the extended form. With kUnitSecond, y = 1 and
+// p2 = b exactly.
+template <bool kUnitSecond>
 __attribute__((target("avx2,fma"))) void TwoProductsAvx2(Real* p, const Real* a, double x,
                                                          const Real* b, double y, std::int32_t n) {
   double* pp = reinterpret_cast<double*>(p);
@@ -46,64 +54,62 @@ __attribute__((target("avx2,fma"))) void TwoProductsAvx2(Real* p, const Real* a,
   const double* pb = reinterpret_cast<const double*>(b);
   const __m256d vx = _mm256_set1_pd(x);
   const __m256d vy = _mm256_set1_pd(y);
-  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const __m256d splitter = _mm256_set1_pd(8193.0);
-  const __m256d slack = _mm256_set1_pd(0x1p-62);
-  const __m256d lowest = _mm256_set1_pd(0x1p-127);
-  const __m256d highest = _mm256_set1_pd(0x1p127);
-  const __m256d half = _mm256_set1_pd(0.5);
-  const __m256d quarter = _mm256_set1_pd(0.25);
-  const __m256i exponentMask = _mm256_set1_epi64x(0x7FF0000000000000);
-  const __m256i ulpOffset = _mm256_set1_epi64x(std::int64_t{39} << 52);
+  const __m256i absMask = _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF);
+  // 2^-127 and 2^127 - 1 ulp as bit patterns: the range of |hi| kept here.
+  const __m256i lowest = _mm256_set1_epi64x(std::int64_t(1023 - 127) << 52);
+  const __m256i belowHighest = _mm256_set1_epi64x((std::int64_t(1023 + 127) << 52) - 1);
+  // A difference of the bit patterns of |p| and |hi| below 12 binades.
+  const __m256i belowExponentGap = _mm256_set1_epi64x((std::int64_t(12) << 52) - 1);
+  const __m256i window = _mm256_set1_epi64x(8);
+  const __m256i windowWidth = _mm256_set1_epi64x(2 * 8 + 1);
+  const __m256i low13 = _mm256_set1_epi64x(0x1FFF);
+  const __m256i bit12 = _mm256_set1_epi64x(0x1000);
+  const __m256i clearLow13 = _mm256_set1_epi64x(~std::int64_t{0x1FFF});
   std::int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m256d va = _mm256_loadu_pd(pa + i);
     const __m256d vb = _mm256_loadu_pd(pb + i);
     __m256d p1 = _mm256_mul_pd(vx, va);
-    __m256d p2 = _mm256_mul_pd(vy, vb);
-    // The products are rounded on their own: the compiler must not fuse them
-    // into the sums below.
+    // The product is rounded on its own: it must not be fused into the sum.
     KeepRounded(p1);
-    KeepRounded(p2);
     const __m256d e1 = _mm256_fmsub_pd(vx, va, p1);  // x a = p1 + e1
-    const __m256d e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
-    // p1 + p2 = sh + sl exactly.
+    __m256d p2 = vb;
+    __m256d e2 = _mm256_setzero_pd();
+    if constexpr (!kUnitSecond) {
+      p2 = _mm256_mul_pd(vy, vb);
+      KeepRounded(p2);
+      e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
+    }
     const __m256d sh = _mm256_add_pd(p1, p2);
-    const __m256d bb = _mm256_sub_pd(sh, p1);
-    const __m256d sl =
-        _mm256_add_pd(_mm256_sub_pd(p1, _mm256_sub_pd(sh, bb)), _mm256_sub_pd(p2, bb));
-    const __m256d lo = _mm256_add_pd(_mm256_add_pd(sl, e1), e2);
-    // sh + lo = hi + lo2 exactly.
+    const __m256d lo = kUnitSecond ? e1 : _mm256_add_pd(e1, e2);
     const __m256d hi = _mm256_add_pd(sh, lo);
-    const __m256d bb2 = _mm256_sub_pd(hi, sh);
-    const __m256d lo2 =
-        _mm256_add_pd(_mm256_sub_pd(sh, _mm256_sub_pd(hi, bb2)), _mm256_sub_pd(lo, bb2));
-    const __m256d ahi = _mm256_and_pd(hi, absMask);
-    const __m256d magnitudes =
-        _mm256_add_pd(_mm256_add_pd(_mm256_and_pd(p1, absMask), _mm256_and_pd(p2, absMask)), ahi);
-    const __m256d margin =
-        _mm256_add_pd(_mm256_and_pd(lo2, absMask), _mm256_mul_pd(slack, magnitudes));
-    __m256d c = _mm256_mul_pd(hi, splitter);
-    KeepRounded(c);
-    const __m256d r = _mm256_sub_pd(c, _mm256_sub_pd(c, hi));  // hi to nearest on 40 bits
-    const __m256d d = _mm256_and_pd(_mm256_sub_pd(hi, r), absMask);
-    // The unit of the 40-bit grid in the binade of hi: 2^(exponent - 39).
-    const __m256d ulp = _mm256_castsi256_pd(
-        _mm256_sub_epi64(_mm256_and_si256(_mm256_castpd_si256(ahi), exponentMask), ulpOffset));
-    __m256d safe = _mm256_and_pd(_mm256_cmp_pd(ahi, lowest, _CMP_GE_OQ),
-                                 _mm256_cmp_pd(ahi, highest, _CMP_LT_OQ));
-    // A midpoint is at least ulp / 2 - d away, and at least ulp / 4 (below a
-    // power of two the grid is twice as fine).
-    safe = _mm256_and_pd(
-        safe, _mm256_cmp_pd(_mm256_add_pd(d, margin), _mm256_mul_pd(half, ulp), _CMP_LT_OQ));
-    safe = _mm256_and_pd(safe, _mm256_cmp_pd(margin, _mm256_mul_pd(quarter, ulp), _CMP_LT_OQ));
-    _mm256_storeu_pd(pp + i, r);
-    const int done = _mm256_movemask_pd(safe);
-    if (done != 0xF) {
+    const __m256i bits = _mm256_castpd_si256(hi);
+    const __m256i absHi = _mm256_and_si256(bits, absMask);
+    const __m256i absP1 = _mm256_and_si256(_mm256_castpd_si256(p1), absMask);
+    const __m256i absP2 = _mm256_and_si256(_mm256_castpd_si256(p2), absMask);
+    const __m256i outOfRange =
+        _mm256_or_si256(_mm256_cmpgt_epi64(lowest, absHi), _mm256_cmpgt_epi64(absHi, belowHighest));
+    const __m256i cancels =
+        _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_sub_epi64(absP1, absHi), belowExponentGap),
+                        _mm256_cmpgt_epi64(_mm256_sub_epi64(absP2, absHi), belowExponentGap));
+    // (low13 + 8) mod 2^13 in 0x1000 ... 0x1010: within 8 units of 0x1000.
+    const __m256i nearMidpoint = _mm256_cmpgt_epi64(
+        windowWidth,
+        _mm256_xor_si256(_mm256_and_si256(_mm256_add_epi64(bits, window), low13), bit12));
+    const __m256i unsafe = _mm256_or_si256(_mm256_or_si256(outOfRange, cancels), nearMidpoint);
+    const __m256d rounded =
+        _mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, bit12), clearLow13));
+    _mm256_storeu_pd(pp + i, rounded);
+    const int redo = _mm256_movemask_pd(_mm256_castsi256_pd(unsafe));
+    if (redo != 0) [[unlikely]] {
+      // From the loaded operands: p may be b itself.
+      alignas(32) double oldA[4], oldB[4];
+      _mm256_store_pd(oldA, va);
+      _mm256_store_pd(oldB, vb);
       for (int lane = 0; lane < 4; ++lane)
-        if (!(done & (1 << lane)))
-          p[i + lane] = NarrowInline(Extended(x) * Extended(a[i + lane]) +
-                                     Extended(y) * Extended(b[i + lane]));
+        if (redo & (1 << lane))
+          p[i + lane] =
+              NarrowInline(Extended(x) * Extended(oldA[lane]) + Extended(y) * Extended(oldB[lane]));
     }
   }
   TwoProductsReference(p, a, x, b, y, i, n);
@@ -121,7 +127,10 @@ void TwoProductsNarrowed(Real* p, const Real* a, Real x, const Real* b, Real y, 
   if (n <= 0) return;
 #ifdef ZV_EIGEN_X86_KERNELS
   if (HasAvx2Fma()) {
-    TwoProductsAvx2(p, a, x.AsDouble(), b, y.AsDouble(), n);
+    if (y.AsDouble() == 1.0)
+      TwoProductsAvx2<true>(p, a, x.AsDouble(), b, 1.0, n);
+    else
+      TwoProductsAvx2<false>(p, a, x.AsDouble(), b, y.AsDouble(), n);
     return;
   }
 #endif
@@ -178,6 +187,7 @@ class ElementRef {
     return *this;
   }
   Real* address() const { return p_; }
+  Real value() const { return *p_; }
 
  private:
   Real* p_;
@@ -233,9 +243,22 @@ Extended Sqrt(Extended a) {
 
 Extended Abs(Extended a) { return std::fabs(a); }
 
-// y[j] := y[j] + f * x[j], narrowed, for n consecutive elements: the element
-// form of the published statements, done by the vector kernel of the product.
-void AddMultiple(Real* y, const Real* x, Extended f, Index n) { AddMultipleNarrowed(y, x, f, n); }
+// The element values 1 and -1.
+constexpr Real kOne = Real::FromBytes({0x81, 0, 0, 0, 0, 0});
+constexpr Real kMinusOne = Real::FromBytes({0x81, 0, 0, 0, 0, 0x80});
+
+// -v, exactly (the element format has no negative zero).
+Real Negated(Real v) {
+  if (v.IsZero()) return v;
+  return std::bit_cast<Real>(std::bit_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63));
+}
+
+// y[j] := f x[j] + y[j], narrowed, for n consecutive elements: the two-product
+// kernel with the second factor 1, whose product y[j] is exact.
+void AddMultiple(Real* y, const Real* x, Real f, Index n) {
+  if (f.IsZero()) return;  // y[j] + 0 is y[j]
+  TwoProductsNarrowed(y, x, f, y, kOne, n);
+}
 
 // The constants are computed at start-up; a fresh context (tests, a new session
 // of the terminal tool) gets them on first use.
@@ -322,13 +345,13 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
       const Index count = rowEnd - k + 1;
       Real* pj = work.p.data();
       std::copy_n(h.row(k, k), count, pj);
-      AddMultiple(pj, h.row(k + 1, k), q, count);
+      AddMultiple(pj, h.row(k + 1, k), q.value(), count);
       if (notlast) {
-        AddMultiple(pj, h.row(k + 2, k), r, count);
-        AddMultiple(h.row(k + 2, k), pj, -Extended(z), count);
+        AddMultiple(pj, h.row(k + 2, k), r.value(), count);
+        AddMultiple(h.row(k + 2, k), pj, Negated(z.value()), count);
       }
-      AddMultiple(h.row(k + 1, k), pj, -Extended(y), count);
-      AddMultiple(h.row(k, k), pj, -Extended(x), count);
+      AddMultiple(h.row(k + 1, k), pj, Negated(y.value()), count);
+      AddMultiple(h.row(k, k), pj, Negated(x.value()), count);
       p = pj[count - 1];
     }
     // Column modification. For each row i = colStart ... min(en, k + 3):
@@ -349,11 +372,11 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
       }
       TwoProductsNarrowed(pi, ca, x.value(), cb, y.value(), count);
       if (notlast) {
-        AddMultiple(pi, cc, z, count);
-        AddMultiple(cc, pi, -Extended(r), count);
+        AddMultiple(pi, cc, z.value(), count);
+        AddMultiple(cc, pi, Negated(r.value()), count);
       }
-      AddMultiple(cb, pi, -Extended(q), count);
-      AddMultiple(ca, pi, -1.0L, count);
+      AddMultiple(cb, pi, Negated(q.value()), count);
+      AddMultiple(ca, pi, kMinusOne, count);
       for (Index t = 0; t < count; ++t) {
         Real* hi = h.row(colStart + t, k);
         hi[0] = ca[t];
@@ -371,11 +394,11 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
       Real* pi = work.p.data();
       TwoProductsNarrowed(pi, zt.row(k, low), x.value(), zt.row(k + 1, low), y.value(), count);
       if (notlast) {
-        AddMultiple(pi, zt.row(k + 2, low), z, count);
-        AddMultiple(zt.row(k + 2, low), pi, -Extended(r), count);
+        AddMultiple(pi, zt.row(k + 2, low), z.value(), count);
+        AddMultiple(zt.row(k + 2, low), pi, Negated(r.value()), count);
       }
-      AddMultiple(zt.row(k + 1, low), pi, -Extended(q), count);
-      AddMultiple(zt.row(k, low), pi, -1.0L, count);
+      AddMultiple(zt.row(k + 1, low), pi, Negated(q.value()), count);
+      AddMultiple(zt.row(k, low), pi, kMinusOne, count);
       p = pi[count - 1];
     }
   }
@@ -474,9 +497,10 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
       // the subtractions are done row by row.
       const Index count = n - m + 1;
       std::fill_n(fj.data(), count, Real());
-      for (Index i = upp; i >= m; --i) AddMultiple(fj.data(), a.row(i, m), d[i], count);
+      for (Index i = upp; i >= m; --i) AddMultiple(fj.data(), a.row(i, m), d[i].value(), count);
       for (Index j = 0; j < count; ++j) fj[j] = NarrowInline(Div(fj[j], h));
-      for (Index i = m; i <= upp; ++i) AddMultiple(a.row(i, m), fj.data(), -Extended(d[i]), count);
+      for (Index i = m; i <= upp; ++i)
+        AddMultiple(a.row(i, m), fj.data(), Negated(d[i].value()), count);
       // Form (I - u uT / h) A (I - u uT / h). For each row i = 1 ... upp the
       // published text sums f := f + d[j] a(i, j) over j = upp down to m,
       // divides by h and subtracts f d[j] from a(i, j); the rows are
@@ -485,11 +509,11 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
       std::fill_n(fi.data(), upp, Real());
       for (Index j = upp; j >= m; --j) {
         for (Index i = 1; i <= upp; ++i) column[i - 1] = *a.row(i, j);
-        AddMultiple(fi.data(), column.data(), d[j], upp);
+        AddMultiple(fi.data(), column.data(), d[j].value(), upp);
       }
       for (Index i = 1; i <= upp; ++i) {
         f = Div(Extended(fi[i - 1]), h);
-        AddMultiple(a.row(i, m), d.at(m), -Extended(f), upp - m + 1);
+        AddMultiple(a.row(i, m), d.at(m), Negated(f.value()), upp - m + 1);
       }
     }
     a(m, m - 1) = g;
@@ -518,9 +542,11 @@ void AccumulateTransforms(Index n, Index low, Index upp, const TMassiv& H, TMass
     // of i, and the additions are done row by row.
     const Index count = upp - k;
     std::fill_n(gj.data(), count, Real());
-    for (Index i = k + 1; i <= upp; ++i) AddMultiple(gj.data(), z.row(i, k + 1), d[i], count);
+    for (Index i = k + 1; i <= upp; ++i)
+      AddMultiple(gj.data(), z.row(i, k + 1), d[i].value(), count);
     for (Index j = 0; j < count; ++j) gj[j] = NarrowInline(Div(gj[j], denominator));
-    for (Index i = k + 1; i <= upp; ++i) AddMultiple(z.row(i, k + 1), gj.data(), d[i], count);
+    for (Index i = k + 1; i <= upp; ++i)
+      AddMultiple(z.row(i, k + 1), gj.data(), d[i].value(), count);
   }
 }
 
@@ -730,14 +756,15 @@ void BackTransform(Index n, Index low, Index upp, Mat h, Mat vecsT, Vec wi) {
       std::fill(y.begin(), y.end(), Real());
       std::fill(z.begin(), z.end(), Real());
       for (Index k = low; k <= m; ++k) {
-        AddMultiple(y.data(), vecsT.row(k, low), h(k, l), count);
-        AddMultiple(z.data(), vecsT.row(k, low), h(k, j), count);
+        AddMultiple(y.data(), vecsT.row(k, low), h(k, l).value(), count);
+        AddMultiple(z.data(), vecsT.row(k, low), h(k, j).value(), count);
       }
       std::copy(y.begin(), y.end(), vecsT.row(l, low));
       std::copy(z.begin(), z.end(), vecsT.row(j, low));
     } else if (Extended(wi[j]) == 0) {
       std::fill(z.begin(), z.end(), Real());
-      for (Index k = low; k <= m; ++k) AddMultiple(z.data(), vecsT.row(k, low), h(k, j), count);
+      for (Index k = low; k <= m; ++k)
+        AddMultiple(z.data(), vecsT.row(k, low), h(k, j).value(), count);
       std::copy(z.begin(), z.end(), vecsT.row(j, low));
     }
   }

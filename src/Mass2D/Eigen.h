@@ -96,7 +96,8 @@ inline Real NarrowInline(Extended x) {
 // p[i] := x a[i] + y b[i] for i = 0 ... n - 1, the two products and their sum
 // each rounded in extended precision and the result narrowed: exactly
 // Real(x * Extended(a[i]) + y * Extended(b[i])). x and y are element values.
-// Uses the processor's vector unit where it has one; p must not overlap a or b.
+// Uses the processor's vector unit where it has one. p may be b itself (or a),
+// but must not overlap them otherwise.
 void TwoProductsNarrowed(Real* p, const Real* a, Real x, const Real* b, Real y, std::int32_t n);
 
 }  // namespace zv
