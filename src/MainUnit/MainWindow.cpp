@@ -269,10 +269,7 @@ void Tsimply::AppIdle() {
   if (!buffer_) {
     buffer_ = CreateMatrixWindow(crBuffer);
     FormActivate();
-    auto& list = HeaderList();
-    list.push_back(mainmsg::HeaderListTitle);
-    list.push_back(mainmsg::HeaderListHint1);
-    list.push_back(mainmsg::HeaderListHint2);
+    NewWinDlg().FillStartHeaders();
   }
   UpdateCommands();
   if (active_) {
@@ -442,9 +439,7 @@ void Tsimply::RunCoreCommand(const std::string& name) {
   } else if (name == "MarkAll") {
     active_->MarkAll();
   } else if (name == "PutMatrCap") {
-    auto& list = HeaderList();
-    if (std::find(list.begin(), list.end(), active_->Caption) == list.end())
-      list.push_back(active_->Caption);
+    NewWinDlg().AddHeader(active_->Caption);
   } else if (name == "TransfMatrix") {
     TransfMatrix();
   } else if (name == "LeftFactor") {

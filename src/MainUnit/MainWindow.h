@@ -25,10 +25,6 @@ inline constexpr const char* ApplicationTitle = "Zelvanor";
 namespace mainmsg {
 inline constexpr const char* QuitUnsaved =
     "Информация некоторых матриц несохранена.\r\nЗакончить работу без сохранения?";
-// The three lines the first idle pass puts into the new-matrix dialog's header list.
-inline constexpr const char* HeaderListTitle = "{ Список заголовков матриц }";
-inline constexpr const char* HeaderListHint1 = "{Матрица-формула имеет заголовок такого вида :}";
-inline constexpr const char* HeaderListHint2 = "{ИМЯ = ФОРМУЛА}";
 // The open dialog's filters: with only the buffer open, and otherwise.
 inline constexpr const char* OpenFilterAll =
     "файл с матрицами (*.mxs)|*.mxs|файл с матрицей (*.mtx)|*.mtx|файл с планом (*.pln)|*.pln";
