@@ -46,73 +46,146 @@ void AddMultipleReference(Real* y, const Real* x, Extended f, std::int32_t from,
 // narrowing (up on the first dropped bit) is rounding to nearest, which on the
 // bits of hi is: add half a 40-bit unit (bit 12), clear the 13 low bits.
 // Lanes that miss any of the conditions are done again in Extended.
+#define ZV_AVX2 __attribute__((target("avx2,fma")))
+#define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+
+struct KernelConstants {
+  __m256i absMask, lowest, belowHighest, belowGap, nearOffset, low13, nine, bit12, clearLow13;
+};
+
+ZV_AVX2_INLINE KernelConstants MakeConstants() {
+  return {
+      _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF),
+      // 2^-127 and 2^127 - 1 ulp as bit patterns: the range of |hi| kept.
+      _mm256_set1_epi64x(std::int64_t(1023 - 127) << 52),
+      _mm256_set1_epi64x((std::int64_t(1023 + 127) << 52) - 1),
+      // A difference of the bit patterns of |p1| and |hi| below 8 binades.
+      _mm256_set1_epi64x((std::int64_t(8) << 52) - 1),
+      // (bits + 4 + 0x1000) & 0x1FFF is below 9 just when the 13 low bits are
+      // within 4 units of 0x1000.
+      _mm256_set1_epi64x(0x1004),
+      _mm256_set1_epi64x(0x1FFF),
+      _mm256_set1_epi64x(9),
+      _mm256_set1_epi64x(0x1000),
+      _mm256_set1_epi64x(~std::int64_t{0x1FFF}),
+  };
+}
+
+// One group of four lanes. Returns the new y; the sign bits of `unsafe` mark
+// the lanes that must be done in Extended, which keep their old y.
 template <bool kSplitFactor>
-__attribute__((target("avx2,fma"))) void AddMultipleAvx2(Real* y, const Real* x, Extended f,
-                                                         std::int32_t n) {
+ZV_AVX2_INLINE __m256d Step(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
+                            const KernelConstants& c, __m256d& unsafe) {
+  const __m256d p1 = _mm256_mul_pd(vfh, vx);
+  __m256d lo = _mm256_fmsub_pd(vfh, vx, p1);  // fh * x = p1 + lo exactly
+  if constexpr (kSplitFactor) lo = _mm256_add_pd(lo, _mm256_mul_pd(vfl, vx));
+  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, vy), lo);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, c.absMask);
+  const __m256i absP1 = _mm256_and_si256(_mm256_castpd_si256(p1), c.absMask);
+  // Sign bits: |hi| below 2^-127; |hi| from 2^127 on; |p1| >= 2^9 |hi| (a
+  // cancellation that the bound does not cover); too near a midpoint.
+  const __m256i tooSmall = _mm256_sub_epi64(absHi, c.lowest);
+  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, c.belowHighest);
+  const __m256i cancels = _mm256_cmpgt_epi64(_mm256_sub_epi64(absP1, absHi), c.belowGap);
+  const __m256i nearMidpoint =
+      _mm256_sub_epi64(_mm256_and_si256(_mm256_add_epi64(bits, c.nearOffset), c.low13), c.nine);
+  const __m256d any = _mm256_castsi256_pd(
+      _mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), _mm256_or_si256(cancels, nearMidpoint)));
+  // A zero product (x = 0) leaves y, which the rounding of hi = y also gives,
+  // zero included.
+  unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+  const __m256d rounded =
+      _mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, c.bit12), c.clearLow13));
+  return _mm256_blendv_pd(rounded, vy, unsafe);
+}
+
+// The lanes of `redo` (bit b: element b) in Extended.
+__attribute__((noinline, cold)) void RedoLanes(double* y, const double* x, Extended f,
+                                               unsigned redo) {
+  for (int b = 0; redo != 0; ++b, redo >>= 1)
+    if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
+}
+
+template <bool kSplitFactor>
+ZV_AVX2 void AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
   const double fh = static_cast<double>(f);
   const double fl = static_cast<double>(f - Extended(fh));
   double* py = reinterpret_cast<double*>(y);
   const double* px = reinterpret_cast<const double*>(x);
-  const __m256d vfh = _mm256_set1_pd(fh);
-  const __m256d vfl = _mm256_set1_pd(fl);
-  const __m256i absMask = _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF);
-  // 2^-127 and 2^127 - 1 ulp as bit patterns: the range of |hi| kept here.
-  const __m256i lowest = _mm256_set1_epi64x(std::int64_t(1023 - 127) << 52);
-  const __m256i belowHighest = _mm256_set1_epi64x((std::int64_t(1023 + 127) << 52) - 1);
-  // A difference of the bit patterns of |p1| and |hi| below 8 binades.
-  const __m256i belowExponentGap = _mm256_set1_epi64x((std::int64_t(8) << 52) - 1);
-  const __m256i four = _mm256_set1_epi64x(4);
-  const __m256i low13 = _mm256_set1_epi64x(0x1FFF);
-  const __m256i bit12 = _mm256_set1_epi64x(0x1000);
-  const __m256i nine = _mm256_set1_epi64x(9);
-  const __m256i clearLow13 = _mm256_set1_epi64x(~std::int64_t{0x1FFF});
-  const __m256d zero = _mm256_setzero_pd();
-  // Lanes left for the Extended form keep their old y; they are redone after
-  // each chunk, so that no call in the vector loop disturbs its registers.
-  constexpr std::int32_t kChunkGroups = 256;
-  std::int32_t pending[kChunkGroups];
+  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
+  const KernelConstants c = MakeConstants();
   std::int32_t j = 0;
-  while (j + 4 <= n) {
-    std::int32_t count = 0;
-    const std::int32_t chunkEnd = std::min(n, j + 4 * kChunkGroups);
-    for (; j + 4 <= chunkEnd; j += 4) {
-      const __m256d vx = _mm256_loadu_pd(px + j);
-      const __m256d vy = _mm256_loadu_pd(py + j);
-      const __m256d p1 = _mm256_mul_pd(vfh, vx);
-      __m256d lo = _mm256_fmsub_pd(vfh, vx, p1);  // fh * x = p1 + lo exactly
-      if constexpr (kSplitFactor) lo = _mm256_add_pd(lo, _mm256_mul_pd(vfl, vx));
-      const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, vy), lo);
-      const __m256i bits = _mm256_castpd_si256(hi);
-      const __m256i absHi = _mm256_and_si256(bits, absMask);
-      const __m256i absP1 = _mm256_and_si256(_mm256_castpd_si256(p1), absMask);
-      // Unsafe: |hi| outside [2^-127, 2^127); |p1| >= 2^9 |hi| (a cancellation
-      // that the error bound does not cover); the 13 low bits within 4 units
-      // of 0x1000 (too near a midpoint).
-      const __m256i outOfRange = _mm256_or_si256(_mm256_cmpgt_epi64(lowest, absHi),
-                                                 _mm256_cmpgt_epi64(absHi, belowHighest));
-      const __m256i cancels = _mm256_cmpgt_epi64(_mm256_sub_epi64(absP1, absHi), belowExponentGap);
-      const __m256i nearMidpoint = _mm256_cmpgt_epi64(
-          nine, _mm256_xor_si256(_mm256_and_si256(_mm256_add_epi64(bits, four), low13), bit12));
-      const __m256d unsafe =
-          _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(outOfRange, cancels), nearMidpoint));
-      const __m256d rounded =
-          _mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, bit12), clearLow13));
-      // A zero product leaves y as it is (it is an element already); so do the
-      // unsafe lanes, for the moment.
-      const __m256d noProduct = _mm256_cmp_pd(p1, zero, _CMP_EQ_OQ);
-      _mm256_storeu_pd(py + j, _mm256_blendv_pd(rounded, vy, _mm256_or_pd(unsafe, noProduct)));
-      const int redo = _mm256_movemask_pd(_mm256_andnot_pd(noProduct, unsafe));
-      if (redo != 0) [[unlikely]]
-        pending[count++] = j * 16 + redo;
-    }
-    for (std::int32_t c = 0; c < count; ++c) {
-      const std::int32_t first = pending[c] / 16, redo = pending[c] % 16;
-      for (std::int32_t lane = 0; lane < 4; ++lane)
-        if (redo & (1 << lane))
-          y[first + lane] = Real(f * Extended(x[first + lane]) + Extended(y[first + lane]));
-    }
+  for (; j + 4 <= n; j += 4) {
+    __m256d unsafe;
+    const __m256d r =
+        Step<kSplitFactor>(_mm256_loadu_pd(py + j), _mm256_loadu_pd(px + j), vfh, vfl, c, unsafe);
+    _mm256_storeu_pd(py + j, r);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
+      RedoLanes(py + j, px + j, f, unsigned(redo));
   }
   AddMultipleReference(y, x, f, j, n);
+}
+
+// G groups of y (4 G elements) kept in registers over all the terms.
+template <int G, bool kNegate>
+ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
+                                  std::ptrdiff_t stride, std::int32_t count,
+                                  const KernelConstants& c) {
+  __m256d acc[G];
+  for (int g = 0; g < G; ++g) acc[g] = _mm256_loadu_pd(py + 4 * g);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const double fk = kNegate ? -pf[k] : pf[k];
+    if (fk == 0) continue;  // a zero multiple leaves y as it is
+    const __m256d vf = _mm256_set1_pd(fk);
+    const double* xk = px + k * stride;
+    __m256d next[G], unsafe[G];
+    for (int g = 0; g < G; ++g)
+      next[g] = Step<false>(acc[g], _mm256_loadu_pd(xk + 4 * g), vf, vf, c, unsafe[g]);
+    __m256d anyUnsafe = unsafe[0];
+    for (int g = 1; g < G; ++g) anyUnsafe = _mm256_or_pd(anyUnsafe, unsafe[g]);
+    if (_mm256_movemask_pd(anyUnsafe)) [[unlikely]] {
+      for (int g = 0; g < G; ++g) {
+        _mm256_storeu_pd(py + 4 * g, next[g]);
+        if (const int redo = _mm256_movemask_pd(unsafe[g]))
+          RedoLanes(py + 4 * g, xk + 4 * g, fk, unsigned(redo));
+        next[g] = _mm256_loadu_pd(py + 4 * g);
+      }
+    }
+    for (int g = 0; g < G; ++g) acc[g] = next[g];
+  }
+  for (int g = 0; g < G; ++g) _mm256_storeu_pd(py + 4 * g, acc[g]);
+}
+
+template <bool kNegate>
+ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                             std::int32_t count, std::int32_t n) {
+  double* py = reinterpret_cast<double*>(y);
+  const double* pf = reinterpret_cast<const double*>(f);
+  const double* px = reinterpret_cast<const double*>(x);
+  const KernelConstants c = MakeConstants();
+  std::int32_t j = 0;
+  for (; j + 16 <= n; j += 16) ProductsBlock<4, kNegate>(py + j, pf, px + j, stride, count, c);
+  for (; j + 4 <= n; j += 4) ProductsBlock<1, kNegate>(py + j, pf, px + j, stride, count, c);
+  for (; j < n; ++j)
+    for (std::int32_t k = 0; k < count; ++k) {
+      const Extended fk = kNegate ? -Extended(f[k]) : Extended(f[k]);
+      y[j] = Real(fk * Extended(x[k * stride + j]) + Extended(y[j]));
+    }
+}
+
+ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
+  const double* px = reinterpret_cast<const double*>(x);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  __m256d best = _mm256_setzero_pd();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4)
+    best = _mm256_max_pd(best, _mm256_and_pd(_mm256_loadu_pd(px + j), absMask));
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, best);
+  double r = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  for (; j < n; ++j) r = std::max(r, std::fabs(px[j]));
+  return r;
 }
 
 bool HasAvx2() {
@@ -164,10 +237,8 @@ void ProductChecked(const TMassiv& a, const TMassiv& b, TMassiv& r) {
 void ProductByRows(const TMassiv& a, const TMassiv& b, TMassiv& r) {
   const std::int32_t inner = a.LeftCount(), cols = r.nCol();
   for (std::int32_t i = 1; i <= r.mRow(); ++i) {
-    Real* sums = r.RowData(i);
-    const Real* rowA = a.RowData(i);
-    for (std::int32_t k = 1; k <= inner; ++k)
-      AddMultipleNarrowed(sums, b.RowData(k), rowA[k - 1], cols);
+    if (inner > 0)
+      AddProductsNarrowed(r.RowData(i), a.RowData(i), b.RowData(1), b.nCol(), inner, cols);
   }
 }
 
@@ -190,6 +261,31 @@ void AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n) {
   }
 #endif
   AddMultipleReference(y, x, f, 0, n);
+}
+
+void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                         std::int32_t count, std::int32_t n, bool negate) {
+  if (n <= 0 || count <= 0) return;
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) {
+    if (negate)
+      AddProductsAvx2<true>(y, f, x, stride, count, n);
+    else
+      AddProductsAvx2<false>(y, f, x, stride, count, n);
+    return;
+  }
+#endif
+  for (std::int32_t k = 0; k < count; ++k)
+    AddMultipleReference(y, x + k * stride, negate ? -Extended(f[k]) : Extended(f[k]), 0, n);
+}
+
+double LargestMagnitude(const Real* x, std::int32_t n) {
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) return LargestMagnitudeAvx2(x, n);
+#endif
+  double r = 0;
+  for (std::int32_t j = 0; j < n; ++j) r = std::max(r, std::fabs(x[j].AsDouble()));
+  return r;
 }
 
 std::unique_ptr<TMassiv> Arithmetic(std::int32_t code, const TMassiv& a, const TMassiv& b) {

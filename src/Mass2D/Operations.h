@@ -15,6 +15,7 @@
 // divisor, EInvalidOp for the logarithm of a negative number, and the singular
 // matrix error of Inverse for a negative power.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -76,5 +77,15 @@ std::unique_ptr<TMassiv> Ones(std::int32_t n);
 // the processor's vector unit where it has one. Raises EOverflow like the
 // narrowing; y and x must not overlap.
 void AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n);
+
+// The running sums of a product: for k = 0 ... count - 1 in this order,
+// y[j] := f[k] * x[k * stride + j] + y[j] (with -f[k] when negate), each sum
+// narrowed, exactly as the element-by-element form gives it. y must not
+// overlap the rows of x.
+void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                         std::int32_t count, std::int32_t n, bool negate = false);
+
+// The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
+double LargestMagnitude(const Real* x, std::int32_t n);
 
 }  // namespace zv

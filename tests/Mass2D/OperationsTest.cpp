@@ -308,6 +308,12 @@ Real RandomElement(std::mt19937_64& gen, int minExp, int maxExp) {
   return Real((bits >> 63) ? -v : v);
 }
 
+// The midpoint between e and the next element away from zero.
+Extended MidpointAbove(Real e) {
+  const Extended x = e;
+  return x + std::copysign(std::ldexp(1.0L, std::ilogb(x) - 40), x);
+}
+
 std::string Hex(Real x) {
   char text[32];
   std::snprintf(text, sizeof text, "%a", x.AsDouble());
@@ -338,7 +344,16 @@ TEST(AddMultipleNarrowed, AgreesWithTheExtendedFormBitForBit) {
     for (int j = 0; j < n; ++j) {
       x[j] = RandomElement(gen, -30, 30);
       const Extended product = f * Extended(x[j]);
-      switch (gen() % 6) {
+      switch (gen() % 7) {
+        case 6: {  // within a few units of the 53rd bit of a midpoint
+          const Extended mid = MidpointAbove(RandomElement(gen, -10, 10));
+          const Extended delta = std::ldexp(Extended(int(gen() % 200) - 100), -20);
+          x[j] = Real(mid * (1 + delta) / f);
+          const Extended p = f * Extended(x[j]);
+          const Extended unit53 = std::ldexp(std::fabs(mid), -53);
+          y[j] = Real(mid - p + unit53 * Extended(int(gen() % 9) - 4) / 2);
+          break;
+        }
         case 0:  // unrelated magnitudes
           y[j] = RandomElement(gen, -60, 60);
           break;
@@ -351,8 +366,7 @@ TEST(AddMultipleNarrowed, AgreesWithTheExtendedFormBitForBit) {
           break;
         }
         case 3: {  // the sum just at a midpoint of the element grid
-          const Extended target =
-              Extended(RandomElement(gen, -10, 10)) * (1 + std::ldexp(1.0L, -40));
+          const Extended target = MidpointAbove(RandomElement(gen, -10, 10));
           y[j] = Real(target - product);
           break;
         }
@@ -363,6 +377,68 @@ TEST(AddMultipleNarrowed, AgreesWithTheExtendedFormBitForBit) {
         default:  // small relative to the product
           y[j] = Real(product * std::ldexp(1.0L, -int(gen() % 70)));
       }
+    }
+    ExpectKernelExact(y, x, f);
+    if (HasFailure()) return;
+  }
+}
+
+// The product through the vector kernels against the literal triple loop, on
+// widths that use the 16-wide blocks, the 4-wide groups and the scalar tail,
+// with operands chosen to meet midpoints, cancellations and zeros.
+TEST(Multiply, AgreesWithTheLiteralSumsBitForBit) {
+  std::mt19937_64 gen(5);
+  for (int round = 0; round < 200; ++round) {
+    const std::int32_t m = 1 + std::int32_t(gen() % 4), inner = 1 + std::int32_t(gen() % 12),
+                       n = 1 + std::int32_t(gen() % 40);
+    auto a = std::make_unique<TMassiv>(m, inner, 0), b = std::make_unique<TMassiv>(inner, n, 0);
+    auto pick = [&](int kind) -> Real {
+      switch (kind) {
+        case 0:
+          return RandomElement(gen, -3, 3);
+        case 1:  // few bits: exact sums, ties and cancellations
+          return Real(Extended(int(gen() % 9) - 4) * std::ldexp(1.0L, -int(gen() % 45)));
+        case 2:
+          return Real();
+        default:
+          return RandomElement(gen, -40, 40);
+      }
+    };
+    const int kind = round % 4;
+    for (std::int32_t i = 1; i <= m; ++i)
+      for (std::int32_t k = 1; k <= inner; ++k) a->SetElement(i, k, pick(gen() % 3 ? kind : 2));
+    for (std::int32_t k = 1; k <= inner; ++k)
+      for (std::int32_t j = 1; j <= n; ++j) b->SetElement(k, j, pick(gen() % 3 ? kind : 1));
+    const auto r = Multiply(*a, *b);
+    ASSERT_NE(r, nullptr);
+    for (std::int32_t i = 1; i <= m; ++i)
+      for (std::int32_t j = 1; j <= n; ++j) {
+        Real s;
+        for (std::int32_t k = 1; k <= inner; ++k)
+          s = Extended(b->Element(k, j)) * Extended(a->Element(i, k)) + Extended(s);
+        ASSERT_EQ(r->Element(i, j).Bytes(), s.Bytes())
+            << "round " << round << " at " << i << "," << j;
+      }
+  }
+}
+
+// Sums that land within a few units of the 53rd bit of a midpoint of the
+// element grid, where the two roundings of the Extended form can decide the
+// side: the hardest cases for the vector kernel.
+TEST(AddMultipleNarrowed, AgreesNearMidpoints) {
+  std::mt19937_64 gen(424242);
+  constexpr int kLanes = 8;
+  for (int round = 0; round < 125000; ++round) {
+    const Real fElement = RandomElement(gen, -20, 20);
+    const Extended f = (round % 2) ? Extended(fElement)
+                                   : -Extended(RandomElement(gen, -5, 5)) / Extended(fElement);
+    std::vector<Real> y(kLanes), x(kLanes);
+    for (int j = 0; j < kLanes; ++j) {
+      const Extended mid = MidpointAbove(RandomElement(gen, -10, 10));
+      const Extended delta = std::ldexp(Extended(int(gen() % 200) - 100), -20);
+      x[j] = Real(mid * (1 + delta) / f);
+      const Extended unit53 = std::ldexp(std::fabs(mid), -53);
+      y[j] = Real(mid - f * Extended(x[j]) + unit53 * Extended(int(gen() % 9) - 4) / 2);
     }
     ExpectKernelExact(y, x, f);
     if (HasFailure()) return;
