@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@ const QColor kFixedLineColor(96, 96, 96);
 const QColor kHighlight(0, 0, 128);
 const QColor kHighlightText(255, 255, 255);
 const QColor kRed(255, 0, 0);
+const QColor kTextColor(0, 0, 0);
 
 // One visible line (column or row): its index, start and size in pixels.
 struct Span {
@@ -38,10 +40,12 @@ QFont GridWidget::CellFont() {
     QFont f(QStringLiteral("DejaVu Sans Mono"));
     if (!QFontInfo(f).fixedPitch()) f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setStyleHint(QFont::Monospace);
-    // The widest size whose characters stay within 8 pixels.
+    // The largest size whose characters leave room for the 2-pixel margin in
+    // a column sized 8 pixels a character: a text of the column's full width
+    // then fits without clipping.
     for (int px = 13; px >= 8; --px) {
       f.setPixelSize(px);
-      if (QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) <= 8) break;
+      if (QFontMetricsF(f).horizontalAdvance(QLatin1Char('0')) <= 7.5) break;
     }
     return f;
   }();
@@ -252,84 +256,123 @@ void GridWidget::paintEvent(QPaintEvent* event) {
     }
   }
 
-  const QFontMetrics metrics(font());
-  const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
-  const int ascent = metrics.ascent();
   const GridRect& sel = model_.Selection();
   const bool defaultDrawing = model_.DefaultDrawing();
   const bool hasFocusNow = hasFocus() || (editor_->isVisible() && editor_->hasFocus());
   const GridOptions options = model_.Options();
 
-  // Writes text with its top-left at (x, top); clipped to the cell only when a
-  // fixed-pitch estimate says it would not fit.
-  auto writeText = [&](const QRect& cell, int x, int top, const std::string& text) {
+  // The texts that fit their cells are collected as glyphs, one run per ink,
+  // and drawn together after the cells: one call instead of one per cell.
+  // A text that does not fit is drawn at once, clipped to its cell.
+  const int ascent = QFontMetrics(font()).ascent();
+  QVector<quint32> glyphs[2];
+  QVector<QPointF> positions[2];
+  auto writeText = [&](const QRect& cell, int x, int top, const std::string& text, int ink) {
     if (text.empty()) return;
-    const QString s = QString::fromStdString(text);
-    if (x + int(s.size()) * advance <= cell.right() + 1) {
-      p.drawText(x, top + ascent, s);
-    } else {
-      p.save();
-      p.setClipRect(cell);
-      p.drawText(x, top + ascent, s);
-      p.restore();
+    const PreparedText& prepared = Prepare(text);
+    if (!prepared.complex && x + prepared.width <= cell.right() + 1) {
+      const QPointF origin(x, top + ascent);
+      glyphs[ink] += prepared.glyphs;
+      for (const QPointF& offset : prepared.offsets) positions[ink].append(origin + offset);
+      return;
     }
+    p.save();
+    p.setClipRect(cell);
+    p.setPen(ink == 0 ? kTextColor : kHighlightText);
+    p.drawText(x, top + ascent, QString::fromStdString(text));
+    p.restore();
   };
 
   if (handler_) handler_->BeginPaint();
   for (const Span& row : rows) {
+    if (row.start > area.bottom() || row.start + row.size + lw <= area.top()) continue;
     for (const Span& col : cols) {
+      if (col.start > area.right() || col.start + col.size + lw <= area.left()) continue;
       const QRect cell(col.start, row.start, col.size, row.size);
-      const QRect withLines(col.start, row.start, col.size + lw, row.size + lw);
-      if (!withLines.intersects(area)) continue;
+      if (cell.width() <= 0 || cell.height() <= 0) continue;
       const bool fixed = col.index < model_.FixedCols() || row.index < model_.FixedRows();
       const bool selected = !fixed && sel.Contains(col.index, row.index);
       const bool current = !fixed && col.index == model_.Col() && row.index == model_.Row();
       const bool focused = current && hasFocusNow;
-      const bool editing = current && editor_->isVisible();
+      if (current && editor_->isVisible()) continue;
 
-      if (cell.width() > 0 && cell.height() > 0 && !editing) {
-        if (defaultDrawing) {
-          const bool highlight = selected && !focused && !current;
-          p.fillRect(cell, fixed ? kFixedColor : highlight ? kHighlight : kCellColor);
-          p.setPen(highlight ? kHighlightText : Qt::black);
-          writeText(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index));
-        }
-        const CellPaint look =
-            handler_ ? handler_->PaintCell(col.index, row.index, selected, focused) : CellPaint{};
-        if (look.painted) {
+      if (defaultDrawing) {
+        const bool highlight = selected && !current;
+        // The viewport is white already; only other cells are filled.
+        if (fixed || highlight) p.fillRect(cell, fixed ? kFixedColor : kHighlight);
+        writeText(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index),
+                  highlight ? 1 : 0);
+      }
+      const CellPaint look =
+          handler_ ? handler_->PaintCell(col.index, row.index, selected, focused) : CellPaint{};
+      if (look.painted) {
+        // A white fill over the white viewport needs no pixels, unless the
+        // grid's own painting has coloured the cell already.
+        if (look.fill != kCellColor || (defaultDrawing && (fixed || (selected && !current))))
           p.fillRect(cell, look.fill);
-          if (look.text) {
-            p.setPen(Qt::black);
-            writeText(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index));
-          }
-          if (look.doubleUnderline) {
-            p.setPen(kRed);
-            const int x1 = cell.left() + 2;
-            const int x2 = cell.right() + 1 - 2;
-            // 3 and 2 pixels above the cell's bottom edge.
-            const int bottom = cell.bottom() + 1;
-            p.drawLine(x1, bottom - 3, x2 - 1, bottom - 3);
-            p.drawLine(x1, bottom - 2, x2 - 1, bottom - 2);
-          }
-        }
-        if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused)) {
-          QStyleOptionFocusRect option;
-          option.initFrom(this);
-          option.rect = cell;
-          option.backgroundColor = kCellColor;
-          style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+        if (look.text)
+          writeText(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index), 0);
+        if (look.doubleUnderline) {
+          // Two red lines 3 and 2 pixels above the bottom edge, 2 pixels in
+          // from either side.
+          const int x1 = cell.left() + 2;
+          const int x2 = cell.right() + 1 - 2;
+          const int bottom = cell.bottom() + 1;
+          p.fillRect(x1, bottom - 3, x2 - x1, 2, kRed);
         }
       }
-      // The grid lines right of and below the cell.
-      if (lw > 0) {
-        const bool vert =
-            fixed ? options.Has(GridOption::goFixedVertLine) : options.Has(GridOption::goVertLine);
-        const bool horz =
-            fixed ? options.Has(GridOption::goFixedHorzLine) : options.Has(GridOption::goHorzLine);
-        const QColor& line = fixed ? kFixedLineColor : kLineColor;
-        if (vert) p.fillRect(cell.right() + 1, cell.top(), lw, cell.height() + lw, line);
-        if (horz) p.fillRect(cell.left(), cell.bottom() + 1, cell.width() + lw, lw, line);
+      if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused)) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = cell;
+        option.backgroundColor = kCellColor;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
       }
+    }
+  }
+
+  for (int ink = 0; ink < 2; ++ink) {
+    if (glyphs[ink].isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(glyphs[ink]);
+    run.setPositions(positions[ink]);
+    p.setPen(ink == 0 ? kTextColor : kHighlightText);
+    p.drawGlyphRun(QPointF(0, 0), run);
+  }
+
+  // The grid lines, one stroke per line: right of every column and below
+  // every row, dark where they bound header cells.
+  if (lw > 0 && !cols.empty() && !rows.empty()) {
+    const int fixedBottom = model_.FixedRows() > 0 && rows.size() >= std::size_t(model_.FixedRows())
+                                ? rows[std::size_t(model_.FixedRows()) - 1].start +
+                                      rows[std::size_t(model_.FixedRows()) - 1].size + lw
+                                : 0;
+    const int fixedRight = model_.FixedCols() > 0 && cols.size() >= std::size_t(model_.FixedCols())
+                               ? cols[std::size_t(model_.FixedCols()) - 1].start +
+                                     cols[std::size_t(model_.FixedCols()) - 1].size + lw
+                               : 0;
+    const int gridRight = std::min(cols.back().start + cols.back().size + lw, vw);
+    const int gridBottom = std::min(rows.back().start + rows.back().size + lw, vh);
+    const bool fixedVert = options.Has(GridOption::goFixedVertLine);
+    const bool fixedHorz = options.Has(GridOption::goFixedHorzLine);
+    const bool vert = options.Has(GridOption::goVertLine);
+    const bool horz = options.Has(GridOption::goHorzLine);
+    for (const Span& col : cols) {
+      const int x = col.start + col.size;
+      const bool fixedCol = col.index < model_.FixedCols();
+      if (fixedVert) p.fillRect(x, 0, lw, fixedBottom, kFixedLineColor);
+      if (fixedCol ? fixedVert : vert)
+        p.fillRect(x, fixedBottom, lw, gridBottom - fixedBottom,
+                   fixedCol ? kFixedLineColor : kLineColor);
+    }
+    for (const Span& row : rows) {
+      const int y = row.start + row.size;
+      const bool fixedRow = row.index < model_.FixedRows();
+      if (fixedHorz) p.fillRect(0, y, fixedRight, lw, kFixedLineColor);
+      if (fixedRow ? fixedHorz : horz)
+        p.fillRect(fixedRight, y, gridRight - fixedRight, lw,
+                   fixedRow ? kFixedLineColor : kLineColor);
     }
   }
 
@@ -349,6 +392,32 @@ void GridWidget::paintEvent(QPaintEvent* event) {
       }
     }
   }
+}
+
+const GridWidget::PreparedText& GridWidget::Prepare(const std::string& text) {
+  auto it = textCache_.find(text);
+  if (it != textCache_.end()) return it->second;
+  // The cache holds the texts of a few screens; it starts afresh when it grows
+  // beyond that (a big matrix refreshed many times).
+  if (textCache_.size() > 40000) textCache_.clear();
+  if (!rawFont_.isValid()) rawFont_ = QRawFont::fromFont(font());
+  PreparedText prepared;
+  const QString s = QString::fromStdString(text);
+  const QList<quint32> indexes = rawFont_.glyphIndexesForString(s);
+  const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(indexes);
+  prepared.complex = indexes.size() != s.size();
+  qreal x = 0;
+  for (qsizetype k = 0; k < indexes.size() && !prepared.complex; ++k) {
+    const bool blank = k < s.size() && s.at(k) == QLatin1Char(' ');
+    if (indexes[k] == 0 && !blank) prepared.complex = true;  // no glyph in this font
+    if (!blank) {
+      prepared.glyphs.append(indexes[k]);
+      prepared.offsets.append(QPointF(x, 0));
+    }
+    x += advances[k].x();
+  }
+  prepared.width = x;
+  return textCache_.emplace(text, std::move(prepared)).first->second;
 }
 
 void GridWidget::ScrollIntoView(std::int32_t col, std::int32_t row) {

@@ -9,9 +9,13 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QPointF>
 #include <QPointer>
+#include <QRawFont>
+#include <QVector>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "Fund/StringGrid.h"
 
@@ -93,7 +97,7 @@ class GridWidget : public QAbstractScrollArea {
   std::uint64_t PaintCount() const { return paintCount_; }
   QLineEdit* Editor() const { return editor_; }
 
-  // The font the cells are written in: fixed pitch, at most 8 pixels a
+  // The font the cells are written in: fixed pitch, less than 8 pixels a
   // character, since the documents size columns as 8 pixels a character and
   // align labels with blanks.
   static QFont CellFont();
@@ -136,6 +140,17 @@ class GridWidget : public QAbstractScrollArea {
   void EditorTextChanged(const QString& text);
   void Finish();
   GridButton ButtonOf(Qt::MouseButton b) const;
+  // A cell text as glyphs of the cell font, made once per distinct text: the
+  // glyphs that are not blanks with their offsets from the text's left edge,
+  // and its width. complex: the font lacks a glyph (another font must
+  // stand in), so the text is drawn the ordinary way.
+  struct PreparedText {
+    QVector<quint32> glyphs;
+    QVector<QPointF> offsets;
+    qreal width = 0;
+    bool complex = false;
+  };
+  const PreparedText& Prepare(const std::string& text);
 
   TStringGrid& model_;
   GridHandler* handler_;
@@ -152,6 +167,8 @@ class GridWidget : public QAbstractScrollArea {
   bool editorSyncing_ = false;
   std::int32_t editorCol_ = -1;
   std::int32_t editorRow_ = -1;
+  QRawFont rawFont_;
+  std::unordered_map<std::string, PreparedText> textCache_;
 };
 
 }  // namespace zv

@@ -1,1 +1,191 @@
-int main() { return 0; }
+// Start-up and paint timing of the desktop program (a plain program, not a
+// test). Prints:
+//   - the time from the start of the process and from main() until the main
+//     window is on the screen (exposed) and the first idle pass has run;
+//   - the time of RefreshGrid of a 104 x 105 matrix, and of painting the whole
+//     grid once afterwards, with the widget large enough to show every cell
+//     (the median of several rounds), and the same in a full-HD window, with
+//     the time of one scroll step.
+// Run it on the platform to be measured (xvfb-run, or QT_QPA_PLATFORM=offscreen).
+
+#include <time.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "GridWidget.h"
+#include "MainWindowQt.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Massiv.h"
+#include "MatrixPaint.h"
+#include "Matrixs/Matrix.h"
+#include "QtDesktop.h"
+
+namespace {
+
+// Seconds since the process started, from /proc (clock-tick resolution).
+double SecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  // Field 22 (starttime) is the 20th after the command name.
+  for (int k = 3; k <= 22 && rest >> field; ++k) {
+  }
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  const double start = std::stod(field) / ticks;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - start;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A document with a 104 x 105 matrix of varied numbers, made as a plan step's
+// result is (creation mode 4).
+std::unique_ptr<zv::TMatrix> BigDocument() {
+  auto store = std::make_unique<zv::TMassiv>(104, 105);
+  for (std::int32_t i = 1; i <= 104; ++i)
+    for (std::int32_t j = 1; j <= 105; ++j)
+      store->SetElement(i, j, zv::Real(static_cast<zv::Extended>((i * 37 + j * 11) % 1000) / 7));
+  zv::Context& c = zv::context();
+  c.CreateMode = zv::crPlanResult;
+  c.Loading = false;
+  c.PlanResultCaption = "BIG";
+  c.PlanResultStore = store.release();
+  return zv::TMatrix::Create();
+}
+
+// Paints the document's grid with its own painting.
+class DocumentGrid : public zv::GridHandler {
+ public:
+  explicit DocumentGrid(zv::TMatrix& d) : doc(d) {}
+  void BeginPaint() override { basic = zv::BasicRows(doc); }
+  zv::CellPaint PaintCell(std::int32_t col, std::int32_t row, bool selected,
+                          bool focused) override {
+    return zv::MatrixCellPaint(doc, col, row, selected, focused, basic);
+  }
+  zv::TMatrix& doc;
+  std::vector<std::int32_t> basic;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer sinceMain;
+  sinceMain.start();
+  QApplication app(argc, argv);
+  zv::QtDesktop desktop;
+  zv::SetDesktop(&desktop);
+
+  // Start-up: the main window shown and exposed, its first idle pass done.
+  double startupProcess = 0;
+  double startupMain = 0;
+  {
+    zv::MainWindowQt window(desktop);
+    window.show();
+    // The program's own loop, which blocks when idle (so the idle pass runs);
+    // a timer looks for the first window on the screen.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (window.windowHandle() && window.windowHandle()->isExposed() && window.IdlePasses() > 0)
+        loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    startupMain = static_cast<double>(sinceMain.nsecsElapsed()) * 1e-9;
+    startupProcess = SecondsSinceProcessStart();
+    window.close();
+  }
+  app.processEvents();
+
+  // Painting: RefreshGrid of the whole matrix, then one full paint.
+  std::unique_ptr<zv::TMatrix> doc = BigDocument();
+  DocumentGrid handler(*doc);
+  zv::GridWidget grid(doc->SGrid, &handler);
+  grid.resize(doc->SGrid.TotalWidth() + 40, doc->SGrid.TotalHeight() + 40);
+  grid.show();
+  app.processEvents();
+  std::vector<double> refresh, paintPlain, paintMarked;
+  for (int round = 0; round < 15; ++round) {
+    for (const bool marked : {false, true}) {
+      doc->ClearMarks(true, true);
+      if (marked) doc->ToggleMark(false, 3, false, true);
+      QElapsedTimer t;
+      t.start();
+      doc->RefreshGrid(true);
+      const double r = static_cast<double>(t.nsecsElapsed()) * 1e-6;
+      grid.Sync();
+      const std::uint64_t before = grid.PaintCount();
+      t.restart();
+      grid.viewport()->repaint();
+      const double p = static_cast<double>(t.nsecsElapsed()) * 1e-6;
+      if (grid.PaintCount() != before + 1) {
+        std::fprintf(stderr, "the grid did not paint\n");
+        return 1;
+      }
+      if (!marked) refresh.push_back(r);
+      (marked ? paintMarked : paintPlain).push_back(p);
+    }
+  }
+  const QPoint last = grid.CellAt(grid.CellRect(105, 104).center());
+
+  // The same document in a window of a full-HD screen: one frame after
+  // RefreshGrid, and one frame per step while scrolling down line by line.
+  grid.resize(1920, 1080);
+  app.processEvents();
+  std::vector<double> screenPaint, scrollPaint;
+  for (int round = 0; round < 15; ++round) {
+    doc->SGrid.SetTopRow(1);
+    doc->RefreshGrid(true);
+    grid.Sync();
+    QElapsedTimer t;
+    t.start();
+    grid.viewport()->repaint();
+    screenPaint.push_back(static_cast<double>(t.nsecsElapsed()) * 1e-6);
+  }
+  for (int step = 0; step < 50; ++step) {
+    QElapsedTimer t;
+    t.start();
+    doc->SGrid.SetTopRow(doc->SGrid.TopRow() + 1);
+    grid.Sync();
+    grid.viewport()->repaint();
+    scrollPaint.push_back(static_cast<double>(t.nsecsElapsed()) * 1e-6);
+  }
+
+  std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+  std::printf("start-up, process start to first window: %.3f s (clock-tick resolution)\n",
+              startupProcess);
+  std::printf("start-up, main() to first window:        %.3f s\n", startupMain);
+  std::printf("grid 104 x 105, every cell visible (%d x %d pixels, last cell %s):\n",
+              doc->SGrid.TotalWidth(), doc->SGrid.TotalHeight(),
+              last == QPoint(105, 104) ? "painted" : "NOT visible");
+  std::printf("  RefreshGrid(resize):            %.2f ms (median of %zu)\n", Median(refresh),
+              refresh.size());
+  std::printf("  full paint, texts:              %.2f ms\n", Median(paintPlain));
+  std::printf("  full paint, a marked line:      %.2f ms\n", Median(paintMarked));
+  std::printf("  RefreshGrid + paint:            %.2f ms\n", Median(refresh) + Median(paintPlain));
+  std::printf("grid 104 x 105 in a 1920 x 1080 window:\n");
+  std::printf("  RefreshGrid + paint:            %.2f ms\n", Median(refresh) + Median(screenPaint));
+  std::printf("  scrolling one line + paint:     %.2f ms (median of %zu steps)\n",
+              Median(scrollPaint), scrollPaint.size());
+  zv::SetDesktop(nullptr);
+  return 0;
+}
