@@ -447,5 +447,171 @@ TEST_F(EigenTest, ReductionIsAnOrthogonalSimilarity) {
   }
 }
 
+// --- the inner loops: bit-exact against the extended form ---
+
+// The bytes of a store, folded (FNV-1a).
+std::uint64_t Fingerprint(const TMassiv& m) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::int32_t i = 1; i <= m.mRow(); ++i)
+    for (std::int32_t j = 1; j <= m.nCol(); ++j)
+      for (auto b : m.Element(i, j).Bytes()) {
+        h ^= b;
+        h *= 1099511628211ull;
+      }
+  return h;
+}
+
+struct FingerprintCase {
+  std::int32_t n;
+  std::uint64_t spectrum, vectors;
+};
+
+// Fingerprints of the results for random matrices, as the procedures give
+// them when every statement is carried out element by element through
+// Element, SetElement and Real (the form they were first written in, before
+// the vector kernels): the kernels must reproduce every bit.
+class ElementByElementResults : public testing::TestWithParam<FingerprintCase> {
+ protected:
+  void SetUp() override { ResetContext(); }
+};
+
+TEST_P(ElementByElementResults, AreReproducedBitForBit) {
+  const FingerprintCase& c = GetParam();
+  auto a = RandomMatrix(c.n, 500 + c.n);
+  EXPECT_EQ(Fingerprint(*Spectrum(*a)), c.spectrum);
+  EXPECT_EQ(Fingerprint(*EigenVectors(*a)), c.vectors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Eigen, ElementByElementResults,
+    testing::Values(FingerprintCase{3, 0xa96ae7f7deb20360ull, 0xe7ffc8d1ab63924aull},
+                    FingerprintCase{6, 0x18275fce2c12e7ffull, 0x30bf095ba68842cbull},
+                    FingerprintCase{12, 0x4cdad633943c192dull, 0xde3f16922631e4f7ull},
+                    FingerprintCase{25, 0x8c399f089033c0c2ull, 0x83379b74ed045837ull},
+                    FingerprintCase{60, 0x3dd3135a1b1fa8acull, 0xc8ea480c3ffea530ull},
+                    FingerprintCase{103, 0x012dea41120ec637ull, 0xbdfc1e1fe2978959ull}),
+    [](const auto& info) { return "order_" + std::to_string(info.param.n); });
+
+// Values that stress the narrowing: random magnitudes over the whole range,
+// exact midpoints of the 40-bit grid, values next to them, powers of two and
+// the ends of the range.
+std::vector<Extended> NarrowingSamples() {
+  std::mt19937_64 gen(17);
+  std::vector<Extended> v;
+  for (int k = 0; k < 20000; ++k) {
+    const Extended mantissa = 1 + Extended(gen() >> 1) / 9223372036854775808.0L;
+    const int exponent = static_cast<int>(gen() % 300) - 150;
+    const Extended x = std::ldexp(mantissa, exponent) * ((gen() & 1) ? -1 : 1);
+    v.push_back(x);
+    // The midpoint above the element value nearest x, and its neighbours.
+    if (std::fabs(x) >= 1e38L) continue;
+    const Extended e = Real(x);
+    if (e != 0) {
+      const Extended half = std::ldexp(1.0L, std::ilogb(e) - 40);
+      v.push_back(e + half);
+      v.push_back(std::nextafter(e + half, 0.0L));
+      v.push_back(std::nextafter(e + half, 1e300L));
+    }
+  }
+  for (int e : {-129, -128, -127, -1, 0, 1, 126, 127}) {
+    v.push_back(std::ldexp(1.0L, e));
+    v.push_back(-std::ldexp(1.0L, e));
+    v.push_back(std::nextafter(std::ldexp(1.0L, e), 0.0L));
+  }
+  v.push_back(0.0L);
+  v.push_back(-0.0L);
+  v.push_back(std::ldexp(1.0L, -2000));
+  return v;
+}
+
+TEST(NarrowInline, AgreesWithTheNarrowingBitForBit) {
+  for (const Extended x : NarrowingSamples()) {
+    double expected = 0;
+    bool overflow = false;
+    try {
+      expected = Real(x).AsDouble();
+    } catch (const EOverflow&) {
+      overflow = true;
+    }
+    if (overflow) {
+      EXPECT_THROW(NarrowInline(x), EOverflow);
+    } else {
+      EXPECT_EQ(NarrowInline(x).AsDouble(), expected) << static_cast<double>(x);
+    }
+  }
+  EXPECT_THROW(NarrowInline(std::ldexp(1.0L, 200)), EOverflow);
+}
+
+// Element values with many kinds of relation between the two products:
+// random, equal and opposite (cancellation), exact ties, zeros.
+struct TwoProductData {
+  std::vector<Real> a, b;
+  Real x, y;
+};
+
+std::vector<TwoProductData> TwoProductSamples() {
+  std::mt19937_64 gen(23);
+  auto element = [&](int spread) {
+    const Extended m = 1 + Extended(gen() >> 1) / 9223372036854775808.0L;
+    const int e = spread == 0 ? 0 : static_cast<int>(gen() % (2 * spread)) - spread;
+    return Real(std::ldexp(m, e) * ((gen() & 1) ? -1 : 1));
+  };
+  std::vector<TwoProductData> cases;
+  // Spreads of the exponents up to 2^+-40: products, sums and the quotient
+  // below stay inside the element range.
+  for (int spread : {0, 3, 20, 40}) {
+    for (int k = 0; k < 60; ++k) {
+      TwoProductData d;
+      d.x = element(spread);
+      d.y = (k % 5 == 0) ? Real(1.0L) : element(spread);
+      for (int i = 0; i < 37; ++i) {
+        d.a.push_back(element(spread));
+        switch (gen() % 5) {
+          case 0:  // x a + y b cancels to nothing or nearly so
+            d.b.push_back(Real(-Extended(d.x) * d.a.back() / Extended(d.y)));  // within range
+            break;
+          case 1:  // short values: exact sums, ties
+            d.b.push_back(Real(Extended(static_cast<int>(gen() % 2001) - 1000) / 8));
+            d.a.back() = Real(Extended(static_cast<int>(gen() % 2001) - 1000) / 16);
+            break;
+          case 2:
+            d.b.push_back(Real());
+            break;
+          default:
+            d.b.push_back(element(spread));
+        }
+      }
+      cases.push_back(d);
+    }
+  }
+  return cases;
+}
+
+TEST(TwoProductsNarrowed, AgreesWithTheExtendedFormBitForBit) {
+  for (const TwoProductData& d : TwoProductSamples()) {
+    const auto n = static_cast<std::int32_t>(d.a.size());
+    std::vector<Real> p(d.a.size());
+    TwoProductsNarrowed(p.data(), d.a.data(), d.x, d.b.data(), d.y, n);
+    // In place: the result may be written over b.
+    std::vector<Real> inPlace = d.b;
+    TwoProductsNarrowed(inPlace.data(), d.a.data(), d.x, inPlace.data(), d.y, n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Real expected(Extended(d.x) * Extended(d.a[i]) + Extended(d.y) * Extended(d.b[i]));
+      ASSERT_EQ(p[i].AsDouble(), expected.AsDouble())
+          << "x " << d.x.AsDouble() << " a " << d.a[i].AsDouble() << " y " << d.y.AsDouble()
+          << " b " << d.b[i].AsDouble();
+      ASSERT_EQ(inPlace[i].AsDouble(), expected.AsDouble());
+    }
+  }
+}
+
+TEST(TwoProductsNarrowed, OverflowIsRaised) {
+  const std::vector<Real> a(8, Real(std::ldexp(1.0L, 100))), b(8, Real());
+  std::vector<Real> p(8);
+  EXPECT_THROW(
+      TwoProductsNarrowed(p.data(), a.data(), Real(std::ldexp(1.0L, 100)), b.data(), Real(1.0L), 8),
+      EOverflow);
+}
+
 }  // namespace
 }  // namespace zv
