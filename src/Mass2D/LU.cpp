@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "Mass2D/Errors.h"
 #include "Mass2D/Operations.h"
@@ -31,28 +32,28 @@ void SwapColumns(TMassiv& w, std::int32_t c1, std::int32_t c2, std::int32_t rows
 
 // The pivot of step s: the largest magnitude over rows s ... m and columns
 // s ... n; of equal ones the first in column-by-column order, which is (s, s)
-// itself when it is one of them. Rows are scanned for their largest element
-// first, so the block is read row by row.
-void FindPivot(const TMassiv& w, std::int32_t s, std::int32_t m, std::int32_t n, std::int32_t& pr,
-               std::int32_t& pc, double& best) {
+// itself when it is one of them. rowMax[i] holds the largest magnitude of row
+// i over columns s ... n.
+void FindPivot(const TMassiv& w, std::int32_t s, std::int32_t m, std::int32_t n,
+               const std::vector<double>& rowMax, std::int32_t& pr, std::int32_t& pc,
+               double& best) {
+  double largest = 0;
+  for (std::int32_t i = s; i <= m; ++i) largest = std::max(largest, rowMax[i]);
   pr = s;
   pc = s;
   best = std::fabs(w.RowData(s)[s - 1].AsDouble());
+  if (best == largest) return;
+  best = largest;
+  pc = n + 1;
   for (std::int32_t i = s; i <= m; ++i) {
+    if (rowMax[i] != largest) continue;
     const Real* row = w.RowData(i);
-    double rowBest = 0;
-    for (std::int32_t j = s - 1; j < n; ++j)
-      rowBest = std::max(rowBest, std::fabs(row[j].AsDouble()));
-    if (rowBest < best) continue;
-    std::int32_t j = s - 1;
-    while (std::fabs(row[j].AsDouble()) != rowBest) ++j;
-    const std::int32_t col = j + 1;
-    // Equal magnitudes: the earlier column wins, and in the same column the
-    // earlier row, which was seen first.
-    if (rowBest > best || col < pc) {
-      best = rowBest;
+    std::int32_t j = s;
+    while (std::fabs(row[j - 1].AsDouble()) != largest) ++j;
+    // In the same column the earlier row was seen first.
+    if (j < pc) {
       pr = i;
-      pc = col;
+      pc = j;
     }
   }
 }
@@ -65,22 +66,14 @@ void SolveColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
   const std::int32_t m = w.mRow(), cols = x.nCol();
   for (std::int32_t s = 1; s <= m - 1; ++s)
     if (rowList[s - 1] != s) SwapRows(x, s, rowList[s - 1], cols);
-  for (std::int32_t i = 2; i <= m; ++i) {
-    const Real* row = w.RowData(i);
-    for (std::int32_t j = 1; j <= i - 1; ++j)
-      AddMultipleNarrowed(x.RowData(i), x.RowData(j), row[j - 1], cols);
-  }
-  auto divideRow = [&](std::int32_t i) {
-    const Extended d = w.RowData(i)[i - 1];
-    Real* xi = x.RowData(i);
-    for (std::int32_t c = 0; c < cols; ++c) xi[c] = NarrowedQuotient(xi[c], d);
-  };
-  divideRow(m);
+  // x[i] := x[i] + W(i, j) x[j], j = 1 ... i - 1 in order.
+  for (std::int32_t i = 2; i <= m; ++i)
+    AddProductsNarrowed(x.RowData(i), w.RowData(i), x.RowData(1), cols, i - 1, cols);
+  DivideNarrowed(x.RowData(m), w.RowData(m)[m - 1], cols);
+  // x[i] := x[i] - W(i, j) x[j], j = i + 1 ... m in order, then x[i] / W(i, i).
   for (std::int32_t i = m - 1; i >= 1; --i) {
-    const Real* row = w.RowData(i);
-    for (std::int32_t j = i + 1; j <= m; ++j)
-      AddMultipleNarrowed(x.RowData(i), x.RowData(j), -Extended(row[j - 1]), cols);
-    divideRow(i);
+    AddProductsNarrowed(x.RowData(i), w.RowData(i) + i, x.RowData(i + 1), cols, m - i, cols, true);
+    DivideNarrowed(x.RowData(i), w.RowData(i)[i - 1], cols);
   }
   for (std::int32_t s = m - 1; s >= 1; --s)
     if (colList[s - 1] != s) SwapRows(x, s, colList[s - 1], cols);
@@ -101,10 +94,14 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
   // only used where the checked access would reach every element.
   if (w.BlockCount() > MaxElements) throw ERangeError();
   const double zero = ZeroTolerance.AsDouble();
+  // The largest magnitude of every row over the columns still to be searched,
+  // kept up to date by the elimination.
+  std::vector<double> rowMax(std::size_t(m) + 1);
+  for (std::int32_t i = 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i), n);
   for (std::int32_t s = 1; s <= k - 1; ++s) {
     std::int32_t pr, pc;
     double best;
-    FindPivot(w, s, m, n, pr, pc, best);
+    FindPivot(w, s, m, n, rowMax, pr, pc, best);
     if (best < zero) {
       rank = s - 1;
       return;
@@ -127,7 +124,10 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
       const Extended f = -Extended(row[s - 1]) / p;
       row[s - 1] = Real(f);
       AddMultipleNarrowed(row + s, pivotRow, f, rest);
+      rowMax[i] = LargestMagnitude(row + s, rest);
     }
+    // Rows below k (more rows than columns) are searched but not eliminated.
+    for (std::int32_t i = k + 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i) + s, rest);
   }
   rank = k;
   if (n == m)

@@ -174,6 +174,37 @@ ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff
     }
 }
 
+// y / d: the double quotient q is within half a unit of its 53rd bit of the
+// exact one, and the Extended quotient within 2^-64 of it; so the same bit
+// tests as in Step decide whether q rounds like the Extended form.
+ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
+  double* py = reinterpret_cast<double*>(y);
+  const __m256d vd = _mm256_set1_pd(d);
+  const KernelConstants c = MakeConstants();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m256d vy = _mm256_loadu_pd(py + j);
+    const __m256i bits = _mm256_castpd_si256(_mm256_div_pd(vy, vd));
+    const __m256i absQ = _mm256_and_si256(bits, c.absMask);
+    const __m256i tooSmall = _mm256_sub_epi64(absQ, c.lowest);
+    const __m256i tooLarge = _mm256_cmpgt_epi64(absQ, c.belowHighest);
+    const __m256i nearMidpoint =
+        _mm256_sub_epi64(_mm256_and_si256(_mm256_add_epi64(bits, c.nearOffset), c.low13), c.nine);
+    const __m256d any =
+        _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint));
+    // 0 / d is 0, which the rounding of q = 0 gives too.
+    const __m256d unsafe =
+        _mm256_andnot_pd(_mm256_cmp_pd(vy, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+    const __m256d rounded =
+        _mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, c.bit12), c.clearLow13));
+    _mm256_storeu_pd(py + j, _mm256_blendv_pd(rounded, vy, unsafe));
+    if (int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
+      for (int b = 0; redo != 0; ++b, redo >>= 1)
+        if (redo & 1) y[j + b] = Real(Extended(y[j + b]) / Extended(d));
+  }
+  for (; j < n; ++j) y[j] = Real(Extended(y[j]) / Extended(d));
+}
+
 ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
   const double* px = reinterpret_cast<const double*>(x);
   const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
@@ -277,6 +308,22 @@ void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t s
 #endif
   for (std::int32_t k = 0; k < count; ++k)
     AddMultipleReference(y, x + k * stride, negate ? -Extended(f[k]) : Extended(f[k]), 0, n);
+}
+
+void DivideNarrowed(Real* y, Real d, std::int32_t n) {
+  if (n <= 0) return;
+  // The first quotient fails: 0 / 0 is an invalid operation.
+  if (d.IsZero()) {
+    if (y[0].IsZero()) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) {
+    DivideAvx2(y, d.AsDouble(), n);
+    return;
+  }
+#endif
+  for (std::int32_t j = 0; j < n; ++j) y[j] = Real(Extended(y[j]) / Extended(d));
 }
 
 double LargestMagnitude(const Real* x, std::int32_t n) {

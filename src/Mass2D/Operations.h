@@ -85,6 +85,10 @@ void AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n);
 void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
                          std::int32_t count, std::int32_t n, bool negate = false);
 
+// y[j] := y[j] / d in Extended, narrowed, for j = 0 ... n - 1. A zero d raises
+// EZeroDivide for the first quotient (EInvalidOp when y[0] is 0 too).
+void DivideNarrowed(Real* y, Real d, std::int32_t n);
+
 // The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
 double LargestMagnitude(const Real* x, std::int32_t n);
 

@@ -218,9 +218,10 @@ void LiteralLUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& 
 
 TEST(LUFactor, AgreesWithTheLiteralStepsBitForBit) {
   std::mt19937_64 gen(7);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 600; ++round) {
     const std::int32_t m = 1 + std::int32_t(gen() % 9);
-    const std::int32_t n = m + std::int32_t(gen() % 4);
+    // Wider and, through the public routine, also taller working matrices.
+    const std::int32_t n = std::max<std::int32_t>(1, m - 3 + std::int32_t(gen() % 7));
     // Small integers give many equal magnitudes and singular matrices; the
     // other half are general reals.
     const bool ties = round % 2 == 0;
