@@ -12,7 +12,6 @@
 
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
-#include "Mass2D/Operations.h"
 
 namespace zv {
 
