@@ -32,7 +32,7 @@ Glyph GlyphOf(const QString& button) {
       {"LoadSB", {"\u2191", QColor(128, 96, 0)}},
       {"SaveAllSB", {"\u2193", QColor(0, 0, 160)}},
       {"CutSB", {"\u2702", QColor(160, 0, 0)}},
-      {"CopySB", {"\u29C9", QColor(0, 0, 160)}},
+      {"CopySB", {"\u2750", QColor(0, 0, 160)}},
       {"PasteSB", {"\u21B5", QColor(0, 96, 0)}},
       {"UndoSB", {"\u21B6", QColor(96, 0, 96)}},
       {"RedoSB", {"\u21B7", QColor(96, 0, 96)}},
@@ -42,9 +42,9 @@ Glyph GlyphOf(const QString& button) {
       {"CalcFormulaSB", {"F", QColor(0, 0, 160)}},
       {"PlanStepSB", {"\u25B8", QColor(0, 96, 0)}},
       {"RunPlanSB", {"\u25B6", QColor(0, 96, 0)}},
-      {"PlanBegSB", {"\u23EE", QColor(0, 96, 0)}},
+      {"PlanBegSB", {"\u21E4", QColor(0, 96, 0)}},
       {"AutoWidthSB", {"\u2194", QColor(0, 0, 0)}},
-      {"TransPanSB", {"T", QColor(96, 96, 96)}},
+      {"TransPanSB", {"\u2630", QColor(96, 96, 96)}},
       {"NegLineSB", {"\u00B1", QColor(0, 0, 160)}},
       {"RotationSB", {"\u21BB", QColor(0, 0, 160)}},
       {"ReflectionSB", {"H", QColor(0, 0, 160)}},
@@ -53,12 +53,29 @@ Glyph GlyphOf(const QString& button) {
       {"NormLineSB", {"1", QColor(160, 0, 0)}},
       {"CongrTransfSB", {"K", QColor(96, 0, 96)}},
       {"SimTransfSB", {"\u041F", QColor(96, 0, 96)}},
-      {"TranspositionSB", {"\u1D40", QColor(0, 0, 0)}},
+      {"TranspositionSB", {"A\u1D40", QColor(0, 0, 0)}},
   };
   return glyphs.value(button, Glyph{"?", QColor(0, 0, 0)});
 }
 
 }  // namespace
+
+QIcon ProgramIcon() {
+  // A small matrix: a grid of cells with one marked line.
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.fillRect(1, 1, 14, 14, Qt::white);
+  p.fillRect(1, 6, 14, 4, QColor(255, 255, 0));
+  p.setPen(QColor(0, 0, 128));
+  p.drawRect(1, 1, 13, 13);
+  for (int k = 5; k < 14; k += 5) {
+    p.drawLine(k, 1, k, 14);
+    p.drawLine(1, k, 14, k);
+  }
+  p.end();
+  return QIcon(pixmap);
+}
 
 QIcon ButtonPicture(const QString& buttonName) {
   const Glyph g = GlyphOf(buttonName);

@@ -60,6 +60,9 @@ class CommandBars : public QObject {
   int openMenus_ = 0;
 };
 
+// The program's icon (frame and child windows).
+QIcon ProgramIcon();
+
 // A small picture for a tool button (any picture will do; these are drawn).
 QIcon ButtonPicture(const QString& buttonName);
 

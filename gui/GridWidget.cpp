@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 namespace zv {
@@ -85,9 +84,24 @@ std::int32_t GridWidget::FirstRow() const {
   return std::min(model_.FixedRows(), model_.RowCount() - 1);
 }
 
+QSize GridWidget::ViewportForScrolling() const {
+  // Decided on the size without scroll bars, so that a bar that was needed at
+  // an earlier size does not keep itself needed.
+  const QSize full = maximumViewportSize();
+  const int barWidth = verticalScrollBar()->sizeHint().width();
+  const int barHeight = horizontalScrollBar()->sizeHint().height();
+  const int w = model_.TotalWidth();
+  const int h = model_.TotalHeight();
+  bool horizontal = w > full.width();
+  bool vertical = h > full.height() - (horizontal ? barHeight : 0);
+  horizontal = w > full.width() - (vertical ? barWidth : 0);
+  return QSize(full.width() - (vertical ? barWidth : 0),
+               full.height() - (horizontal ? barHeight : 0));
+}
+
 std::int32_t GridWidget::MaxTopRow() const {
   const int lw = model_.GridLineWidth();
-  int avail = viewport()->height();
+  int avail = ViewportForScrolling().height();
   for (std::int32_t r = 0; r < model_.FixedRows(); ++r) avail -= model_.RowHeight(r) + lw;
   std::int32_t top = model_.RowCount() - 1;
   int used = model_.RowHeight(top) + lw;
@@ -100,7 +114,7 @@ std::int32_t GridWidget::MaxTopRow() const {
 
 std::int32_t GridWidget::MaxLeftCol() const {
   const int lw = model_.GridLineWidth();
-  int avail = viewport()->width();
+  int avail = ViewportForScrolling().width();
   for (std::int32_t c = 0; c < model_.FixedCols(); ++c) avail -= model_.ColWidth(c) + lw;
   std::int32_t left = model_.ColCount() - 1;
   int used = model_.ColWidth(left) + lw;
@@ -322,11 +336,13 @@ void GridWidget::paintEvent(QPaintEvent* event) {
         }
       }
       if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused)) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = cell;
-        option.backgroundColor = kCellColor;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+        // A dotted rectangle just inside the cell, as grids draw their focus.
+        p.save();
+        QPen pen(kTextColor, 1, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cell.adjusted(1, 1, -2, -2));
+        p.restore();
       }
     }
   }

@@ -123,6 +123,8 @@ class GridWidget : public QAbstractScrollArea {
 
   std::int32_t FirstCol() const;
   std::int32_t FirstRow() const;
+  // The viewport's size once the scroll bars the content needs are shown.
+  QSize ViewportForScrolling() const;
   // The largest TopRow (LeftCol) that still fills the viewport.
   std::int32_t MaxTopRow() const;
   std::int32_t MaxLeftCol() const;

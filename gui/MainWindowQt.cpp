@@ -38,6 +38,7 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
   setObjectName(QStringLiteral("simply"));
   setWindowTitle(QString::fromUtf8(ApplicationTitle));
   desktop_.SetParentWindow(this);
+  QApplication::setWindowIcon(ProgramIcon());
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -196,14 +197,15 @@ void MainWindowQt::AddWindow(TMatrix* document) {
               model_.FrameChanged();
             }
           });
-  // The window is shown in the document's state and at the document's size.
+  // The window is shown in the document's state and at the document's size;
+  // the sizes it passes through while it is being shown are not the user's.
+  window->applying_ = true;
   if (document->WindowState == TWindowState::wsMinimized) {
-    window->applying_ = true;
     window->showMinimized();
-    window->applying_ = false;
   } else {
     window->show();
   }
+  window->applying_ = false;
   window->SyncFromModel();
 }
 

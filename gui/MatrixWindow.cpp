@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QStyle>
+#include <algorithm>
 
 #include "MatrixPaint.h"
 #include "Matrixs/Matrix.h"
@@ -142,11 +144,23 @@ void MatrixWindow::SyncFromModel() {
 
 void MatrixWindow::ApplyClientSize() {
   if (isMinimized() || isMaximized()) return;
-  const QSize want(document_.ClientWidth, document_.ClientHeight);
+  // A window fitted to a very small grid stays wide enough to show its caption.
+  const int captionRoom =
+      std::min(400, QFontMetrics(font()).horizontalAdvance(windowTitle()) + 110);
+  const QSize want(std::max<int>(document_.ClientWidth, captionRoom), document_.ClientHeight);
   if (grid_->size() == want) return;
-  const QMargins m = contentsMargins();
   applying_ = true;
-  resize(want.width() + m.left() + m.right(), want.height() + m.top() + m.bottom());
+  // The frame around the grid (title bar, borders) is what the window has
+  // beyond its grid now; before the first layout it is estimated.
+  QSize extra = size() - grid_->size();
+  if (!isVisible() || extra.width() < 0 || extra.height() < 0) {
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    extra = QSize(2 * border, title + border);
+  }
+  resize(want + extra);
+  // A visible window lays its grid out at once; correct an estimate that was off.
+  if (isVisible() && grid_->size() != want) resize(size() + (want - grid_->size()));
   applying_ = false;
 }
 
