@@ -71,6 +71,12 @@ MatrixWindow::MatrixWindow(TMatrix& document,
   setWindowTitle(QString::fromStdString(document_.Caption));
 }
 
+MatrixWindow::~MatrixWindow() {
+  detached_ = true;
+  disconnect(this, nullptr, nullptr, nullptr);
+  grid_->SetHandler(nullptr);
+}
+
 void MatrixWindow::BeginPaint() {
   if (!detached_) basicRows_ = BasicRows(document_);
 }

@@ -23,6 +23,10 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
   MatrixWindow(TMatrix& document, std::function<void(const std::function<void()>&)> guard,
                std::function<void()> after, QWidget* parent = nullptr);
 
+  // The base window still reports state changes while it is taken down; no
+  // one may hear them then.
+  ~MatrixWindow() override;
+
   TMatrix& Document() const { return document_; }
   GridWidget* Grid() const { return grid_; }
 
