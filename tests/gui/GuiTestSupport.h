@@ -3,6 +3,7 @@
 // answering the message boxes the program shows (they are modal, so a timer
 // finds them while their loop runs).
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
