@@ -50,7 +50,7 @@ void AddMultipleReference(Real* y, const Real* x, Extended f, std::int32_t from,
 #define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 
 struct KernelConstants {
-  __m256i absMask, lowest, belowHighest, belowGap, nearOffset, low13, nine, bit12, clearLow13;
+  __m256i absMask, lowest, belowHighest, belowGap, halfUnitAndFour, low13, nine;
 };
 
 ZV_AVX2_INLINE KernelConstants MakeConstants() {
@@ -61,18 +61,18 @@ ZV_AVX2_INLINE KernelConstants MakeConstants() {
       _mm256_set1_epi64x((std::int64_t(1023 + 127) << 52) - 1),
       // A difference of the bit patterns of |p1| and |hi| below 8 binades.
       _mm256_set1_epi64x((std::int64_t(8) << 52) - 1),
-      // (bits + 4 + 0x1000) & 0x1FFF is below 9 just when the 13 low bits are
-      // within 4 units of 0x1000.
+      // t = bits + 0x1000 + 4: t & 0x1FFF is below 9 just when the 13 low bits
+      // are within 4 units of 0x1000; otherwise t with the 13 low bits
+      // cleared is bits rounded (the extra 4 carries only in those lanes).
       _mm256_set1_epi64x(0x1004),
       _mm256_set1_epi64x(0x1FFF),
       _mm256_set1_epi64x(9),
-      _mm256_set1_epi64x(0x1000),
-      _mm256_set1_epi64x(~std::int64_t{0x1FFF}),
   };
 }
 
-// One group of four lanes. Returns the new y; the sign bits of `unsafe` mark
-// the lanes that must be done in Extended, which keep their old y.
+// One group of four lanes. Returns hi rounded to 40 bits, the new y of the
+// lanes that are safe; the sign bits of `unsafe` mark the lanes that must be
+// done in Extended.
 template <bool kSplitFactor>
 ZV_AVX2_INLINE __m256d Step(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                             const KernelConstants& c, __m256d& unsafe) {
@@ -88,16 +88,14 @@ ZV_AVX2_INLINE __m256d Step(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
   const __m256i tooSmall = _mm256_sub_epi64(absHi, c.lowest);
   const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, c.belowHighest);
   const __m256i cancels = _mm256_cmpgt_epi64(_mm256_sub_epi64(absP1, absHi), c.belowGap);
-  const __m256i nearMidpoint =
-      _mm256_sub_epi64(_mm256_and_si256(_mm256_add_epi64(bits, c.nearOffset), c.low13), c.nine);
+  const __m256i t = _mm256_add_epi64(bits, c.halfUnitAndFour);
+  const __m256i nearMidpoint = _mm256_sub_epi64(_mm256_and_si256(t, c.low13), c.nine);
   const __m256d any = _mm256_castsi256_pd(
       _mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), _mm256_or_si256(cancels, nearMidpoint)));
   // A zero product (x = 0) leaves y, which the rounding of hi = y also gives,
   // zero included.
   unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
-  const __m256d rounded =
-      _mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, c.bit12), c.clearLow13));
-  return _mm256_blendv_pd(rounded, vy, unsafe);
+  return _mm256_castsi256_pd(_mm256_andnot_si256(c.low13, t));
 }
 
 // The lanes of `redo` (bit b: element b) in Extended.
@@ -118,43 +116,88 @@ ZV_AVX2 void AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n)
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) {
     __m256d unsafe;
-    const __m256d r =
-        Step<kSplitFactor>(_mm256_loadu_pd(py + j), _mm256_loadu_pd(px + j), vfh, vfl, c, unsafe);
-    _mm256_storeu_pd(py + j, r);
+    const __m256d vy = _mm256_loadu_pd(py + j);
+    const __m256d r = Step<kSplitFactor>(vy, _mm256_loadu_pd(px + j), vfh, vfl, c, unsafe);
+    _mm256_storeu_pd(py + j, _mm256_blendv_pd(r, vy, unsafe));
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
       RedoLanes(py + j, px + j, f, unsigned(redo));
   }
   AddMultipleReference(y, x, f, j, n);
 }
 
-// G groups of y (4 G elements) kept in registers over all the terms.
+// Returns the first term at or after k with a lane that must be done in
+// Extended (count when there is none) and those lanes in `redo` (bit 4 g + b:
+// lane b of group g); the sums up to it are stored in y, with the old values
+// in those lanes. The groups are separate variables so that they stay in
+// registers.
 template <int G, bool kNegate>
-ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
-                                  std::ptrdiff_t stride, std::int32_t count,
-                                  const KernelConstants& c) {
-  __m256d acc[G];
-  for (int g = 0; g < G; ++g) acc[g] = _mm256_loadu_pd(py + 4 * g);
-  for (std::int32_t k = 0; k < count; ++k) {
+ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
+                                        std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
+                                        const KernelConstants& c, unsigned& redo) {
+  static_assert(G == 1 || G == 4);
+  __m256d a0 = _mm256_loadu_pd(py), a1, a2, a3;
+  if constexpr (G == 4) {
+    a1 = _mm256_loadu_pd(py + 4);
+    a2 = _mm256_loadu_pd(py + 8);
+    a3 = _mm256_loadu_pd(py + 12);
+  }
+  for (; k < count; ++k) {
     const double fk = kNegate ? -pf[k] : pf[k];
     if (fk == 0) continue;  // a zero multiple leaves y as it is
     const __m256d vf = _mm256_set1_pd(fk);
     const double* xk = px + k * stride;
-    __m256d next[G], unsafe[G];
-    for (int g = 0; g < G; ++g)
-      next[g] = Step<false>(acc[g], _mm256_loadu_pd(xk + 4 * g), vf, vf, c, unsafe[g]);
-    __m256d anyUnsafe = unsafe[0];
-    for (int g = 1; g < G; ++g) anyUnsafe = _mm256_or_pd(anyUnsafe, unsafe[g]);
-    if (_mm256_movemask_pd(anyUnsafe)) [[unlikely]] {
-      for (int g = 0; g < G; ++g) {
-        _mm256_storeu_pd(py + 4 * g, next[g]);
-        if (const int redo = _mm256_movemask_pd(unsafe[g]))
-          RedoLanes(py + 4 * g, xk + 4 * g, fk, unsigned(redo));
-        next[g] = _mm256_loadu_pd(py + 4 * g);
-      }
+    __m256d u0, u1, u2, u3;
+    const __m256d n0 = Step<false>(a0, _mm256_loadu_pd(xk), vf, vf, c, u0);
+    __m256d n1, n2, n3, any = u0;
+    if constexpr (G == 4) {
+      n1 = Step<false>(a1, _mm256_loadu_pd(xk + 4), vf, vf, c, u1);
+      n2 = Step<false>(a2, _mm256_loadu_pd(xk + 8), vf, vf, c, u2);
+      n3 = Step<false>(a3, _mm256_loadu_pd(xk + 12), vf, vf, c, u3);
+      any = _mm256_or_pd(_mm256_or_pd(u0, u1), _mm256_or_pd(u2, u3));
     }
-    for (int g = 0; g < G; ++g) acc[g] = next[g];
+    // The running sums go on with the rounded values at once; the check
+    // stays off that chain of dependences and almost never stops the run.
+    if (_mm256_movemask_pd(any)) [[unlikely]] {
+      _mm256_storeu_pd(py, _mm256_blendv_pd(n0, a0, u0));
+      redo = unsigned(_mm256_movemask_pd(u0));
+      if constexpr (G == 4) {
+        _mm256_storeu_pd(py + 4, _mm256_blendv_pd(n1, a1, u1));
+        _mm256_storeu_pd(py + 8, _mm256_blendv_pd(n2, a2, u2));
+        _mm256_storeu_pd(py + 12, _mm256_blendv_pd(n3, a3, u3));
+        redo |= unsigned(_mm256_movemask_pd(u1)) << 4 | unsigned(_mm256_movemask_pd(u2)) << 8 |
+                unsigned(_mm256_movemask_pd(u3)) << 12;
+      }
+      return k;
+    }
+    a0 = n0;
+    if constexpr (G == 4) {
+      a1 = n1;
+      a2 = n2;
+      a3 = n3;
+    }
   }
-  for (int g = 0; g < G; ++g) _mm256_storeu_pd(py + 4 * g, acc[g]);
+  _mm256_storeu_pd(py, a0);
+  if constexpr (G == 4) {
+    _mm256_storeu_pd(py + 4, a1);
+    _mm256_storeu_pd(py + 8, a2);
+    _mm256_storeu_pd(py + 12, a3);
+  }
+  return count;
+}
+
+// G groups of y (4 G elements) kept in registers over all the terms; the
+// rare lanes left to Extended are done between runs, so that no call in the
+// run disturbs its registers.
+template <int G, bool kNegate>
+ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
+                                  std::ptrdiff_t stride, std::int32_t count,
+                                  const KernelConstants& c) {
+  std::int32_t k = 0;
+  unsigned redo = 0;
+  while ((k = ProductsRun<G, kNegate>(py, pf, px, stride, k, count, c, redo)) < count) {
+    RedoLanes(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
+    ++k;
+  }
 }
 
 template <bool kNegate>
@@ -188,15 +231,14 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
     const __m256i absQ = _mm256_and_si256(bits, c.absMask);
     const __m256i tooSmall = _mm256_sub_epi64(absQ, c.lowest);
     const __m256i tooLarge = _mm256_cmpgt_epi64(absQ, c.belowHighest);
-    const __m256i nearMidpoint =
-        _mm256_sub_epi64(_mm256_and_si256(_mm256_add_epi64(bits, c.nearOffset), c.low13), c.nine);
+    const __m256i t = _mm256_add_epi64(bits, c.halfUnitAndFour);
+    const __m256i nearMidpoint = _mm256_sub_epi64(_mm256_and_si256(t, c.low13), c.nine);
     const __m256d any =
         _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint));
     // 0 / d is 0, which the rounding of q = 0 gives too.
     const __m256d unsafe =
         _mm256_andnot_pd(_mm256_cmp_pd(vy, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
-    const __m256d rounded =
-        _mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, c.bit12), c.clearLow13));
+    const __m256d rounded = _mm256_castsi256_pd(_mm256_andnot_si256(c.low13, t));
     _mm256_storeu_pd(py + j, _mm256_blendv_pd(rounded, vy, unsafe));
     if (int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
       for (int b = 0; redo != 0; ++b, redo >>= 1)

@@ -445,6 +445,30 @@ TEST(AddMultipleNarrowed, AgreesNearMidpoints) {
   }
 }
 
+TEST(DivideNarrowed, AgreesWithTheExtendedQuotientBitForBit) {
+  std::mt19937_64 gen(77);
+  for (int round = 0; round < 20000; ++round) {
+    const Real d = round % 3 ? RandomElement(gen, -30, 30) : Real(Extended(int(gen() % 15) + 1));
+    std::vector<Real> y(1 + gen() % 11);
+    for (auto& v : y)
+      // Some quotients are exact or land on midpoints (small integers over 3,
+      // 5, 7, ...), some are zero, some come near the ends of the range.
+      v = gen() % 5 == 0 ? Real()
+          : gen() % 2    ? RandomElement(gen, -96, 96)
+                         : Real(Extended(int(gen() % 2001) - 1000));
+    std::vector<Real> expected(y.size());
+    for (std::size_t j = 0; j < y.size(); ++j) expected[j] = Real(Extended(y[j]) / Extended(d));
+    DivideNarrowed(y.data(), d, static_cast<std::int32_t>(y.size()));
+    for (std::size_t j = 0; j < y.size(); ++j)
+      ASSERT_EQ(y[j].Bytes(), expected[j].Bytes()) << Hex(expected[j]) << " / " << Hex(d);
+  }
+  std::vector<Real> zeroFirst{Real(), Real(1.0L)}, oneFirst{Real(1.0L), Real()};
+  EXPECT_THROW(DivideNarrowed(zeroFirst.data(), Real(), 2), EInvalidOp);
+  EXPECT_THROW(DivideNarrowed(oneFirst.data(), Real(), 2), EZeroDivide);
+  std::vector<Real> large(4, Real(1e38L));
+  EXPECT_THROW(DivideNarrowed(large.data(), Real(0.1L), 4), EOverflow);
+}
+
 TEST(AddMultipleNarrowed, ExactMidpointsRoundAwayFromZero) {
   // y + f x = 1 + 2^-40 exactly, in every lane and in the scalar tail.
   ExpectKernelExact(std::vector<Real>(7, Real(1.0L)), std::vector<Real>(7, Real(kTwo40)), 1);
