@@ -123,8 +123,7 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
       Real* row = w.RowData(i);
       const Extended f = -Extended(row[s - 1]) / p;
       row[s - 1] = Real(f);
-      AddMultipleNarrowed(row + s, pivotRow, f, rest);
-      rowMax[i] = LargestMagnitude(row + s, rest);
+      rowMax[i] = AddMultipleNarrowed(row + s, pivotRow, f, rest);
     }
     // Rows below k (more rows than columns) are searched but not eliminated.
     for (std::int32_t i = k + 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i) + s, rest);

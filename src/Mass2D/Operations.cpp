@@ -105,24 +105,36 @@ __attribute__((noinline, cold)) void RedoLanes(double* y, const double* x, Exten
     if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
 }
 
+// Returns the largest magnitude of the new y.
 template <bool kSplitFactor>
-ZV_AVX2 void AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
+ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
   const double fh = static_cast<double>(f);
   const double fl = static_cast<double>(f - Extended(fh));
   double* py = reinterpret_cast<double*>(y);
   const double* px = reinterpret_cast<const double*>(x);
   const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
   const KernelConstants c = MakeConstants();
+  const __m256d absMask = _mm256_castsi256_pd(c.absMask);
+  __m256d largest = _mm256_setzero_pd();
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) {
     __m256d unsafe;
     const __m256d vy = _mm256_loadu_pd(py + j);
     const __m256d r = Step<kSplitFactor>(vy, _mm256_loadu_pd(px + j), vfh, vfl, c, unsafe);
-    _mm256_storeu_pd(py + j, _mm256_blendv_pd(r, vy, unsafe));
-    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    _mm256_storeu_pd(py + j, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
       RedoLanes(py + j, px + j, f, unsigned(redo));
+      out = _mm256_loadu_pd(py + j);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
   }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, largest);
   AddMultipleReference(y, x, f, j, n);
+  double result = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  for (; j < n; ++j) result = std::max(result, std::fabs(py[j]));
+  return result;
 }
 
 // Returns the first term at or after k with a lane that must be done in
@@ -317,23 +329,21 @@ void ProductByRows(const TMassiv& a, const TMassiv& b, TMassiv& r) {
 
 }  // namespace
 
-void AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n) {
-  if (n <= 0) return;
+double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n) {
+  if (n <= 0) return 0;
   // A zero multiple leaves every element as it is.
-  if (f == 0) return;
+  if (f == 0) return LargestMagnitude(y, n);
 #ifdef ZV_X86_KERNELS
   // The split of f into two doubles and their products stay exact and normal
   // in this range; elsewhere the Extended form does everything.
   const Extended magnitude = std::fabs(f);
   if (HasAvx2() && magnitude >= 0x1p-400L && magnitude <= 0x1p400L) {
-    if (Extended(static_cast<double>(f)) == f)
-      AddMultipleAvx2<false>(y, x, f, n);
-    else
-      AddMultipleAvx2<true>(y, x, f, n);
-    return;
+    if (Extended(static_cast<double>(f)) == f) return AddMultipleAvx2<false>(y, x, f, n);
+    return AddMultipleAvx2<true>(y, x, f, n);
   }
 #endif
   AddMultipleReference(y, x, f, 0, n);
+  return LargestMagnitude(y, n);
 }
 
 void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,

@@ -75,8 +75,9 @@ std::unique_ptr<TMassiv> Ones(std::int32_t n);
 // elements: y[j] := f * x[j] + y[j], the product and the sum each in Extended
 // and the sum narrowed, exactly as the element-by-element form gives it. Uses
 // the processor's vector unit where it has one. Raises EOverflow like the
-// narrowing; y and x must not overlap.
-void AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n);
+// narrowing; y and x must not overlap. Returns the largest magnitude of the
+// new y (0 for n <= 0), which the pivot search of the elimination needs.
+double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n);
 
 // The running sums of a product: for k = 0 ... count - 1 in this order,
 // y[j] := f[k] * x[k * stride + j] + y[j] (with -f[k] when negate), each sum

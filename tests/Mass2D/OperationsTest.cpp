@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -326,7 +327,11 @@ void ExpectKernelExact(std::vector<Real> y, const std::vector<Real>& x, Extended
   for (std::size_t j = 0; j < y.size(); ++j)
     expected[j] = Real(f * Extended(x[j]) + Extended(y[j]));
   const std::vector<Real> before = y;
-  AddMultipleNarrowed(y.data(), x.data(), f, static_cast<std::int32_t>(y.size()));
+  const double largest =
+      AddMultipleNarrowed(y.data(), x.data(), f, static_cast<std::int32_t>(y.size()));
+  double expectedLargest = 0;
+  for (Real e : expected) expectedLargest = std::max(expectedLargest, std::fabs(e.AsDouble()));
+  ASSERT_EQ(largest, expectedLargest);
   for (std::size_t j = 0; j < y.size(); ++j)
     ASSERT_EQ(y[j].Bytes(), expected[j].Bytes())
         << "y=" << Hex(before[j]) << " x=" << Hex(x[j]) << " f=" << double(f) << " lane " << j;
