@@ -39,12 +39,13 @@ void AddMultipleReference(Real* y, const Real* x, Extended f, std::int32_t from,
 // The Extended form gives narrow(T), T = round64(round64(f * x) + y), and
 // |T - (f x + y)| <= 2^-64 (|f x| + |T|). Here f = fh + fl (two doubles; fl = 0
 // for an element), fh * x = p1 + e1 exactly (fused multiply-subtract) and
-// hi = (p1 + y) + (e1 + fl * x) in double. When |p1| < 2^9 |hi| and hi is in
-// the normal element range, T lies within 2.01 units of the 53rd bit of hi,
-// so T and hi round alike to 40 significant bits unless hi is within a few
-// of those units of a midpoint of the 40-bit grid. Away from a midpoint the
-// narrowing (up on the first dropped bit) is rounding to nearest, which on the
-// bits of hi is: add half a 40-bit unit (bit 12), clear the 13 low bits.
+// hi = (p1 + y) + (e1 + fl * x) in double, the last product and sum fused.
+// When |p1| < 2^9 |hi| and hi is in the normal element range, T lies within
+// 2.01 units of the 53rd bit of hi, so T and hi round alike to 40 significant
+// bits unless hi is within a few of those units of a midpoint of the 40-bit
+// grid. Away from a midpoint the narrowing (up on the first dropped bit) is
+// rounding to nearest, which on the bits of hi is: add half a 40-bit unit
+// (bit 12), clear the 13 low bits.
 // Lanes that miss any of the conditions are done again in Extended.
 #define ZV_AVX2 __attribute__((target("avx2,fma")))
 #define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
@@ -78,7 +79,7 @@ ZV_AVX2_INLINE __m256d Step(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                             const KernelConstants& c, __m256d& unsafe) {
   const __m256d p1 = _mm256_mul_pd(vfh, vx);
   __m256d lo = _mm256_fmsub_pd(vfh, vx, p1);  // fh * x = p1 + lo exactly
-  if constexpr (kSplitFactor) lo = _mm256_add_pd(lo, _mm256_mul_pd(vfl, vx));
+  if constexpr (kSplitFactor) lo = _mm256_fmadd_pd(vfl, vx, lo);
   const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, vy), lo);
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, c.absMask);
