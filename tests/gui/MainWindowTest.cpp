@@ -146,14 +146,32 @@ class MainWindowTest : public QObject {
     zv::test::RunLoop(20);
     QCOMPARE(buffer->Massiv(), exported);
 
-    // Text that is no table is ignored.
-    QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r3\r"));
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    zv::test::RunLoop(20);
+    // Whatever else the clipboard holds is ignored, without a message: rows of
+    // different lengths, megabytes of binary, a table too large for a store.
+    auto comeBackWith = [&](const QString& text) {
+      QGuiApplication::clipboard()->setText(text);
+      other.activateWindow();
+      if (!QTest::qWaitForWindowActive(&other)) return false;
+      window_->activateWindow();
+      if (!QTest::qWaitForWindowActive(window_.get())) return false;
+      zv::test::RunLoop(20);
+      return QApplication::activeModalWidget() == nullptr;
+    };
+    QVERIFY(comeBackWith(QStringLiteral("1\t2\r3\r")));
     QCOMPARE(buffer->Massiv(), exported);
+    QString binary;
+    for (int k = 0; k < 3'000'000; ++k)
+      binary.append(QChar(char16_t((unsigned(k) * 7919u) % 0x2FFu)));
+    QVERIFY(comeBackWith(binary));
+    QCOMPARE(buffer->Massiv(), exported);
+    const QString row = QStringLiteral("1\t").repeated(199) + QStringLiteral("1\r");
+    QVERIFY(comeBackWith(row.repeated(100)));  // 100 x 200 elements do not fit
+    QCOMPARE(buffer->Massiv(), exported);
+    // A thousand columns in one row: the line is cut after its 255th
+    // character, so 128 columns arrive, and the buffer's window shows them.
+    QVERIFY(comeBackWith(QStringLiteral("2\t").repeated(999) + QStringLiteral("2")));
+    QCOMPARE(buffer->Massiv()->nCol(), 128);
+    QCOMPARE(GridOf(buffer)->Model().ColCount(), 129);
   }
 
   void rightDragAlongRowHeadersTogglesTheRange() {
