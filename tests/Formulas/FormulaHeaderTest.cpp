@@ -108,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingHeader{"Y = I40000", "Range check error"}),
     [](const auto& info) { return "row" + std::to_string(info.index); });
 
+TEST_F(FormulaHeaders, OverlongFormulaIsRefused) {
+  const std::string formula = std::string(126, '(') + "11" + std::string(126, ')');  // 254
+  try {
+    NewDocument("Y = " + formula);
+    ADD_FAILURE();
+  } catch (const EMatrixError& e) {
+    EXPECT_STREQ(e.what(), "Формула длиннее 254 символов");  // the blank after "=" counts
+  }
+  EXPECT_TRUE(frame.Documents.empty());
+  TMatrix& y = NewDocument("Y =" + formula);
+  EXPECT_EQ(Rows(*y.Massiv()), "11");
+}
+
 TEST_F(FormulaHeaders, SetRegCalcNeedsFormulaHeader) {
   TMatrix& plain = Document("A", Store({{1}}));
   plain.SetRegCalc(rcCalc);

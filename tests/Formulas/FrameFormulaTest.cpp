@@ -1,0 +1,74 @@
+// Formula headers through the main window: the new-matrix dialog, the frame's
+// child list and its name lookups, end to end.
+
+#include <gtest/gtest.h>
+
+#include "FormulaFixture.h"
+#include "MainUnit/MainWindow.h"
+#include "dialogs/DlgNew.h"
+
+namespace zv {
+namespace {
+
+using testing::Rows;
+using testing::Store;
+
+class FrameFormulas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetContext();
+    ComputeMachineConstants();
+    SetDesktop(&desktop);
+    frame = std::make_unique<Tsimply>();
+  }
+  void TearDown() override {
+    frame.reset();
+    SetDesktop(nullptr);
+    ResetContext();
+  }
+
+  // The user types the header and sizes into the new-matrix dialog and
+  // presses OK.
+  TMatrix* NewMatrix(const std::string& header) {
+    desktop.DialogAnswers.push_back([header](TDialogModel& model) {
+      auto& dialog = dynamic_cast<TNewWinDlg&>(model);
+      dialog.Activate();
+      dialog.SetHeaderText(header);
+      dialog.SetEditText(1, "2");
+      dialog.SetEditText(2, "2");
+      return dialog.CloseQuery(true);
+    });
+    return frame->CreateMatrixWindow(crNewMatrix);
+  }
+
+  TMatrix* Plain(const std::string& name, std::unique_ptr<TMassiv> store) {
+    context().PlanResultCaption = name;
+    context().PlanResultStore = store.release();
+    return frame->CreateMatrixWindow(crPlanResult);
+  }
+
+  ScriptedDesktop desktop;
+  std::unique_ptr<Tsimply> frame;
+};
+
+TEST_F(FrameFormulas, HeaderNamingItsOwnDocumentIsRecurrent) {
+  TMatrix* x = NewMatrix("X = X*2");
+  ASSERT_NE(x, nullptr);
+  EXPECT_TRUE(x->RecurentFormula);
+  EXPECT_EQ(Rows(*x->Massiv()), "0 0; 0 0");
+  EXPECT_EQ(frame->FindMatrixByName("x"), x);
+}
+
+TEST_F(FrameFormulas, FormulaDocumentAndFailedCreation) {
+  Plain("A", Store({{1, 2}, {3, 4}}));
+  TMatrix* c = NewMatrix("C = A*A");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(Rows(*c->Massiv()), "7 10; 15 22");
+  const std::size_t children = frame->Children().size();
+  EXPECT_THROW(NewMatrix("D = A*NOSUCH"), EMatrixError);
+  EXPECT_EQ(frame->Children().size(), children);
+  EXPECT_EQ(frame->FindMatrixByName("D"), nullptr);
+}
+
+}  // namespace
+}  // namespace zv
