@@ -285,7 +285,7 @@ class MainWindowTest : public QObject {
     QVERIFY(zv::test::RunLoopUntil([&] { return status->StatusVisible(); }));
   }
 
-  void transformationViewTogglesAndClosesWithItsDocument() {
+  void viewsToggleAndCloseWithTheirDocument() {
     TMatrix* doc = AddDocument("A", 3, 3);
     QAction* transf = window_->Bars()->Action(QStringLiteral("TransfMatrix"));
     QVERIFY(zv::test::RunLoopUntil([&] { return transf->isEnabled(); }));
@@ -297,6 +297,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(viewWindow->windowTitle(), QStringLiteral("Trnsf A"));
     // No line operation yet: the view's only cell reads "Нет".
     QCOMPARE(viewWindow->Grid()->Model().Cells(0, 0), std::string("Нет"));
+
+    // The left factor's view comes and goes with its command.
+    doc->LeftMass = std::shared_ptr<TMassiv>(doc->NewFactor(true));
+    Model().Activate(doc);
+    window_->SyncWithModel();
+    QAction* left = window_->Bars()->Action(QStringLiteral("LeftFactor"));
+    QVERIFY(zv::test::RunLoopUntil([&] { return left->isEnabled(); }));
+    left->trigger();
+    TMatrix* leftView = Model().View(mkLeft);
+    QVERIFY(leftView);
+    QCOMPARE(window_->WindowOf(leftView)->windowTitle(), QStringLiteral("Left  A"));
+    QCOMPARE(leftView->Massiv(), doc->LeftMass.get());
+    QVERIFY(left->isChecked());
+    QPointer<QMdiSubWindow> leftPtr = window_->WindowOf(leftView);
+    Model().Activate(doc);
+    window_->SyncWithModel();
+    left->trigger();
+    QVERIFY(zv::test::RunLoopUntil([&] { return leftPtr.isNull(); }));
+    QVERIFY(!left->isChecked());
+    QVERIFY(doc->LeftMass);  // the view never owned the factor
 
     // Closing the document closes its view as well.
     QPointer<QMdiSubWindow> viewPtr = viewWindow;
