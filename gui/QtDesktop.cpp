@@ -46,10 +46,16 @@ bool QtDesktop::ShowMessage(MessageKind kind, const std::string& caption, const 
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
       break;
+    case MessageKind::Question:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
   }
   const int answer = box.exec();
   switch (kind) {
     case MessageKind::Warning:
+    case MessageKind::Question:
       return answer == QMessageBox::Ok;
     case MessageKind::Confirmation:
       return answer == QMessageBox::Yes;

@@ -164,7 +164,7 @@ void RecalcOperands(TFormula& formula) {
     if (Contains(context().RecalcList, &w)) continue;
     // A cancel is not remembered: an operand named twice is asked about twice.
     if (w.RegCalc == rcQueryCalc &&
-        !Desktop().ShowMessage(MessageKind::Confirmation, matrixmsg::MessageCaption,
+        !Desktop().ShowMessage(MessageKind::Question, matrixmsg::MessageCaption,
                                msg::RecalcQuestion(w.Name())))
       continue;
     Compute(*w.Formula, cmMatrix);

@@ -23,6 +23,7 @@ enum class MessageKind {
   Plain,         // no icon, OK
   Warning,       // warning icon, OK and Cancel
   Confirmation,  // question icon, Yes and No
+  Question,      // question icon, OK and Cancel
 };
 
 class DesktopServices {

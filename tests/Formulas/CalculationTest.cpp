@@ -102,7 +102,7 @@ TEST_P(QueryCalc, AsksPerOccurrenceUntilYes) {
   EXPECT_EQ(Rows(*a.Massiv()), GetParam().a);
   ASSERT_EQ(desktop.Messages.size(), GetParam().questions);
   for (const auto& m : desktop.Messages) {
-    EXPECT_EQ(m.kind, MessageKind::Confirmation);
+    EXPECT_EQ(m.kind, MessageKind::Question);
     EXPECT_EQ(m.text, "Вычислить матрицу A по формуле?");
   }
 }
