@@ -130,12 +130,25 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
     }
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
   }
+  if (j < n) {
+    // The last 1 to 3 elements through masked loads and stores: the lanes
+    // beyond n read x = y = 0, which are safe and give 0.
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    __m256d unsafe;
+    const __m256d vy = _mm256_maskload_pd(py + j, mask);
+    const __m256d r = Step<kSplitFactor>(vy, _mm256_maskload_pd(px + j, mask), vfh, vfl, c, unsafe);
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    _mm256_maskstore_pd(py + j, mask, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      RedoLanes(py + j, px + j, f, unsigned(redo));
+      out = _mm256_maskload_pd(py + j, mask);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  }
   alignas(32) double lanes[4];
   _mm256_store_pd(lanes, largest);
-  AddMultipleReference(y, x, f, j, n);
-  double result = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
-  for (; j < n; ++j) result = std::max(result, std::fabs(py[j]));
-  return result;
+  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
 }
 
 // Returns the first term at or after k with a lane that must be done in
