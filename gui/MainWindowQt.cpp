@@ -160,6 +160,9 @@ void MainWindowQt::SyncFrame() {
   for (auto& [document, window] : windows_)
     if (std::find(children.begin(), children.end(), document) == children.end() && window)
       gone.push_back(window);
+  // All of them are detached before the first goes: removing one makes the
+  // area report on the others, whose documents are gone as well.
+  for (MatrixWindow* w : gone) w->Detach();
   for (MatrixWindow* w : gone) RemoveWindow(w);
   for (auto it = windows_.begin(); it != windows_.end();)
     it = it->second ? std::next(it) : windows_.erase(it);
