@@ -210,26 +210,31 @@ QRect GridWidget::CellRect(std::int32_t col, std::int32_t row) const {
   return QRect(x, y, model_.ColWidth(col), model_.RowHeight(row));
 }
 
-QPoint GridWidget::CellAt(const QPoint& pos) const {
+std::int32_t GridWidget::ColumnAt(int x) const {
   const int lw = model_.GridLineWidth();
-  auto find = [lw](int p, std::int32_t count, std::int32_t fixed, std::int32_t first,
-                   auto size) -> std::int32_t {
-    if (p < 0) return -1;
-    int x = 0;
-    for (std::int32_t k = 0; k < fixed; ++k) {
-      x += size(k) + lw;
-      if (p < x) return k;
-    }
-    for (std::int32_t k = first; k < count; ++k) {
-      x += size(k) + lw;
-      if (p < x) return k;
-    }
-    return -1;
-  };
-  const std::int32_t c = find(pos.x(), model_.ColCount(), model_.FixedCols(), model_.LeftCol(),
-                              [this](std::int32_t k) { return model_.ColWidth(k); });
-  const std::int32_t r = find(pos.y(), model_.RowCount(), model_.FixedRows(), model_.TopRow(),
-                              [this](std::int32_t k) { return model_.RowHeight(k); });
+  if (x < 0) return -1;
+  int edge = 0;
+  for (std::int32_t c = 0; c < model_.FixedCols(); ++c)
+    if (x < (edge += model_.ColWidth(c) + lw)) return c;
+  for (std::int32_t c = std::max(model_.LeftCol(), model_.FixedCols()); c < model_.ColCount(); ++c)
+    if (x < (edge += model_.ColWidth(c) + lw)) return c;
+  return -1;
+}
+
+std::int32_t GridWidget::RowAt(int y) const {
+  const int lw = model_.GridLineWidth();
+  if (y < 0) return -1;
+  int edge = 0;
+  for (std::int32_t r = 0; r < model_.FixedRows(); ++r)
+    if (y < (edge += model_.RowHeight(r) + lw)) return r;
+  for (std::int32_t r = std::max(model_.TopRow(), model_.FixedRows()); r < model_.RowCount(); ++r)
+    if (y < (edge += model_.RowHeight(r) + lw)) return r;
+  return -1;
+}
+
+QPoint GridWidget::CellAt(const QPoint& pos) const {
+  const std::int32_t c = ColumnAt(pos.x());
+  const std::int32_t r = RowAt(pos.y());
   if (c < 0 || r < 0) return QPoint(-1, -1);
   return QPoint(c, r);
 }
@@ -543,19 +548,19 @@ void GridWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (state_ == State::Selecting) {
     if (!model_.HasOption(GridOption::goRangeSelect)) return;
-    QPoint cell = CellAt(pos);
-    if (cell.x() < 0) {
-      // Outside the cells: keep extending towards the nearest edge.
-      cell.setX(pos.x() < 0 ? model_.LeftCol() : LastVisibleCol());
-      if (CellAt(QPoint(std::max(pos.x(), 0), 0)).x() >= 0)
-        cell.setX(CellAt(QPoint(std::max(pos.x(), 0), 0)).x());
-    }
-    if (cell.y() < 0) {
-      cell.setY(pos.y() < 0 ? model_.TopRow() : LastVisibleRow());
-      if (CellAt(QPoint(0, std::max(pos.y(), 0))).y() >= 0)
-        cell.setY(CellAt(QPoint(0, std::max(pos.y(), 0))).y());
-    }
-    ExtendTo(std::max(cell.x(), FirstCol()), std::max(cell.y(), FirstRow()));
+    // Beyond an edge of the viewport the block grows by one line a move (the
+    // grid scrolls to show it); inside, it reaches the cell under the mouse.
+    const int vw = viewport()->width();
+    const int vh = viewport()->height();
+    std::int32_t c = ColumnAt(std::clamp(pos.x(), 0, vw - 1));
+    std::int32_t r = RowAt(std::clamp(pos.y(), 0, vh - 1));
+    if (c < 0) c = model_.ColCount() - 1;
+    if (r < 0) r = model_.RowCount() - 1;
+    if (pos.x() >= vw) c = std::max(c, LastVisibleCol() + 1);
+    if (pos.x() < 0) c = std::min(c, model_.LeftCol() - 1);
+    if (pos.y() >= vh) r = std::max(r, LastVisibleRow() + 1);
+    if (pos.y() < 0) r = std::min(r, model_.TopRow() - 1);
+    ExtendTo(std::max(c, FirstCol()), std::max(r, FirstRow()));
     Sync();
     return;
   }

@@ -86,6 +86,9 @@ class GridWidget : public QAbstractScrollArea {
 
   // The cell under a point of the viewport; (-1, -1) outside every cell.
   QPoint CellAt(const QPoint& viewportPos) const;
+  // The column (row) under a viewport position, -1 past the last one.
+  std::int32_t ColumnAt(int x) const;
+  std::int32_t RowAt(int y) const;
   // The rectangle of a cell in viewport coordinates (empty when scrolled away).
   QRect CellRect(std::int32_t col, std::int32_t row) const;
 

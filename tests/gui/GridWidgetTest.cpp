@@ -107,7 +107,7 @@ class GridWidgetTest : public QObject {
     QVERIFY(!fits.horizontalScrollBar()->isVisible());
   }
 
-  void headerDragIsReportedAndMovesNothing() {
+  void dragsSelectBlocksAndReportHeaderMoves() {
     TStringGrid model;
     Fill(model, 5, 6);
     GridOptions options = model.Options();
@@ -131,6 +131,17 @@ class GridWidgetTest : public QObject {
     QCOMPARE(model.Cells(1, 2), std::string("1,2"));  // the model decides; nothing moved
     // The release is still reported, where it happened.
     QCOMPARE(rec.ups.back(), (std::pair<std::int32_t, std::int32_t>{0, 4}));
+
+    // A drag over the cells selects a block; the focus stays where it began.
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(1, 1).center());
+    QMouseEvent over(QEvent::MouseMove, QPointF(grid.CellRect(3, 2).center()),
+                     grid.viewport()->mapToGlobal(QPointF(grid.CellRect(3, 2).center())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &over);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(3, 2).center());
+    QCOMPARE(model.Selection(), (GridRect{1, 1, 3, 2}));
+    QCOMPARE(model.Col(), 1);
+    QCOMPARE(model.Row(), 1);
 
     // A press and release on the same header is no move.
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(3, 0).center());
