@@ -110,6 +110,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(Model().Children().size(), std::size_t{1});
   }
 
+  void tableOnTheClipboardAtStartUpBecomesTheBuffer() {
+    window_.reset();
+    ResetContext();
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\t8\r9\t10\r"));
+    window_ = std::make_unique<MainWindowQt>(*desktop_);
+    window_->show();
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->IdlePasses() > 0; }));
+    TMatrix* buffer = Model().BufferWindow();
+    QVERIFY(buffer);
+    QCOMPARE(buffer->Massiv()->mRow(), 2);
+    QCOMPARE(static_cast<double>(buffer->Massiv()->Element(2, 2)), 10.0);
+    QVERIFY(window_->WindowOf(buffer)->isMinimized());
+  }
+
   void clipboardTableBecomesTheBufferOnActivation() {
     QWidget other;
     other.resize(100, 100);
