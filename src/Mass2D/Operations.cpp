@@ -74,7 +74,12 @@ ZV_AVX2_INLINE KernelConstants MakeConstants() {
 // One group of four lanes. Returns hi rounded to 40 bits, the new y of the
 // lanes that are safe; the sign bits of `unsafe` mark the lanes that must be
 // done in Extended.
-template <bool kSplitFactor>
+// kInRange: the caller has made sure that every |hi| stays below 2^126 and
+// that every non-zero |p1| is at least 2^-118. Then a |hi| below 2^-127 comes
+// only from a cancellation, which the cancellation test catches, or from
+// x = 0, where hi = y is an element (or 0) and rounds to itself; so the range
+// tests and the zero-product test can be left out.
+template <bool kSplitFactor, bool kInRange = false>
 ZV_AVX2_INLINE __m256d Step(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                             const KernelConstants& c, __m256d& unsafe) {
   const __m256d p1 = _mm256_mul_pd(vfh, vx);
@@ -84,18 +89,22 @@ ZV_AVX2_INLINE __m256d Step(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, c.absMask);
   const __m256i absP1 = _mm256_and_si256(_mm256_castpd_si256(p1), c.absMask);
-  // Sign bits: |hi| below 2^-127; |hi| from 2^127 on; |p1| >= 2^9 |hi| (a
-  // cancellation that the bound does not cover); too near a midpoint.
-  const __m256i tooSmall = _mm256_sub_epi64(absHi, c.lowest);
-  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, c.belowHighest);
+  // Sign bits: |p1| >= 2^9 |hi| (a cancellation that the bound does not
+  // cover); too near a midpoint; |hi| below 2^-127; |hi| from 2^127 on.
   const __m256i cancels = _mm256_cmpgt_epi64(_mm256_sub_epi64(absP1, absHi), c.belowGap);
   const __m256i t = _mm256_add_epi64(bits, c.halfUnitAndFour);
   const __m256i nearMidpoint = _mm256_sub_epi64(_mm256_and_si256(t, c.low13), c.nine);
-  const __m256d any = _mm256_castsi256_pd(
-      _mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), _mm256_or_si256(cancels, nearMidpoint)));
-  // A zero product (x = 0) leaves y, which the rounding of hi = y also gives,
-  // zero included.
-  unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+  if constexpr (kInRange) {
+    unsafe = _mm256_castsi256_pd(_mm256_or_si256(cancels, nearMidpoint));
+  } else {
+    const __m256i tooSmall = _mm256_sub_epi64(absHi, c.lowest);
+    const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, c.belowHighest);
+    const __m256d any = _mm256_castsi256_pd(_mm256_or_si256(
+        _mm256_or_si256(tooSmall, tooLarge), _mm256_or_si256(cancels, nearMidpoint)));
+    // A zero product (x = 0) leaves y, which the rounding of hi = y also
+    // gives, zero included.
+    unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+  }
   return _mm256_castsi256_pd(_mm256_andnot_si256(c.low13, t));
 }
 
@@ -156,7 +165,7 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
 // lane b of group g); the sums up to it are stored in y, with the old values
 // in those lanes. The groups are separate variables so that they stay in
 // registers.
-template <int G, bool kNegate>
+template <int G, bool kNegate, bool kInRange>
 ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
                                         std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
                                         const KernelConstants& c, unsigned& redo) {
@@ -173,12 +182,12 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
     const __m256d vf = _mm256_set1_pd(fk);
     const double* xk = px + k * stride;
     __m256d u0, u1, u2, u3;
-    const __m256d n0 = Step<false>(a0, _mm256_loadu_pd(xk), vf, vf, c, u0);
+    const __m256d n0 = Step<false, kInRange>(a0, _mm256_loadu_pd(xk), vf, vf, c, u0);
     __m256d n1, n2, n3, any = u0;
     if constexpr (G == 4) {
-      n1 = Step<false>(a1, _mm256_loadu_pd(xk + 4), vf, vf, c, u1);
-      n2 = Step<false>(a2, _mm256_loadu_pd(xk + 8), vf, vf, c, u2);
-      n3 = Step<false>(a3, _mm256_loadu_pd(xk + 12), vf, vf, c, u3);
+      n1 = Step<false, kInRange>(a1, _mm256_loadu_pd(xk + 4), vf, vf, c, u1);
+      n2 = Step<false, kInRange>(a2, _mm256_loadu_pd(xk + 8), vf, vf, c, u2);
+      n3 = Step<false, kInRange>(a3, _mm256_loadu_pd(xk + 12), vf, vf, c, u3);
       any = _mm256_or_pd(_mm256_or_pd(u0, u1), _mm256_or_pd(u2, u3));
     }
     // The running sums go on with the rounded values at once; the check
@@ -214,19 +223,19 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
 // G groups of y (4 G elements) kept in registers over all the terms; the
 // rare lanes left to Extended are done between runs, so that no call in the
 // run disturbs its registers.
-template <int G, bool kNegate>
+template <int G, bool kNegate, bool kInRange>
 ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
                                   std::ptrdiff_t stride, std::int32_t count,
                                   const KernelConstants& c) {
   std::int32_t k = 0;
   unsigned redo = 0;
-  while ((k = ProductsRun<G, kNegate>(py, pf, px, stride, k, count, c, redo)) < count) {
+  while ((k = ProductsRun<G, kNegate, kInRange>(py, pf, px, stride, k, count, c, redo)) < count) {
     RedoLanes(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
     ++k;
   }
 }
 
-template <bool kNegate>
+template <bool kNegate, bool kInRange = false>
 ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
                              std::int32_t count, std::int32_t n) {
   double* py = reinterpret_cast<double*>(y);
@@ -234,8 +243,10 @@ ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff
   const double* px = reinterpret_cast<const double*>(x);
   const KernelConstants c = MakeConstants();
   std::int32_t j = 0;
-  for (; j + 16 <= n; j += 16) ProductsBlock<4, kNegate>(py + j, pf, px + j, stride, count, c);
-  for (; j + 4 <= n; j += 4) ProductsBlock<1, kNegate>(py + j, pf, px + j, stride, count, c);
+  for (; j + 16 <= n; j += 16)
+    ProductsBlock<4, kNegate, kInRange>(py + j, pf, px + j, stride, count, c);
+  for (; j + 4 <= n; j += 4)
+    ProductsBlock<1, kNegate, kInRange>(py + j, pf, px + j, stride, count, c);
   for (; j < n; ++j)
     for (std::int32_t k = 0; k < count; ++k) {
       const Extended fk = kNegate ? -Extended(f[k]) : Extended(f[k]);
@@ -335,9 +346,35 @@ void ProductChecked(const TMassiv& a, const TMassiv& b, TMassiv& r) {
 // the result and each takes its terms in the order k = 1 ... inner.
 void ProductByRows(const TMassiv& a, const TMassiv& b, TMassiv& r) {
   const std::int32_t inner = a.LeftCount(), cols = r.nCol();
+  if (inner <= 0) return;
+#ifdef ZV_X86_KERNELS
+  // The largest and the smallest non-zero magnitude of the operands bound
+  // every product and running sum; inside these bounds the kernel can leave
+  // out its range tests.
+  auto magnitudes = [](const Real* row, std::int32_t n, double& largest, double& smallest) {
+    for (std::int32_t j = 0; j < n; ++j) {
+      const double v = std::fabs(row[j].AsDouble());
+      largest = std::max(largest, v);
+      if (v != 0) smallest = std::min(smallest, v);
+    }
+  };
+  double largestB = 0, smallestB = HUGE_VAL;
+  if (HasAvx2())
+    for (std::int32_t k = 1; k <= inner; ++k) magnitudes(b.RowData(k), cols, largestB, smallestB);
+#endif
   for (std::int32_t i = 1; i <= r.mRow(); ++i) {
-    if (inner > 0)
-      AddProductsNarrowed(r.RowData(i), a.RowData(i), b.RowData(1), b.nCol(), inner, cols);
+#ifdef ZV_X86_KERNELS
+    if (HasAvx2()) {
+      double largestA = 0, smallestA = HUGE_VAL;
+      magnitudes(a.RowData(i), inner, largestA, smallestA);
+      if (largestA * largestB * inner < 0x1p126 && smallestA * smallestB >= 0x1p-118) {
+        AddProductsAvx2<false, true>(r.RowData(i), a.RowData(i), b.RowData(1), b.nCol(), inner,
+                                     cols);
+        continue;
+      }
+    }
+#endif
+    AddProductsNarrowed(r.RowData(i), a.RowData(i), b.RowData(1), b.nCol(), inner, cols);
   }
 }
 

@@ -393,7 +393,7 @@ TEST(AddMultipleNarrowed, AgreesWithTheExtendedFormBitForBit) {
 // with operands chosen to meet midpoints, cancellations and zeros.
 TEST(Multiply, AgreesWithTheLiteralSumsBitForBit) {
   std::mt19937_64 gen(5);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 400; ++round) {
     const std::int32_t m = 1 + std::int32_t(gen() % 4), inner = 1 + std::int32_t(gen() % 12),
                        n = 1 + std::int32_t(gen() % 40);
     auto a = std::make_unique<TMassiv>(m, inner, 0), b = std::make_unique<TMassiv>(inner, n, 0);
@@ -405,11 +405,13 @@ TEST(Multiply, AgreesWithTheLiteralSumsBitForBit) {
           return Real(Extended(int(gen() % 9) - 4) * std::ldexp(1.0L, -int(gen() % 45)));
         case 2:
           return Real();
-        default:
+        case 3:
           return RandomElement(gen, -40, 40);
+        default:  // products near the ends of the element range
+          return RandomElement(gen, -75, 60);
       }
     };
-    const int kind = round % 4;
+    const int kind = round % 5;
     for (std::int32_t i = 1; i <= m; ++i)
       for (std::int32_t k = 1; k <= inner; ++k) a->SetElement(i, k, pick(gen() % 3 ? kind : 2));
     for (std::int32_t k = 1; k <= inner; ++k)
