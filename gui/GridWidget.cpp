@@ -1,5 +1,6 @@
 #include "GridWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -752,6 +753,19 @@ void GridWidget::EditorTextChanged(const QString& text) {
 }
 
 bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ && event->type() == QEvent::ShortcutOverride) {
+    // The frame's enabled commands keep their shortcuts while a cell is being
+    // edited (Ctrl+A marks all lines); only keys no command takes are the
+    // editor's own.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* action : window()->findChildren<QAction*>())
+      if (action->isEnabled() && action->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
+    return false;
+  }
   if (watched != editor_ || event->type() != QEvent::KeyPress)
     return QAbstractScrollArea::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);

@@ -2,6 +2,7 @@
 // the cell painting of matrix documents: painting only what is visible, header
 // drags reported as moves, the cell editor, and the structure and text views.
 
+#include <QAction>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <memory>
@@ -178,6 +179,24 @@ class GridWidgetTest : public QObject {
     QTest::keyClicks(grid.Editor(), "=5");
     QCOMPARE(rec.edits.back(), std::string("=5"));
     QCOMPARE(model.Cells(2, 3), std::string("=5"));
+    // A command's shortcut still reaches the command while the editor is
+    // open; a key no enabled command takes stays the editor's.
+    QAction markAll(QStringLiteral("mark all"), &grid);
+    markAll.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    grid.addAction(&markAll);
+    int marked = 0;
+    connect(&markAll, &QAction::triggered, [&] { ++marked; });
+    grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.Editor()->setFocus();
+    QTest::keyClick(grid.Editor(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(marked, 1);
+    markAll.setEnabled(false);
+    grid.Editor()->deselect();
+    QTest::keyClick(grid.Editor(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(marked, 1);
+    QCOMPARE(grid.Editor()->selectedText(), QStringLiteral("=5"));
+
     // The model switches the editor off.
     model.SetEditorMode(false);
     grid.Sync();
