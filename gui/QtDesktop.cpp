@@ -8,10 +8,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
-#if __has_include("dialogs/DialogHost.h")
 #include "dialogs/DialogHost.h"
-#define ZV_HAVE_DIALOG_HOST 1
-#endif
 
 namespace zv {
 
@@ -147,14 +144,7 @@ std::optional<std::string> QtDesktop::SaveFile(const std::string& title, const s
   return name.toStdString();
 }
 
-bool QtDesktop::ShowModal(TDialogModel& dialog) {
-#ifdef ZV_HAVE_DIALOG_HOST
-  return ShowDialogModel(dialog, parent_);
-#else
-  (void)dialog;
-  return false;
-#endif
-}
+bool QtDesktop::ShowModal(TDialogModel& dialog) { return ShowDialogModel(dialog, parent_); }
 
 std::string QtDesktop::CurrentDirectory() { return QDir::currentPath().toStdString(); }
 
