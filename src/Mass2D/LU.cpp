@@ -119,11 +119,20 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     }
     const std::int32_t rest = n - s;  // columns s + 1 ... n
     const Real* pivotRow = w.RowData(s) + s;
+    // Every element of the block is at most |p| and every |f| at most 1, so
+    // the sums stay below 2 |p|; with the smallest non-zero magnitude of the
+    // pivot row this tells the kernel when no sum can leave the range.
+    double pivotSmallest = HUGE_VAL;
+    for (std::int32_t j = 0; j < rest; ++j)
+      if (const double v = std::fabs(pivotRow[j].AsDouble()); v != 0)
+        pivotSmallest = std::min(pivotSmallest, v);
+    const bool pivotBounded = best < 0x1p124;
     for (std::int32_t i = s + 1; i <= k; ++i) {
       Real* row = w.RowData(i);
       const Extended f = -Extended(row[s - 1]) / p;
       row[s - 1] = Real(f);
-      rowMax[i] = AddMultipleNarrowed(row + s, pivotRow, f, rest);
+      const bool bounded = pivotBounded && double(std::fabs(f)) * pivotSmallest >= 0x1p-116;
+      rowMax[i] = AddMultipleNarrowed(row + s, pivotRow, f, rest, bounded);
     }
     // Rows below k (more rows than columns) are searched but not eliminated.
     for (std::int32_t i = k + 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i) + s, rest);

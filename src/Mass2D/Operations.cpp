@@ -116,7 +116,7 @@ __attribute__((noinline, cold)) void RedoLanes(double* y, const double* x, Exten
 }
 
 // Returns the largest magnitude of the new y.
-template <bool kSplitFactor>
+template <bool kSplitFactor, bool kInRange>
 ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
   const double fh = static_cast<double>(f);
   const double fl = static_cast<double>(f - Extended(fh));
@@ -130,7 +130,8 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   for (; j + 4 <= n; j += 4) {
     __m256d unsafe;
     const __m256d vy = _mm256_loadu_pd(py + j);
-    const __m256d r = Step<kSplitFactor>(vy, _mm256_loadu_pd(px + j), vfh, vfl, c, unsafe);
+    const __m256d r =
+        Step<kSplitFactor, kInRange>(vy, _mm256_loadu_pd(px + j), vfh, vfl, c, unsafe);
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_storeu_pd(py + j, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
@@ -146,7 +147,8 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
     __m256d unsafe;
     const __m256d vy = _mm256_maskload_pd(py + j, mask);
-    const __m256d r = Step<kSplitFactor>(vy, _mm256_maskload_pd(px + j, mask), vfh, vfl, c, unsafe);
+    const __m256d r =
+        Step<kSplitFactor, kInRange>(vy, _mm256_maskload_pd(px + j, mask), vfh, vfl, c, unsafe);
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_maskstore_pd(py + j, mask, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
@@ -380,7 +382,7 @@ void ProductByRows(const TMassiv& a, const TMassiv& b, TMassiv& r) {
 
 }  // namespace
 
-double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n) {
+double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
   if (n <= 0) return 0;
   // A zero multiple leaves every element as it is.
   if (f == 0) return LargestMagnitude(y, n);
@@ -389,8 +391,12 @@ double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n) {
   // in this range; elsewhere the Extended form does everything.
   const Extended magnitude = std::fabs(f);
   if (HasAvx2() && magnitude >= 0x1p-400L && magnitude <= 0x1p400L) {
-    if (Extended(static_cast<double>(f)) == f) return AddMultipleAvx2<false>(y, x, f, n);
-    return AddMultipleAvx2<true>(y, x, f, n);
+    const bool exact = Extended(static_cast<double>(f)) == f;
+    if (bounded)
+      return exact ? AddMultipleAvx2<false, true>(y, x, f, n)
+                   : AddMultipleAvx2<true, true>(y, x, f, n);
+    return exact ? AddMultipleAvx2<false, false>(y, x, f, n)
+                 : AddMultipleAvx2<true, false>(y, x, f, n);
   }
 #endif
   AddMultipleReference(y, x, f, 0, n);

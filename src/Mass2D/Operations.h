@@ -77,7 +77,11 @@ std::unique_ptr<TMassiv> Ones(std::int32_t n);
 // the processor's vector unit where it has one. Raises EOverflow like the
 // narrowing; y and x must not overlap. Returns the largest magnitude of the
 // new y (0 for n <= 0), which the pivot search of the elimination needs.
-double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n);
+// bounded: the caller guarantees |y[j]| + |f x[j]| < 2^126 and, for every
+// non-zero product, |f x[j]| >= 2^-117, so that no sum can leave the element
+// range; the kernel then leaves out its range tests.
+double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n,
+                           bool bounded = false);
 
 // The running sums of a product: for k = 0 ... count - 1 in this order,
 // y[j] := f[k] * x[k * stride + j] + y[j] (with -f[k] when negate), each sum

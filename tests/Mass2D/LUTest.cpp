@@ -226,8 +226,14 @@ TEST(LUFactor, AgreesWithTheLiteralStepsBitForBit) {
     // other half are general reals.
     const bool ties = round % 2 == 0;
     std::uniform_real_distribution<double> real(-10, 10);
+    // Every fourth matrix mixes zeros with magnitudes from 2^-100 to 2^100,
+    // so that some steps meet products below the element range.
+    const bool wide = round % 4 == 1;
     const auto a = Generate(m, n, [&](int, int) -> Extended {
-      return ties ? Extended(int(gen() % 5) - 2) : Extended(real(gen)) / 3;
+      if (ties) return Extended(int(gen() % 5) - 2);
+      const Extended v = Extended(real(gen)) / 3;
+      if (!wide) return v;
+      return gen() % 3 == 0 ? 0 : std::ldexp(v, int(gen() % 201) - 100);
     });
     auto w1 = a->Clone(), w2 = a->Clone();
     Extended det1, det2;
