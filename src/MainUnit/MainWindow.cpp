@@ -56,7 +56,8 @@ const std::array<const char*, 6>& StatusBevelHints() {
 Tsimply::Tsimply() {
   for (const auto& c : CommandTable()) {
     TCommandState s;
-    s.Enabled = c.InitiallyEnabled;
+    // Commands whose work is not there yet stay disabled.
+    s.Enabled = c.InitiallyEnabled && Built(c.Name);
     s.Checked = c.InitiallyChecked;
     s.Caption = c.Caption;
     states_[c.Name] = s;
