@@ -97,6 +97,7 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
   // The largest magnitude of every row over the columns still to be searched,
   // kept up to date by the elimination.
   std::vector<double> rowMax(std::size_t(m) + 1);
+  std::vector<Extended> factors(std::size_t(m) + 1);
   for (std::int32_t i = 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i), n);
   for (std::int32_t s = 1; s <= k - 1; ++s) {
     std::int32_t pr, pc;
@@ -127,12 +128,16 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
       if (const double v = std::fabs(pivotRow[j].AsDouble()); v != 0)
         pivotSmallest = std::min(pivotSmallest, v);
     const bool pivotBounded = best < 0x1p124;
+    // The multipliers of the step first, then their narrowed copies, then the
+    // rows: the Extended values are stored long before they are read back,
+    // which keeps the processor from waiting on each store.
+    for (std::int32_t i = s + 1; i <= k; ++i) factors[i] = -Extended(w.RowData(i)[s - 1]) / p;
+    for (std::int32_t i = s + 1; i <= k; ++i) w.RowData(i)[s - 1] = Real(factors[i]);
     for (std::int32_t i = s + 1; i <= k; ++i) {
-      Real* row = w.RowData(i);
-      const Extended f = -Extended(row[s - 1]) / p;
-      row[s - 1] = Real(f);
-      const bool bounded = pivotBounded && double(std::fabs(f)) * pivotSmallest >= 0x1p-116;
-      rowMax[i] = AddMultipleNarrowed(row + s, pivotRow, f, rest, bounded);
+      const Extended f = factors[i];
+      const bool bounded =
+          pivotBounded && std::fabs(w.RowData(i)[s - 1].AsDouble()) * pivotSmallest >= 0x1p-115;
+      rowMax[i] = AddMultipleNarrowed(w.RowData(i) + s, pivotRow, f, rest, bounded);
     }
     // Rows below k (more rows than columns) are searched but not eliminated.
     for (std::int32_t i = k + 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i) + s, rest);
