@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,18 @@ void SwapRows(TMassiv& w, std::int32_t r1, std::int32_t r2, std::int32_t cols) {
 
 void SwapColumns(TMassiv& w, std::int32_t c1, std::int32_t c2, std::int32_t rows) {
   for (std::int32_t i = 1; i <= rows; ++i) std::swap(w.RowData(i)[c1 - 1], w.RowData(i)[c2 - 1]);
+}
+
+// The working copy of the coefficient part, row by row where the whole block
+// is within reach of the checked access (LeftPart otherwise, which refuses
+// what that access refuses).
+std::unique_ptr<TMassiv> WorkingCopy(const TMassiv& a) {
+  if (a.BlockCount() > MaxElements) return a.LeftPart();
+  const std::int32_t m = a.mRow(), n = a.LeftCount();
+  auto w = std::make_unique<TMassiv>(m, n, 0);
+  for (std::int32_t i = 1; i <= m && n > 0; ++i)
+    std::copy(a.RowData(i), a.RowData(i) + n, w->RowData(i));
+  return w;
 }
 
 // The pivot of step s: the largest magnitude over rows s ... m and columns
@@ -183,7 +196,7 @@ void LUSolve(const TMassiv& w, const TVector& b, TVector& x, const TPivotList& r
 Real Determinant(const TMassiv& a) {
   // Only a square coefficient part has a determinant.
   if (!a.IsSquare()) return Real();
-  auto w = a.LeftPart();
+  auto w = WorkingCopy(a);
   Extended det;
   std::int32_t rank;
   TPivotList rows, cols;
@@ -194,7 +207,7 @@ Real Determinant(const TMassiv& a) {
 std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
   if (!a.IsSquare()) return nullptr;
   const std::int32_t n = a.mRow();
-  auto w = a.LeftPart();
+  auto w = WorkingCopy(a);
   Extended det;
   std::int32_t rank;
   TPivotList rows, cols;
@@ -209,7 +222,7 @@ std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
 }
 
 std::int32_t Rank(const TMassiv& a) {
-  auto w = a.LeftCount() >= a.mRow() ? a.LeftPart() : Transpose(a);
+  auto w = a.LeftCount() >= a.mRow() ? WorkingCopy(a) : Transpose(a);
   Extended det;
   std::int32_t rank;
   TPivotList rows, cols;
