@@ -9,25 +9,28 @@
 
 namespace zv {
 
-Real Norm1(const TMassiv& A) {
+namespace {
+
+// The largest sum of magnitudes over the columns (byRows false) or the rows
+// of the coefficient part, each sum narrowed after every addition.
+Real LargestLineSum(const TMassiv& A, bool byRows) {
+  const std::int32_t lines = byRows ? A.mRow() : A.LeftCount();
+  const std::int32_t length = byRows ? A.LeftCount() : A.mRow();
   Real best = 0.0L;
-  for (std::int32_t j = 1; j <= A.LeftCount(); ++j) {
+  for (std::int32_t l = 1; l <= lines; ++l) {
     Real s = 0.0L;
-    for (std::int32_t i = 1; i <= A.mRow(); ++i) s = std::fabs(Extended(A.Element(i, j))) + s;
+    for (std::int32_t k = 1; k <= length; ++k)
+      s = std::fabs(Extended(byRows ? A.Element(l, k) : A.Element(k, l))) + s;
     if (s > best) best = s;
   }
   return best;
 }
 
-Real NormInf(const TMassiv& A) {
-  Real best = 0.0L;
-  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-    Real s = 0.0L;
-    for (std::int32_t j = 1; j <= A.LeftCount(); ++j) s = std::fabs(Extended(A.Element(i, j))) + s;
-    if (s > best) best = s;
-  }
-  return best;
-}
+}  // namespace
+
+Real Norm1(const TMassiv& A) { return LargestLineSum(A, false); }
+
+Real NormInf(const TMassiv& A) { return LargestLineSum(A, true); }
 
 Real NormE(const TMassiv& A) {
   Real s = 0.0L;

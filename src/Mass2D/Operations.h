@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Mass2D/ElementKernels.h"  // the row kernels, used by the callers of this header
 #include "Mass2D/Massiv.h"
 #include "Mass2D/Real.h"
 
@@ -70,31 +71,5 @@ std::unique_ptr<TMassiv> ColumnOf(std::int32_t n, const TMassiv& a);
 // The n x n identity In and the n x 1 column of ones Jn.
 std::unique_ptr<TMassiv> Identity(std::int32_t n);
 std::unique_ptr<TMassiv> Ones(std::int32_t n);
-
-// The inner step of the product and of the elimination, on n consecutive
-// elements: y[j] := f * x[j] + y[j], the product and the sum each in Extended
-// and the sum narrowed, exactly as the element-by-element form gives it. Uses
-// the processor's vector unit where it has one. Raises EOverflow like the
-// narrowing; y and x must not overlap. Returns the largest magnitude of the
-// new y (0 for n <= 0), which the pivot search of the elimination needs.
-// bounded: the caller guarantees |y[j]| + |f x[j]| < 2^126 and, for every
-// non-zero product, |f x[j]| >= 2^-117, so that no sum can leave the element
-// range; the kernel then leaves out its range tests.
-double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n,
-                           bool bounded = false);
-
-// The running sums of a product: for k = 0 ... count - 1 in this order,
-// y[j] := f[k] * x[k * stride + j] + y[j] (with -f[k] when negate), each sum
-// narrowed, exactly as the element-by-element form gives it. y must not
-// overlap the rows of x.
-void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
-                         std::int32_t count, std::int32_t n, bool negate = false);
-
-// y[j] := y[j] / d in Extended, narrowed, for j = 0 ... n - 1. A zero d raises
-// EZeroDivide for the first quotient (EInvalidOp when y[0] is 0 too).
-void DivideNarrowed(Real* y, Real d, std::int32_t n);
-
-// The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
-double LargestMagnitude(const Real* x, std::int32_t n);
 
 }  // namespace zv

@@ -10,24 +10,13 @@
 #include "Mass2D/Errors.h"
 #include "Mass2D/LU.h"
 #include "Mass2D/Operations.h"
+#include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
 
-using Rows = std::vector<std::vector<Extended>>;
-
-std::unique_ptr<TMassiv> Make(Rows rows, std::int32_t rightCount = 0) {
-  const auto m = static_cast<std::int32_t>(rows.size());
-  const auto n = static_cast<std::int32_t>(rows.front().size());
-  auto a = std::make_unique<TMassiv>(m, n, rightCount);
-  std::int32_t i = 1;
-  for (const auto& row : rows) {
-    std::int32_t j = 1;
-    for (Extended x : row) a->SetElement(i, j++, x);
-    ++i;
-  }
-  return a;
-}
+using test_support::Make;
+using test_support::Rows;
 
 std::unique_ptr<TMassiv> Generate(std::int32_t m, std::int32_t n,
                                   const std::function<Extended(int, int)>& f) {

@@ -10,25 +10,13 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Operations.h"
+#include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
 
-using Rows = std::vector<std::vector<Extended>>;
-
-// A store of the given rows; rightCount as in TMassiv's constructor.
-std::unique_ptr<TMassiv> Make(Rows rows, std::int32_t rightCount = 0) {
-  const auto m = static_cast<std::int32_t>(rows.size());
-  const auto n = static_cast<std::int32_t>(rows.front().size());
-  auto a = std::make_unique<TMassiv>(m, n, rightCount);
-  std::int32_t i = 1;
-  for (const auto& row : rows) {
-    std::int32_t j = 1;
-    for (Extended x : row) a->SetElement(i, j++, x);
-    ++i;
-  }
-  return a;
-}
+using test_support::Make;
+using test_support::Rows;
 
 void ExpectStore(const std::unique_ptr<TMassiv>& r, Rows expected) {
   ASSERT_NE(r, nullptr);

@@ -1,0 +1,213 @@
+#pragma once
+// The working pieces shared by the eigenvalue procedures (EigenReduce.cpp:
+// orthes and the accumulation; EigenQr.cpp: hqr and the QR step; Eigen.cpp:
+// hqr2): variables narrowed like those of the published text, 1-based views
+// of the stores and the extended arithmetic with its faults.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Mass2D/Context.h"
+#include "Mass2D/ElementKernels.h"
+#include "Mass2D/Errors.h"
+#include "Mass2D/Massiv.h"
+#include "Mass2D/Real.h"
+
+namespace zv::eigen {
+
+using Index = std::int32_t;
+
+// A scalar working variable of the published procedures: an element value,
+// narrowed at every assignment exactly as Real(x) narrows.
+class Scalar {
+ public:
+  Scalar() = default;
+  Scalar(Extended x) : v_(NarrowInline(x)) {}  // NOLINT(google-explicit-constructor)
+  Scalar(Real x) : v_(x) {}                    // NOLINT(google-explicit-constructor)
+  Scalar& operator=(Extended x) {
+    v_ = NarrowInline(x);
+    return *this;
+  }
+  Scalar& operator=(Real x) {
+    v_ = x;
+    return *this;
+  }
+  operator Extended() const { return v_; }  // NOLINT(google-explicit-constructor)
+  Real value() const { return v_; }
+  bool IsZero() const { return v_.IsZero(); }
+
+ private:
+  Real v_;
+};
+
+// An element of a working store used like a variable of the published text:
+// reading widens exactly, assigning narrows to the element type.
+class ElementRef {
+ public:
+  explicit ElementRef(Real* p) : p_(p) {}
+  operator Extended() const { return *p_; }  // NOLINT(google-explicit-constructor)
+  ElementRef& operator=(Extended v) {
+    *p_ = NarrowInline(v);
+    return *this;
+  }
+  ElementRef& operator=(Scalar v) {
+    *p_ = v.value();
+    return *this;
+  }
+  ElementRef& operator=(Real v) {
+    *p_ = v;
+    return *this;
+  }
+  ElementRef& operator=(const ElementRef& other) {
+    *p_ = *other.p_;
+    return *this;
+  }
+  Real* address() const { return p_; }
+  Real value() const { return *p_; }
+
+ private:
+  Real* p_;
+};
+
+// 1-based subscripts on the element block of a store (row-major) or of a
+// vector. The procedures check the sizes once on entry, so that every index
+// they form stays inside the block.
+class Mat {
+ public:
+  explicit Mat(TMassiv& m) : base_(m.RowData(1)), nCol_(m.nCol()) {}
+  ElementRef operator()(Index i, Index j) const {
+    return ElementRef(base_ + std::ptrdiff_t(i - 1) * nCol_ + (j - 1));
+  }
+  Real* row(Index i, Index j) const { return base_ + std::ptrdiff_t(i - 1) * nCol_ + (j - 1); }
+
+ private:
+  Real* base_;
+  std::ptrdiff_t nCol_;
+};
+
+class Vec {
+ public:
+  explicit Vec(TVector& v) : base_(v.Data()) {}
+  ElementRef operator[](Index i) const { return ElementRef(base_ + (i - 1)); }
+  Real* at(Index i) const { return base_ + (i - 1); }
+
+ private:
+  Real* base_;
+};
+
+inline void RequireStore(const TMassiv& m, Index n) {
+  if (m.mRow() < n || m.nCol() < n || m.BlockCount() > MaxElements) throw ERangeError();
+}
+
+inline void RequireVector(const TVector& v, Index n) {
+  if (v.Count() < n) throw ERangeError();
+}
+
+// The floating-point faults of the extended arithmetic, raised where they arise.
+inline Extended Div(Extended a, Extended b) {
+  if (b == 0) {
+    if (a == 0) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+  return a / b;
+}
+
+inline Extended Sqrt(Extended a) {
+  if (a < 0) throw EInvalidOp();
+  return std::sqrt(a);
+}
+
+inline Extended Abs(Extended a) { return std::fabs(a); }
+
+// The element values 1 and -1.
+inline constexpr Real kOne = Real::FromBytes({0x81, 0, 0, 0, 0, 0});
+inline constexpr Real kMinusOne = Real::FromBytes({0x81, 0, 0, 0, 0, 0x80});
+
+// -v, exactly (the element format has no negative zero).
+inline Real Negated(Real v) {
+  if (v.IsZero()) return v;
+  return std::bit_cast<Real>(std::bit_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63));
+}
+
+// y[j] := f x[j] + y[j], narrowed, for n consecutive elements (y and x
+// apart).
+inline void AddMultiple(Real* y, const Real* x, Real f, Index n) {
+  if (f.IsZero()) return;  // y[j] + 0 is y[j]
+  AddMultipleNarrowed(y, x, f, n);
+}
+
+// The constants are computed at start-up; a fresh context (tests, a new session
+// of the terminal tool) gets them on first use.
+inline const Context& Constants() {
+  if (context().MachineEpsilon == 0.0) ComputeMachineConstants();
+  return context();
+}
+
+// The working variables shared by the steps of hqr and hqr2.
+struct QrState {
+  Scalar p, q, r, s, t, w, x, y, z;
+};
+
+// Work rows of n elements for the statements done side by side: the values
+// of p, and three columns of h gathered into contiguous rows.
+struct QrWork {
+  explicit QrWork(Index n) : p(Size(n)), a(Size(n)), b(Size(n)), c(Size(n)) {}
+  static std::size_t Size(Index n) { return static_cast<std::size_t>(std::max(n, 1)); }
+  std::vector<Real> p, a, b, c;
+};
+
+// What hqr and hqr2 set up before the iteration: the sizes checked, views of
+// H and of the result vectors, the work rows, the shift t = 0.
+struct QrSetup {
+  QrSetup(Index n, TMassiv& H, TVector& wrv, TVector& wiv, TVector& cntv)
+      : macheps((RequireStore(H, n), RequireVector(wrv, n), RequireVector(wiv, n),
+                 RequireVector(cntv, n), Constants().MachineEpsilon)),
+        h(H),
+        wr(wrv),
+        wi(wiv),
+        cnt(cntv),
+        work(n) {
+    v.t = 0.0L;
+  }
+  Extended macheps;
+  Mat h;
+  Vec wr, wi, cnt;
+  QrWork work;
+  QrState v;
+};
+
+// The double QR step of hqr and hqr2 on rows and columns l ... en, from m on.
+// Row transformations run over columns k ... rowEnd (en for hqr, n for hqr2),
+// column transformations over rows colStart ... min(en, k + 3) (l for hqr, 1
+// for hqr2); with vecsT (hqr2: the transposed Z) the column transformations
+// are also applied to its rows low ... upp. work holds n elements.
+void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Index colStart,
+                  const Mat* vecsT, Index low, Index upp, QrState& v, QrWork& work);
+
+// Looks for a single small subdiagonal element: the largest l in en ... low + 1
+// with |h(l, l-1)| <= macheps (|h(l-1, l-1)| + |h(l, l)|), else low.
+Index SmallSubdiagonal(Mat h, Index en, Index low, Extended macheps);
+
+// Forms the shift of the next iteration: the exceptional shifts at 10 and 20
+// iterations, then the search for two consecutive small subdiagonal elements.
+// Returns m.
+Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extended macheps,
+                QrState& v);
+
+// What the test for convergence at en found.
+enum class Roots { kNone, kOne, kRealPair, kComplexPair };
+
+// The statements of hqr and hqr2 between the search for a small subdiagonal
+// element l and the next iteration: one root when l = en, a pair when
+// l = na, stored in wr, wi and cnt with the shift t added. keepInH (hqr2)
+// also writes the shifted diagonal elements back into h. Otherwise sets x, y
+// and w for the shift of the next iteration. For a real pair, v.x, v.z and
+// v.s are as hqr2's rotation needs them.
+Roots SplitOffRoots(Mat h, Index l, Index en, Index its, bool keepInH, Vec wr, Vec wi, Vec cnt,
+                    QrState& v);
+
+}  // namespace zv::eigen

@@ -1,0 +1,229 @@
+#include <algorithm>
+#include <cmath>
+
+#include "Mass2D/Eigen.h"
+#include "Mass2D/EigenDetail.h"
+
+namespace zv {
+
+namespace eigen {
+
+void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Index colStart,
+                  const Mat* vecsT, Index low, Index upp, QrState& v, QrWork& work) {
+  Scalar &p = v.p, &q = v.q, &r = v.r, &s = v.s, &x = v.x, &y = v.y, &z = v.z;
+  for (Index i = m + 2; i <= en; ++i) h(i, i - 2) = 0.0L;
+  for (Index i = m + 3; i <= en; ++i) h(i, i - 3) = 0.0L;
+  for (Index k = m; k <= na; ++k) {
+    const bool notlast = k != na;
+    if (k != m) {
+      p = h(k, k - 1);
+      q = h(k + 1, k - 1);
+      r = notlast ? Extended(h(k + 2, k - 1)) : 0.0L;
+      x = Abs(p) + Abs(q) + Abs(r);
+      if (x.IsZero()) continue;
+      p = Div(p, x);
+      q = Div(q, x);
+      r = Div(r, x);
+    }
+    s = Sqrt(Extended(p) * p + Extended(q) * q + Extended(r) * r);
+    if (p < 0) s = -Extended(s);
+    if (k != m) {
+      h(k, k - 1) = -Extended(s) * x;
+    } else if (l != m) {
+      h(k, k - 1) = -Extended(h(k, k - 1));
+    }
+    p = p + s;
+    x = Div(p, s);
+    y = Div(q, s);
+    z = Div(r, s);
+    q = Div(q, p);
+    r = Div(r, p);
+    // Row modification. For each column j the published statements are
+    //   p := h(k, j) + q h(k+1, j); p := p + r h(k+2, j);
+    //   h(k+2, j) := h(k+2, j) - p z; h(k+1, j) := h(k+1, j) - p y;
+    //   h(k, j) := h(k, j) - p x;
+    // the columns do not depend on one another, so each statement is done for
+    // all of them at once, with the values of p kept side by side in work.
+    {
+      const Index count = rowEnd - k + 1;
+      Real* pj = work.p.data();
+      std::copy_n(h.row(k, k), count, pj);
+      AddMultiple(pj, h.row(k + 1, k), q.value(), count);
+      if (notlast) {
+        AddMultiple(pj, h.row(k + 2, k), r.value(), count);
+        AddMultiple(h.row(k + 2, k), pj, Negated(z.value()), count);
+      }
+      AddMultiple(h.row(k + 1, k), pj, Negated(y.value()), count);
+      AddMultiple(h.row(k, k), pj, Negated(x.value()), count);
+      p = pj[count - 1];
+    }
+    // Column modification. For each row i = colStart ... min(en, k + 3):
+    //   p := x h(i, k) + y h(i, k+1); p := p + z h(i, k+2);
+    //   h(i, k+2) := h(i, k+2) - p r; h(i, k+1) := h(i, k+1) - p q;
+    //   h(i, k) := h(i, k) - p;
+    // the rows are independent: the three columns are gathered into rows and
+    // each statement is done for all of them at once.
+    {
+      const Index jmax = std::min(en, k + 3);
+      const Index count = jmax - colStart + 1;
+      Real *pi = work.p.data(), *ca = work.a.data(), *cb = work.b.data(), *cc = work.c.data();
+      for (Index t = 0; t < count; ++t) {
+        const Real* hi = h.row(colStart + t, k);
+        ca[t] = hi[0];
+        cb[t] = hi[1];
+        if (notlast) cc[t] = hi[2];
+      }
+      TwoProductsNarrowed(pi, ca, x.value(), cb, y.value(), count);
+      if (notlast) {
+        AddMultiple(pi, cc, z.value(), count);
+        AddMultiple(cc, pi, Negated(r.value()), count);
+      }
+      AddMultiple(cb, pi, Negated(q.value()), count);
+      AddMultiple(ca, pi, kMinusOne, count);
+      for (Index t = 0; t < count; ++t) {
+        Real* hi = h.row(colStart + t, k);
+        hi[0] = ca[t];
+        hi[1] = cb[t];
+        if (notlast) hi[2] = cc[t];
+      }
+      p = pi[count - 1];
+    }
+    if (vecsT != nullptr) {
+      // Accumulate transformations: column modification of Z, rows low ... upp,
+      // on the rows k, k+1, k+2 of its transpose, statement by statement as
+      // above.
+      const Mat& zt = *vecsT;
+      const Index count = upp - low + 1;
+      Real* pi = work.p.data();
+      TwoProductsNarrowed(pi, zt.row(k, low), x.value(), zt.row(k + 1, low), y.value(), count);
+      if (notlast) {
+        AddMultiple(pi, zt.row(k + 2, low), z.value(), count);
+        AddMultiple(zt.row(k + 2, low), pi, Negated(r.value()), count);
+      }
+      AddMultiple(zt.row(k + 1, low), pi, Negated(q.value()), count);
+      AddMultiple(zt.row(k, low), pi, kMinusOne, count);
+      p = pi[count - 1];
+    }
+  }
+}
+
+Index SmallSubdiagonal(Mat h, Index en, Index low, Extended macheps) {
+  for (Index l = en; l >= low + 1; --l) {
+    if (Abs(h(l, l - 1)) <= macheps * (Abs(h(l - 1, l - 1)) + Abs(h(l, l)))) return l;
+  }
+  return low;
+}
+
+Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extended macheps,
+                QrState& v) {
+  Scalar &p = v.p, &q = v.q, &r = v.r, &s = v.s, &t = v.t, &w = v.w, &x = v.x, &y = v.y, &z = v.z;
+  if (its == 10 || its == 20) {
+    // form exceptional shift
+    t = t + x;
+    for (Index i = low; i <= en; ++i) h(i, i) = h(i, i) - x;
+    s = Abs(h(en, na)) + Abs(h(na, en - 2));
+    x = 0.75L * s;
+    y = x;
+    w = -0.4375L * (Extended(s) * s);
+  }
+  Index m = en - 2;
+  for (;; --m) {
+    z = h(m, m);
+    r = x - z;
+    s = y - z;
+    p = Div(Extended(r) * s - w, h(m + 1, m)) + h(m, m + 1);
+    q = h(m + 1, m + 1) - z - r - s;
+    r = h(m + 2, m + 1);
+    s = Abs(p) + Abs(q) + Abs(r);
+    p = Div(p, s);
+    q = Div(q, s);
+    r = Div(r, s);
+    if (m == l) break;
+    if (Abs(h(m, m - 1)) * (Abs(q) + Abs(r)) <=
+        macheps * Abs(p) * (Abs(h(m - 1, m - 1)) + Abs(z) + Abs(h(m + 1, m + 1))))
+      break;
+  }
+  return m;
+}
+
+Roots SplitOffRoots(Mat h, Index l, Index en, Index its, bool keepInH, Vec wr, Vec wi, Vec cnt,
+                    QrState& v) {
+  Scalar &p = v.p, &q = v.q, &s = v.s, &t = v.t, &w = v.w, &x = v.x, &y = v.y, &z = v.z;
+  const Index na = en - 1;
+  x = h(en, en);
+  if (l == en) {
+    // one root found
+    wr[en] = x + t;
+    if (keepInH) h(en, en) = wr[en];
+    wi[en] = 0.0L;
+    cnt[en] = its;
+    return Roots::kOne;
+  }
+  y = h(na, na);
+  w = h(en, na) * h(na, en);
+  if (l != na) return Roots::kNone;
+  // two roots found
+  p = Div(y - x, 2);
+  q = p * p + w;
+  z = Sqrt(Abs(q));
+  x = x + t;
+  if (keepInH) {
+    h(en, en) = x;
+    h(na, na) = y + t;
+  }
+  cnt[en] = -its;
+  cnt[na] = its;
+  if (q > 0) {
+    // real pair
+    z = p < 0 ? p - z : p + z;
+    wr[na] = x + z;
+    s = x - Div(w, z);
+    wr[en] = s;
+    wi[na] = 0.0L;
+    wi[en] = 0.0L;
+    return Roots::kRealPair;
+  }
+  // complex pair
+  wr[na] = x + p;
+  wr[en] = x + p;
+  wi[na] = z;
+  wi[en] = -Extended(z);
+  return Roots::kComplexPair;
+}
+
+}  // namespace eigen
+
+using namespace eigen;
+
+void HessenbergEigenvalues(Index n, TMassiv& H, TVector& wrv, TVector& wiv, TVector& cntv,
+                           bool& fail) {
+  QrSetup run(n, H, wrv, wiv, cntv);
+  const Extended macheps = run.macheps;
+  Mat h = run.h;
+  QrState& v = run.v;
+  fail = false;
+  Index en = n;
+  // next eigenvalue
+  while (en >= 1) {
+    Index its = 0;
+    const Index na = en - 1;
+    // next iteration
+    for (;;) {
+      const Index l = SmallSubdiagonal(h, en, 1, macheps);
+      const Roots found = SplitOffRoots(h, l, en, its, false, run.wr, run.wi, run.cnt, v);
+      if (found != Roots::kNone) {
+        en -= found == Roots::kOne ? 1 : 2;
+        break;
+      }
+      if (its == 30) {
+        fail = true;
+        return;
+      }
+      const Index m = FormShift(h, l, en, na, 1, its, macheps, v);
+      ++its;
+      DoubleQrStep(h, l, m, en, na, en, l, nullptr, 1, n, v, run.work);
+    }
+  }
+}
+
+}  // namespace zv

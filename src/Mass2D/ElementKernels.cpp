@@ -1,0 +1,484 @@
+#include "Mass2D/ElementKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZV_X86_KERNELS 1
+#endif
+
+// The error-free products and sums below rely on every product and sum being
+// rounded on its own: no fusing of a multiply with an add, except where a
+// fused operation is written out. The pragma keeps the compiler from
+// contracting; the products whose rounding the proofs need are also held by
+// KeepRounded, which no optimisation sees through.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+#include "Mass2D/Errors.h"
+
+namespace zv {
+
+// The kernels read and write the element blocks as plain doubles.
+static_assert(sizeof(Real) == sizeof(double) && std::is_standard_layout_v<Real> &&
+              std::is_trivially_copyable_v<Real>);
+
+namespace {
+
+// The element-by-element forms; the vector kernels fall back on them wherever
+// they cannot prove their own result equal, and the processors without AVX2
+// use them throughout.
+void AddMultipleReference(Real* y, const Real* x, Extended f, std::int32_t from, std::int32_t n) {
+  for (std::int32_t j = from; j < n; ++j) y[j] = Real(f * Extended(x[j]) + Extended(y[j]));
+}
+
+void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Extended y,
+                          std::int32_t from, std::int32_t n) {
+  for (std::int32_t i = from; i < n; ++i)
+    p[i] = NarrowInline(x * Extended(a[i]) + y * Extended(b[i]));
+}
+
+#ifdef ZV_X86_KERNELS
+// How the vector kernels stay exact.
+//
+// An element value is a double with at most 40 significant bits between
+// 2^-128 and 2^128. The kernels form a sum of products V = sum of f_k x_k
+// (one or two terms, or a multiple added to an element) as follows: each
+// product f x is split exactly into p + e, p = round53(f x) (a plain multiply,
+// which must stay rounded on its own) and e = f x - p (a fused
+// multiply-subtract); then hi = (sum of the p) + (sum of the e) in double.
+// When no p is much larger than |hi| (no large cancellation; the allowed gap
+// depends on the number of terms), hi is within a few units of its 53rd bit
+// of V. The Extended form gives T, the same sum with every operation rounded
+// to 64 bits, which is within a few more such units of V. The narrowing
+// rounds T to nearest on 40 bits, ties away from zero (up on the first
+// dropped bit). So T and hi round alike unless the 13 low bits of hi are
+// within those few units (the window) of the midpoint pattern 0x1000; away
+// from a midpoint the narrowing of hi is: add 0x1000, clear the 13 low bits.
+// A lane whose hi is too near a midpoint, whose products cancel too much, or
+// whose |hi| is outside [2^-127, 2^127) (where the narrowing flushes to zero
+// or overflows) is done again by the element-by-element form, which then
+// also raises the faults.
+#define ZV_AVX2 __attribute__((target("avx2,fma")))
+#define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+
+// KeepRounded for four lanes (the register constraint of a 256-bit value
+// needs AVX in the function that holds it).
+ZV_AVX2_INLINE void KeepRounded4(__m256d& v) { asm("" : "+x"(v)); }
+
+struct Masks {
+  __m256i abs, lowest, belowHighest, low13;
+};
+
+ZV_AVX2_INLINE Masks MakeMasks() {
+  return {
+      _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF),
+      // 2^-127 and 2^127 - 1 ulp as bit patterns: the range of |hi| kept.
+      _mm256_set1_epi64x(std::int64_t(1023 - 127) << 52),
+      _mm256_set1_epi64x((std::int64_t(1023 + 127) << 52) - 1),
+      _mm256_set1_epi64x(0x1FFF),
+  };
+}
+
+// hi rounded to 40 bits, and in the sign bits of nearMidpoint the lanes whose
+// 13 low bits are within kWindow units of 0x1000. With t = bits + 0x1000 +
+// kWindow, t & 0x1FFF is below 2 kWindow + 1 just in those lanes; elsewhere
+// t with the 13 low bits cleared is bits rounded (the extra kWindow carries
+// only in those lanes).
+template <int kWindow>
+ZV_AVX2_INLINE __m256d RoundTo40(__m256i bits, const Masks& m, __m256i& nearMidpoint) {
+  const __m256i t = _mm256_add_epi64(bits, _mm256_set1_epi64x(0x1000 + kWindow));
+  nearMidpoint =
+      _mm256_sub_epi64(_mm256_and_si256(t, m.low13), _mm256_set1_epi64x(2 * kWindow + 1));
+  return _mm256_castsi256_pd(_mm256_andnot_si256(m.low13, t));
+}
+
+// Sign bits: |hi| below 2^-127 (zero included) or from 2^127 on. The bit
+// patterns of magnitudes are below 2^63, so a difference has the sign of the
+// comparison.
+ZV_AVX2_INLINE __m256i OutOfRange(__m256i absHi, const Masks& m) {
+  return _mm256_or_si256(_mm256_sub_epi64(absHi, m.lowest),
+                         _mm256_cmpgt_epi64(absHi, m.belowHighest));
+}
+
+// All bits set where |p| is kBinades binades or more above |hi|.
+template <int kBinades>
+ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
+  const __m256i absP = _mm256_and_si256(_mm256_castpd_si256(p), m.abs);
+  return _mm256_cmpgt_epi64(_mm256_sub_epi64(absP, absHi),
+                            _mm256_set1_epi64x((std::int64_t(kBinades) << 52) - 1));
+}
+
+// y + f x, f = fh + fl (two doubles; fl = 0 for an element): fh x = p1 + e1
+// exactly and hi = (p1 + y) + (e1 + fl x), the last product and sum fused.
+// T = round64(round64(f x) + y) is within 2^-64 (|f x| + |T|) of f x + y;
+// when |p1| < 2^9 |hi|, T lies within 2.01 units of the 53rd bit of hi: a
+// window of 4.
+// Returns hi rounded to 40 bits; the sign bits of `unsafe` mark the lanes to
+// redo.
+// kInRange: the caller has made sure that every |hi| stays below 2^126 and
+// that every non-zero |p1| is at least 2^-118. Then a |hi| below 2^-127 comes
+// only from a cancellation, which the cancellation test catches, or from
+// x = 0, where hi = y is an element (or 0) and rounds to itself; so the range
+// tests and the zero-product test can be left out.
+template <bool kSplitFactor, bool kInRange = false>
+ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
+                                    const Masks& m, __m256d& unsafe) {
+  __m256d p1 = _mm256_mul_pd(vfh, vx);
+  KeepRounded4(p1);
+  __m256d lo = _mm256_fmsub_pd(vfh, vx, p1);  // fh * x = p1 + lo exactly
+  if constexpr (kSplitFactor) lo = _mm256_fmadd_pd(vfl, vx, lo);
+  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, vy), lo);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  const __m256d rounded = RoundTo40<4>(bits, m, nearMidpoint);
+  const __m256i suspect = _mm256_or_si256(Cancels<9>(p1, absHi, m), nearMidpoint);
+  if constexpr (kInRange) {
+    unsafe = _mm256_castsi256_pd(suspect);
+  } else {
+    const __m256d any = _mm256_castsi256_pd(_mm256_or_si256(OutOfRange(absHi, m), suspect));
+    // A zero product (x = 0) leaves y, which the rounding of hi = y also
+    // gives, zero included.
+    unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+  }
+  return rounded;
+}
+
+// The lanes of `redo` (bit b: element b) by the element-by-element form.
+__attribute__((noinline, cold)) void RedoLanes(double* y, const double* x, Extended f,
+                                               unsigned redo) {
+  for (int b = 0; redo != 0; ++b, redo >>= 1)
+    if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
+}
+
+// Returns the largest magnitude of the new y.
+template <bool kSplitFactor, bool kInRange>
+ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
+  const double fh = static_cast<double>(f);
+  const double fl = static_cast<double>(f - Extended(fh));
+  double* py = reinterpret_cast<double*>(y);
+  const double* px = reinterpret_cast<const double*>(x);
+  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
+  const Masks m = MakeMasks();
+  const __m256d absMask = _mm256_castsi256_pd(m.abs);
+  __m256d largest = _mm256_setzero_pd();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    __m256d unsafe;
+    const __m256d vy = _mm256_loadu_pd(py + j);
+    const __m256d r =
+        MultipleStep<kSplitFactor, kInRange>(vy, _mm256_loadu_pd(px + j), vfh, vfl, m, unsafe);
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    _mm256_storeu_pd(py + j, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      RedoLanes(py + j, px + j, f, unsigned(redo));
+      out = _mm256_loadu_pd(py + j);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  }
+  if (j < n) {
+    // The last 1 to 3 elements through masked loads and stores: the lanes
+    // beyond n read x = y = 0, which are safe and give 0.
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    __m256d unsafe;
+    const __m256d vy = _mm256_maskload_pd(py + j, mask);
+    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, _mm256_maskload_pd(px + j, mask),
+                                                           vfh, vfl, m, unsafe);
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    _mm256_maskstore_pd(py + j, mask, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      RedoLanes(py + j, px + j, f, unsigned(redo));
+      out = _mm256_maskload_pd(py + j, mask);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, largest);
+  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+}
+
+// Returns the first term at or after k with a lane that must be redone
+// (count when there is none) and those lanes in `redo` (bit 4 g + b: lane b
+// of group g); the sums up to it are stored in y, with the old values in
+// those lanes. The groups are separate variables so that they stay in
+// registers.
+template <int G, bool kNegate, bool kInRange>
+ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
+                                        std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
+                                        const Masks& m, unsigned& redo) {
+  static_assert(G == 1 || G == 4);
+  __m256d a0 = _mm256_loadu_pd(py), a1, a2, a3;
+  if constexpr (G == 4) {
+    a1 = _mm256_loadu_pd(py + 4);
+    a2 = _mm256_loadu_pd(py + 8);
+    a3 = _mm256_loadu_pd(py + 12);
+  }
+  for (; k < count; ++k) {
+    const double fk = kNegate ? -pf[k] : pf[k];
+    if (fk == 0) continue;  // a zero multiple leaves y as it is
+    const __m256d vf = _mm256_set1_pd(fk);
+    const double* xk = px + k * stride;
+    __m256d u0, u1, u2, u3;
+    const __m256d n0 = MultipleStep<false, kInRange>(a0, _mm256_loadu_pd(xk), vf, vf, m, u0);
+    __m256d n1, n2, n3, any = u0;
+    if constexpr (G == 4) {
+      n1 = MultipleStep<false, kInRange>(a1, _mm256_loadu_pd(xk + 4), vf, vf, m, u1);
+      n2 = MultipleStep<false, kInRange>(a2, _mm256_loadu_pd(xk + 8), vf, vf, m, u2);
+      n3 = MultipleStep<false, kInRange>(a3, _mm256_loadu_pd(xk + 12), vf, vf, m, u3);
+      any = _mm256_or_pd(_mm256_or_pd(u0, u1), _mm256_or_pd(u2, u3));
+    }
+    // The running sums go on with the rounded values at once; the check
+    // stays off that chain of dependences and almost never stops the run.
+    if (_mm256_movemask_pd(any)) [[unlikely]] {
+      _mm256_storeu_pd(py, _mm256_blendv_pd(n0, a0, u0));
+      redo = unsigned(_mm256_movemask_pd(u0));
+      if constexpr (G == 4) {
+        _mm256_storeu_pd(py + 4, _mm256_blendv_pd(n1, a1, u1));
+        _mm256_storeu_pd(py + 8, _mm256_blendv_pd(n2, a2, u2));
+        _mm256_storeu_pd(py + 12, _mm256_blendv_pd(n3, a3, u3));
+        redo |= unsigned(_mm256_movemask_pd(u1)) << 4 | unsigned(_mm256_movemask_pd(u2)) << 8 |
+                unsigned(_mm256_movemask_pd(u3)) << 12;
+      }
+      return k;
+    }
+    a0 = n0;
+    if constexpr (G == 4) {
+      a1 = n1;
+      a2 = n2;
+      a3 = n3;
+    }
+  }
+  _mm256_storeu_pd(py, a0);
+  if constexpr (G == 4) {
+    _mm256_storeu_pd(py + 4, a1);
+    _mm256_storeu_pd(py + 8, a2);
+    _mm256_storeu_pd(py + 12, a3);
+  }
+  return count;
+}
+
+// G groups of y (4 G elements) kept in registers over all the terms; the
+// rare lanes to redo are done between runs, so that no call in the run
+// disturbs its registers.
+template <int G, bool kNegate, bool kInRange>
+ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
+                                  std::ptrdiff_t stride, std::int32_t count, const Masks& m) {
+  std::int32_t k = 0;
+  unsigned redo = 0;
+  while ((k = ProductsRun<G, kNegate, kInRange>(py, pf, px, stride, k, count, m, redo)) < count) {
+    RedoLanes(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
+    ++k;
+  }
+}
+
+template <bool kNegate, bool kInRange>
+ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                             std::int32_t count, std::int32_t n) {
+  double* py = reinterpret_cast<double*>(y);
+  const double* pf = reinterpret_cast<const double*>(f);
+  const double* px = reinterpret_cast<const double*>(x);
+  const Masks m = MakeMasks();
+  std::int32_t j = 0;
+  for (; j + 16 <= n; j += 16)
+    ProductsBlock<4, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
+  for (; j + 4 <= n; j += 4)
+    ProductsBlock<1, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
+  for (; j < n; ++j)
+    for (std::int32_t k = 0; k < count; ++k) {
+      const Extended fk = kNegate ? -Extended(f[k]) : Extended(f[k]);
+      y[j] = Real(fk * Extended(x[k * stride + j]) + Extended(y[j]));
+    }
+}
+
+// y / d: the double quotient q is within half a unit of its 53rd bit of the
+// exact one, and the Extended quotient within 2^-64 of it: a window of 4
+// covers both.
+ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
+  double* py = reinterpret_cast<double*>(y);
+  const __m256d vd = _mm256_set1_pd(d);
+  const Masks m = MakeMasks();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m256d vy = _mm256_loadu_pd(py + j);
+    const __m256i bits = _mm256_castpd_si256(_mm256_div_pd(vy, vd));
+    __m256i nearMidpoint;
+    const __m256d rounded = RoundTo40<4>(bits, m, nearMidpoint);
+    const __m256d any = _mm256_castsi256_pd(
+        _mm256_or_si256(OutOfRange(_mm256_and_si256(bits, m.abs), m), nearMidpoint));
+    // 0 / d is 0, which the rounding of q = 0 gives too.
+    const __m256d unsafe =
+        _mm256_andnot_pd(_mm256_cmp_pd(vy, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+    _mm256_storeu_pd(py + j, _mm256_blendv_pd(rounded, vy, unsafe));
+    if (int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
+      for (int b = 0; redo != 0; ++b, redo >>= 1)
+        if (redo & 1) y[j + b] = Real(Extended(y[j + b]) / Extended(d));
+  }
+  for (; j < n; ++j) y[j] = Real(Extended(y[j]) / Extended(d));
+}
+
+ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
+  const double* px = reinterpret_cast<const double*>(x);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  __m256d best = _mm256_setzero_pd();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4)
+    best = _mm256_max_pd(best, _mm256_and_pd(_mm256_loadu_pd(px + j), absMask));
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, best);
+  double r = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  for (; j < n; ++j) r = std::max(r, std::fabs(px[j]));
+  return r;
+}
+
+// x a + y b with x, y, a and b element values; p may be b (or a).
+// Each product is normal and splits exactly into p + e. hi = (p1 + p2) +
+// (e1 + e2) is V = x a + y b within 1.5 units of its 53rd bit as long as p1
+// and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
+// sum of the small terms being exact to far less). T = round64(round64(x a) +
+// round64(y b)) is within 2^-64 (|x a| + |y b| + |T|) of V, below 4.01 units;
+// so T lies within 5.51 units of hi: a window of 8. A zero hi is out of range
+// and redone.
+ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, double y,
+                             std::int32_t n) {
+  double* pp = reinterpret_cast<double*>(p);
+  const double* pa = reinterpret_cast<const double*>(a);
+  const double* pb = reinterpret_cast<const double*>(b);
+  const __m256d vx = _mm256_set1_pd(x);
+  const __m256d vy = _mm256_set1_pd(y);
+  const Masks m = MakeMasks();
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d va = _mm256_loadu_pd(pa + i);
+    const __m256d vb = _mm256_loadu_pd(pb + i);
+    __m256d p1 = _mm256_mul_pd(vx, va);
+    KeepRounded4(p1);
+    const __m256d e1 = _mm256_fmsub_pd(vx, va, p1);  // x a = p1 + e1
+    __m256d p2 = _mm256_mul_pd(vy, vb);
+    KeepRounded4(p2);
+    const __m256d e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
+    const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, p2), _mm256_add_pd(e1, e2));
+    const __m256i bits = _mm256_castpd_si256(hi);
+    const __m256i absHi = _mm256_and_si256(bits, m.abs);
+    __m256i nearMidpoint;
+    const __m256d rounded = RoundTo40<8>(bits, m, nearMidpoint);
+    const __m256i unsafe =
+        _mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
+                        _mm256_or_si256(Cancels<12>(p1, absHi, m), Cancels<12>(p2, absHi, m)));
+    _mm256_storeu_pd(pp + i, rounded);
+    const int redo = _mm256_movemask_pd(_mm256_castsi256_pd(unsafe));
+    if (redo != 0) [[unlikely]] {
+      // From the loaded operands: p may be b itself.
+      alignas(32) double oldA[4], oldB[4];
+      _mm256_store_pd(oldA, va);
+      _mm256_store_pd(oldB, vb);
+      for (int lane = 0; lane < 4; ++lane)
+        if (redo & (1 << lane))
+          p[i + lane] =
+              NarrowInline(Extended(x) * Extended(oldA[lane]) + Extended(y) * Extended(oldB[lane]));
+    }
+  }
+  TwoProductsReference(p, a, x, b, y, i, n);
+}
+#endif
+
+}  // namespace
+
+double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
+  if (n <= 0) return 0;
+  // A zero multiple leaves every element as it is.
+  if (f == 0) return LargestMagnitude(y, n);
+#ifdef ZV_X86_KERNELS
+  // The split of f into two doubles and their products stay exact and normal
+  // in this range; elsewhere the Extended form does everything.
+  const Extended magnitude = std::fabs(f);
+  if (HasAvx2() && magnitude >= 0x1p-400L && magnitude <= 0x1p400L) {
+    const bool exact = Extended(static_cast<double>(f)) == f;
+    if (bounded)
+      return exact ? AddMultipleAvx2<false, true>(y, x, f, n)
+                   : AddMultipleAvx2<true, true>(y, x, f, n);
+    return exact ? AddMultipleAvx2<false, false>(y, x, f, n)
+                 : AddMultipleAvx2<true, false>(y, x, f, n);
+  }
+#endif
+  AddMultipleReference(y, x, f, 0, n);
+  return LargestMagnitude(y, n);
+}
+
+void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                         std::int32_t count, std::int32_t n, bool negate, bool bounded) {
+  if (n <= 0 || count <= 0) return;
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) {
+    if (bounded) {
+      if (negate)
+        AddProductsAvx2<true, true>(y, f, x, stride, count, n);
+      else
+        AddProductsAvx2<false, true>(y, f, x, stride, count, n);
+    } else if (negate) {
+      AddProductsAvx2<true, false>(y, f, x, stride, count, n);
+    } else {
+      AddProductsAvx2<false, false>(y, f, x, stride, count, n);
+    }
+    return;
+  }
+#endif
+  for (std::int32_t k = 0; k < count; ++k)
+    AddMultipleReference(y, x + k * stride, negate ? -Extended(f[k]) : Extended(f[k]), 0, n);
+}
+
+void DivideNarrowed(Real* y, Real d, std::int32_t n) {
+  if (n <= 0) return;
+  // The first quotient fails: 0 / 0 is an invalid operation.
+  if (d.IsZero()) {
+    if (y[0].IsZero()) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) {
+    DivideAvx2(y, d.AsDouble(), n);
+    return;
+  }
+#endif
+  for (std::int32_t j = 0; j < n; ++j) y[j] = Real(Extended(y[j]) / Extended(d));
+}
+
+double LargestMagnitude(const Real* x, std::int32_t n) {
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) return LargestMagnitudeAvx2(x, n);
+#endif
+  double r = 0;
+  for (std::int32_t j = 0; j < n; ++j) r = std::max(r, std::fabs(x[j].AsDouble()));
+  return r;
+}
+
+void TwoProductsNarrowed(Real* p, const Real* a, Real x, const Real* b, Real y, std::int32_t n) {
+  if (n <= 0) return;
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) {
+    // With y = 1 the second product is b itself: a multiple of a added to b,
+    // in place where p is b.
+    if (y.AsDouble() == 1.0 && p != a) {
+      if (p != b) std::copy_n(b, n, p);
+      if (!x.IsZero()) AddMultipleNarrowed(p, a, x, n);
+      return;
+    }
+    TwoProductsAvx2(p, a, x.AsDouble(), b, y.AsDouble(), n);
+    return;
+  }
+#endif
+  TwoProductsReference(p, a, x, b, y, 0, n);
+}
+
+}  // namespace zv

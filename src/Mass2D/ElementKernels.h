@@ -1,0 +1,86 @@
+#pragma once
+// Row kernels on element values: the inner loops of the product, the
+// elimination and the eigenvalue procedures. Each gives exactly what the
+// element-by-element form gives (every product and sum in Extended, every
+// stored value narrowed) and raises the same faults; where the processor has
+// AVX2 and FMA they work on four elements at a time in double arithmetic and
+// prove, lane by lane, that the double result narrows like the Extended one
+// (ElementKernels.cpp explains how).
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "Mass2D/Real.h"
+
+namespace zv {
+
+// Makes the compiler keep a double as it was rounded, so that a product is
+// never fused with a following sum into one multiply-add (which would round
+// once).
+inline void KeepRounded(double& v) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  asm("" : "+x"(v));
+#else
+  volatile double keep = v;
+  v = keep;
+#endif
+}
+
+// Real(x), for the inner loops: the same value and the same faults, without
+// the trip of the 80-bit value through memory that the general routine makes.
+// x is first rounded to the nearest double hi (53 bits); unless hi lies exactly
+// on a midpoint of the 40-bit grid, x and hi are on the same side of every
+// midpoint (they differ by at most half a unit of the 53-bit grid), so the
+// rounding of x to nearest on 40 bits, ties away from zero, which is what the
+// narrowing does, is the rounding of hi, which Veltkamp's splitting gives.
+// Midpoints, zero and the ends of the range are left to Real(x).
+inline Real NarrowInline(Extended x) {
+  const double hi = static_cast<double>(x);
+  if (hi == 0) return Real();  // |x| < 2^-1074 narrows to zero as well
+  const double a = std::fabs(hi);
+  if (!(a >= 0x1p-127 && a < 0x1p127)) return Real(x);
+  double c = hi * 8193.0;  // 2^13 + 1 keeps 53 - 13 = 40 bits
+  KeepRounded(c);
+  const double r = c - (c - hi);
+  const double halfUnit = std::bit_cast<double>(
+      (std::bit_cast<std::uint64_t>(a) & 0x7FF0000000000000u) - (std::uint64_t{40} << 52));
+  if (std::fabs(hi - r) == halfUnit) return Real(x);
+  return std::bit_cast<Real>(r);
+}
+
+// y[j] := f * x[j] + y[j] for j = 0 ... n - 1, the product and the sum each in
+// Extended and the sum narrowed. Raises EOverflow like the narrowing; y and x
+// must not overlap. Returns the largest magnitude of the new y (0 for
+// n <= 0), which the pivot search of the elimination needs.
+// bounded: the caller guarantees |y[j]| + |f x[j]| < 2^126 and, for every
+// non-zero product, |f x[j]| >= 2^-117, so that no sum can leave the element
+// range; the kernel then leaves out its range tests.
+double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n,
+                           bool bounded = false);
+
+// The running sums of a product: for k = 0 ... count - 1 in this order,
+// y[j] := f[k] * x[k * stride + j] + y[j] (with -f[k] when negate), each sum
+// narrowed. y must not overlap the rows of x.
+// bounded: the caller guarantees that every running sum stays below 2^126 in
+// magnitude and that every non-zero product is at least 2^-118, so that the
+// kernel can leave out its range tests.
+void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                         std::int32_t count, std::int32_t n, bool negate = false,
+                         bool bounded = false);
+
+// y[j] := y[j] / d in Extended, narrowed, for j = 0 ... n - 1. A zero d raises
+// EZeroDivide for the first quotient (EInvalidOp when y[0] is 0 too).
+void DivideNarrowed(Real* y, Real d, std::int32_t n);
+
+// The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
+double LargestMagnitude(const Real* x, std::int32_t n);
+
+// p[i] := x a[i] + y b[i] for i = 0 ... n - 1, the two products and their sum
+// each rounded in extended precision and the result narrowed: exactly
+// Real(x * Extended(a[i]) + y * Extended(b[i])). x and y are element values.
+// p may be b itself (or a), but must not overlap them otherwise.
+void TwoProductsNarrowed(Real* p, const Real* a, Real x, const Real* b, Real y, std::int32_t n);
+
+}  // namespace zv
