@@ -27,11 +27,13 @@ std::unique_ptr<zv::TMassiv> RandomStore(int rows, int cols, unsigned seed, doub
   return a;
 }
 
+// n x (n + 1) by (n + 1) x n.
 void BM_Multiply(benchmark::State& state) {
-  const auto a = RandomStore(104, 105, 1), b = RandomStore(105, 104, 2);
+  const auto n = static_cast<int>(state.range(0));
+  const auto a = RandomStore(n, n + 1, 1), b = RandomStore(n + 1, n, 2);
   for (auto _ : state) benchmark::DoNotOptimize(zv::Multiply(*a, *b));
 }
-BENCHMARK(BM_Multiply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Multiply)->Arg(4)->Arg(10)->Arg(50)->Arg(104)->Unit(benchmark::kMicrosecond);
 
 void BM_Determinant(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
@@ -64,14 +66,15 @@ Eigen::MatrixXd ToEigen(const zv::TMassiv& a) {
 }
 
 void BM_EigenMultiply(benchmark::State& state) {
-  const Eigen::MatrixXd a = ToEigen(*RandomStore(104, 105, 1));
-  const Eigen::MatrixXd b = ToEigen(*RandomStore(105, 104, 2));
+  const auto n = static_cast<int>(state.range(0));
+  const Eigen::MatrixXd a = ToEigen(*RandomStore(n, n + 1, 1));
+  const Eigen::MatrixXd b = ToEigen(*RandomStore(n + 1, n, 2));
   for (auto _ : state) {
     Eigen::MatrixXd c = a * b;
     benchmark::DoNotOptimize(c.data());
   }
 }
-BENCHMARK(BM_EigenMultiply)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EigenMultiply)->Arg(4)->Arg(10)->Arg(50)->Arg(104)->Unit(benchmark::kMicrosecond);
 
 void BM_EigenDeterminant(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));

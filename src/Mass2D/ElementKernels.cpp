@@ -119,13 +119,15 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
                             _mm256_set1_epi64x((std::int64_t(kBinades) << 52) - 1));
 }
 
-// y + f x, f = fh + fl (two doubles; fl = 0 for an element): fh x = p1 + e1
-// exactly and hi = (p1 + y) + (e1 + fl x), the last product and sum fused.
-// T = round64(round64(f x) + y) is within 2^-64 (|f x| + |T|) of f x + y;
-// when |p1| < 2^9 |hi|, T lies within 2.01 units of the 53rd bit of hi: a
-// window of 4.
+// y + f x, f = fh + fl (two doubles; fl = 0 for an element).
+// With an element f, hi = fma(f, x, y) is V = f x + y rounded once: within
+// half a unit of its 53rd bit. T = round64(round64(f x) + y) is within
+// 2^-64 (|f x| + |T|) of V; when |p1| < 2^9 |hi| (p1 = f x rounded to a
+// double), that is below 0.26 units, so T lies within 0.76 units of hi: a
+// window of 2 leaves a margin. With a split f, hi = fma(fl, x, fma(fh, x, y))
+// adds the rounding of the inner sum: within 1.76 units, a window of 4.
 // Returns hi rounded to 40 bits; the sign bits of `unsafe` mark the lanes to
-// redo.
+// redo (RecheckMultiple settles most of them where f is an element).
 // kInRange: the caller has made sure that every |hi| stays below 2^126 and
 // that every non-zero |p1| is at least 2^-118. Then a |hi| below 2^-127 comes
 // only from a cancellation, which the cancellation test catches, or from
@@ -134,15 +136,13 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
 template <bool kSplitFactor, bool kInRange = false>
 ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                                     const Masks& m, __m256d& unsafe) {
-  __m256d p1 = _mm256_mul_pd(vfh, vx);
-  KeepRounded4(p1);
-  __m256d lo = _mm256_fmsub_pd(vfh, vx, p1);  // fh * x = p1 + lo exactly
-  if constexpr (kSplitFactor) lo = _mm256_fmadd_pd(vfl, vx, lo);
-  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, vy), lo);
+  const __m256d p1 = _mm256_mul_pd(vfh, vx);  // for the cancellation test only
+  __m256d hi = _mm256_fmadd_pd(vfh, vx, vy);
+  if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(vfl, vx, hi);
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  const __m256d rounded = RoundTo40<4>(bits, m, nearMidpoint);
+  const __m256d rounded = RoundTo40 < kSplitFactor ? 4 : 2 > (bits, m, nearMidpoint);
   const __m256i suspect = _mm256_or_si256(Cancels<9>(p1, absHi, m), nearMidpoint);
   if constexpr (kInRange) {
     unsafe = _mm256_castsi256_pd(suspect);
@@ -155,11 +155,90 @@ ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d
   return rounded;
 }
 
+// s = a + b and, in err, a + b - s exactly (Knuth's two-sum).
+ZV_AVX2_INLINE __m256d TwoSum(__m256d a, __m256d b, __m256d& err) {
+  const __m256d s = _mm256_add_pd(a, b);
+  const __m256d bp = _mm256_sub_pd(s, a);
+  const __m256d ap = _mm256_sub_pd(s, bp);
+  err = _mm256_add_pd(_mm256_sub_pd(a, ap), _mm256_sub_pd(b, bp));
+  return s;
+}
+
+// The lanes of y + f x (f an element) that MultipleStep<false> marks and that
+// must be redone after all. Where f x is a double (the exact product has no
+// rest) and so is f x + y (the two-sum has no rest), V is hi itself and T = V:
+// the rounding of hi is the narrowing whatever the cancellation and however
+// near a midpoint (the sums of two elements land on midpoints often), and
+// only the range matters (an exact zero rounds to itself). Returns hi
+// rounded to 40 bits without the offset of the window (an exact hi may lie
+// inside it), and the lanes to redo in `unsafe`.
+ZV_AVX2_INLINE __m256d RecheckMultiple(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
+                                       __m256d& unsafe) {
+  __m256d p1 = _mm256_mul_pd(vf, vx);
+  KeepRounded4(p1);
+  const __m256d rest = _mm256_fmsub_pd(vf, vx, p1);
+  __m256d sumRest;
+  TwoSum(p1, vy, sumRest);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d exact = _mm256_and_pd(_mm256_cmp_pd(rest, zero, _CMP_EQ_OQ),
+                                      _mm256_cmp_pd(sumRest, zero, _CMP_EQ_OQ));
+  const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  RoundTo40<2>(bits, m, nearMidpoint);
+  const __m256i tooSmall = _mm256_sub_epi64(absHi, m.lowest);
+  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
+  const __m256d general =
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge),
+                                          _mm256_or_si256(Cancels<9>(p1, absHi, m), nearMidpoint)));
+  const __m256d exactBad = _mm256_or_pd(
+      _mm256_castsi256_pd(tooLarge),
+      _mm256_and_pd(_mm256_castsi256_pd(tooSmall), _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
+  unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, zero, _CMP_EQ_OQ),
+                            _mm256_blendv_pd(general, exactBad, exact));
+  __m256i unused;
+  return RoundTo40<0>(bits, m, unused);
+}
+
 // The lanes of `redo` (bit b: element b) by the element-by-element form.
 __attribute__((noinline, cold)) void RedoLanes(double* y, const double* x, Extended f,
                                                unsigned redo) {
   for (int b = 0; redo != 0; ++b, redo >>= 1)
     if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
+}
+
+// The lanes of `redo` (bit 4 g + b: element 4 g + b; y holds their old
+// values) that RecheckMultiple settles get their rounded sums; returns the
+// others. Out of line, so that the loops keep their registers.
+__attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const double* x, double f,
+                                                             unsigned redo) {
+  const Masks m = MakeMasks();
+  const __m256d vf = _mm256_set1_pd(f);
+  unsigned left = 0;
+  for (int g = 0; redo >> (4 * g) != 0; ++g) {
+    const unsigned lanes = (redo >> (4 * g)) & 0xF;
+    if (lanes == 0) continue;
+    const __m256d vy = _mm256_loadu_pd(y + 4 * g);
+    __m256d unsafe;
+    const __m256d r = RecheckMultiple(vy, _mm256_loadu_pd(x + 4 * g), vf, m, unsafe);
+    const unsigned stay = lanes & unsigned(_mm256_movemask_pd(unsafe));
+    const unsigned settled = lanes & ~stay;
+    const __m256i select = _mm256_cmpgt_epi64(
+        _mm256_and_si256(_mm256_set1_epi64x(settled), _mm256_setr_epi64x(1, 2, 4, 8)),
+        _mm256_setzero_si256());
+    _mm256_storeu_pd(y + 4 * g, _mm256_blendv_pd(vy, r, _mm256_castsi256_pd(select)));
+    left |= stay << (4 * g);
+  }
+  return left;
+}
+
+// The lanes of `redo` done at last: settled where the factor is an element
+// and the sums are exact, the rest by the element-by-element form.
+template <bool kSplitFactor>
+ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned redo) {
+  if constexpr (!kSplitFactor) redo = SettleLanes(y, x, static_cast<double>(f), redo);
+  if (redo != 0) RedoLanes(y, x, f, redo);
 }
 
 // Returns the largest magnitude of the new y.
@@ -176,13 +255,12 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) {
     __m256d unsafe;
-    const __m256d vy = _mm256_loadu_pd(py + j);
-    const __m256d r =
-        MultipleStep<kSplitFactor, kInRange>(vy, _mm256_loadu_pd(px + j), vfh, vfl, m, unsafe);
+    const __m256d vy = _mm256_loadu_pd(py + j), vx = _mm256_loadu_pd(px + j);
+    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_storeu_pd(py + j, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      RedoLanes(py + j, px + j, f, unsigned(redo));
+      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
       out = _mm256_loadu_pd(py + j);
     }
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
@@ -193,13 +271,12 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
     __m256d unsafe;
-    const __m256d vy = _mm256_maskload_pd(py + j, mask);
-    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, _mm256_maskload_pd(px + j, mask),
-                                                           vfh, vfl, m, unsafe);
+    const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
+    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_maskstore_pd(py + j, mask, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      RedoLanes(py + j, px + j, f, unsigned(redo));
+      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
       out = _mm256_maskload_pd(py + j, mask);
     }
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
@@ -278,7 +355,7 @@ ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px
   std::int32_t k = 0;
   unsigned redo = 0;
   while ((k = ProductsRun<G, kNegate, kInRange>(py, pf, px, stride, k, count, m, redo)) < count) {
-    RedoLanes(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
+    FinishLanes<false>(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
     ++k;
   }
 }
