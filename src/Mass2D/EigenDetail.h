@@ -152,12 +152,12 @@ struct QrState {
   Scalar p, q, r, s, t, w, x, y, z;
 };
 
-// Work rows of n elements for the statements done side by side: the values
-// of p, and three columns of h gathered into contiguous rows.
+// Work rows of n elements: three columns of h gathered into contiguous rows,
+// so that the column transformations run along rows.
 struct QrWork {
-  explicit QrWork(Index n) : p(Size(n)), a(Size(n)), b(Size(n)), c(Size(n)) {}
+  explicit QrWork(Index n) : a(Size(n)), b(Size(n)), c(Size(n)) {}
   static std::size_t Size(Index n) { return static_cast<std::size_t>(std::max(n, 1)); }
-  std::vector<Real> p, a, b, c;
+  std::vector<Real> a, b, c;
 };
 
 // What hqr and hqr2 set up before the iteration: the sizes checked, views of

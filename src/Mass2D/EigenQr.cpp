@@ -38,71 +38,47 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
     z = Div(r, s);
     q = Div(q, p);
     r = Div(r, p);
-    // Row modification. For each column j the published statements are
+    // Row modification. For each column j = k ... rowEnd the published
+    // statements are
     //   p := h(k, j) + q h(k+1, j); p := p + r h(k+2, j);
     //   h(k+2, j) := h(k+2, j) - p z; h(k+1, j) := h(k+1, j) - p y;
     //   h(k, j) := h(k, j) - p x;
-    // the columns do not depend on one another, so each statement is done for
-    // all of them at once, with the values of p kept side by side in work.
-    {
-      const Index count = rowEnd - k + 1;
-      Real* pj = work.p.data();
-      std::copy_n(h.row(k, k), count, pj);
-      AddMultiple(pj, h.row(k + 1, k), q.value(), count);
-      if (notlast) {
-        AddMultiple(pj, h.row(k + 2, k), r.value(), count);
-        AddMultiple(h.row(k + 2, k), pj, Negated(z.value()), count);
-      }
-      AddMultiple(h.row(k + 1, k), pj, Negated(y.value()), count);
-      AddMultiple(h.row(k, k), pj, Negated(x.value()), count);
-      p = pj[count - 1];
-    }
+    // the columns do not depend on one another, so they are done side by side.
+    p = ReflectNarrowed(
+        h.row(k, k), h.row(k + 1, k), notlast ? h.row(k + 2, k) : nullptr, rowEnd - k + 1,
+        {kOne, q.value(), r.value(), Negated(x.value()), Negated(y.value()), Negated(z.value())});
     // Column modification. For each row i = colStart ... min(en, k + 3):
     //   p := x h(i, k) + y h(i, k+1); p := p + z h(i, k+2);
     //   h(i, k+2) := h(i, k+2) - p r; h(i, k+1) := h(i, k+1) - p q;
     //   h(i, k) := h(i, k) - p;
     // the rows are independent: the three columns are gathered into rows and
-    // each statement is done for all of them at once.
+    // done side by side.
+    const TReflection columns{x.value(), y.value(),          z.value(),
+                              kMinusOne, Negated(q.value()), Negated(r.value())};
     {
       const Index jmax = std::min(en, k + 3);
       const Index count = jmax - colStart + 1;
-      Real *pi = work.p.data(), *ca = work.a.data(), *cb = work.b.data(), *cc = work.c.data();
+      Real *ca = work.a.data(), *cb = work.b.data(), *cc = work.c.data();
       for (Index t = 0; t < count; ++t) {
         const Real* hi = h.row(colStart + t, k);
         ca[t] = hi[0];
         cb[t] = hi[1];
         if (notlast) cc[t] = hi[2];
       }
-      TwoProductsNarrowed(pi, ca, x.value(), cb, y.value(), count);
-      if (notlast) {
-        AddMultiple(pi, cc, z.value(), count);
-        AddMultiple(cc, pi, Negated(r.value()), count);
-      }
-      AddMultiple(cb, pi, Negated(q.value()), count);
-      AddMultiple(ca, pi, kMinusOne, count);
+      p = ReflectNarrowed(ca, cb, notlast ? cc : nullptr, count, columns);
       for (Index t = 0; t < count; ++t) {
         Real* hi = h.row(colStart + t, k);
         hi[0] = ca[t];
         hi[1] = cb[t];
         if (notlast) hi[2] = cc[t];
       }
-      p = pi[count - 1];
     }
     if (vecsT != nullptr) {
       // Accumulate transformations: column modification of Z, rows low ... upp,
-      // on the rows k, k+1, k+2 of its transpose, statement by statement as
-      // above.
+      // on the rows k, k+1, k+2 of its transpose, as above.
       const Mat& zt = *vecsT;
-      const Index count = upp - low + 1;
-      Real* pi = work.p.data();
-      TwoProductsNarrowed(pi, zt.row(k, low), x.value(), zt.row(k + 1, low), y.value(), count);
-      if (notlast) {
-        AddMultiple(pi, zt.row(k + 2, low), z.value(), count);
-        AddMultiple(zt.row(k + 2, low), pi, Negated(r.value()), count);
-      }
-      AddMultiple(zt.row(k + 1, low), pi, Negated(q.value()), count);
-      AddMultiple(zt.row(k, low), pi, kMinusOne, count);
-      p = pi[count - 1];
+      p = ReflectNarrowed(zt.row(k, low), zt.row(k + 1, low),
+                          notlast ? zt.row(k + 2, low) : nullptr, upp - low + 1, columns);
     }
   }
 }

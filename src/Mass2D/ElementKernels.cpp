@@ -419,14 +419,51 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
   return r;
 }
 
-// x a + y b with x, y, a and b element values; p may be b (or a).
+// x a + y b with x, y, a and b element values, rounded to 40 bits; the sign
+// bits of `unsafe` mark the lanes to redo.
 // Each product is normal and splits exactly into p + e. hi = (p1 + p2) +
 // (e1 + e2) is V = x a + y b within 1.5 units of its 53rd bit as long as p1
 // and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
 // sum of the small terms being exact to far less). T = round64(round64(x a) +
 // round64(y b)) is within 2^-64 (|x a| + |y b| + |T|) of V, below 4.01 units;
-// so T lies within 5.51 units of hi: a window of 8. A zero hi is out of range
-// and redone.
+// so T lies within 5.51 units of hi: a window of 8. Where both products are
+// doubles (e1 = e2 = 0) and so is their sum, hi = V = T and only the range
+// matters (a zero rounds to itself).
+ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
+                               __m256d& unsafe) {
+  __m256d p1 = _mm256_mul_pd(vx, va);
+  KeepRounded4(p1);
+  const __m256d e1 = _mm256_fmsub_pd(vx, va, p1);  // x a = p1 + e1
+  __m256d p2 = _mm256_mul_pd(vy, vb);
+  KeepRounded4(p2);
+  const __m256d e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
+  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, p2), _mm256_add_pd(e1, e2));
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  __m256d rounded = RoundTo40<8>(bits, m, nearMidpoint);
+  unsafe = _mm256_castsi256_pd(
+      _mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
+                      _mm256_or_si256(Cancels<12>(p1, absHi, m), Cancels<12>(p2, absHi, m))));
+  if (_mm256_movemask_pd(unsafe)) [[unlikely]] {
+    __m256d sumRest;
+    TwoSum(p1, p2, sumRest);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d exact = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(e1, zero, _CMP_EQ_OQ), _mm256_cmp_pd(e2, zero, _CMP_EQ_OQ)),
+        _mm256_cmp_pd(sumRest, zero, _CMP_EQ_OQ));
+    const __m256d exactBad =
+        _mm256_or_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(absHi, m.belowHighest)),
+                     _mm256_and_pd(_mm256_castsi256_pd(_mm256_sub_epi64(absHi, m.lowest)),
+                                   _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
+    __m256i unused;
+    unsafe = _mm256_blendv_pd(unsafe, exactBad, exact);
+    rounded = _mm256_blendv_pd(rounded, RoundTo40<0>(bits, m, unused), exact);
+  }
+  return rounded;
+}
+
+// p may be b (or a).
 ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, double y,
                              std::int32_t n) {
   double* pp = reinterpret_cast<double*>(p);
@@ -439,22 +476,9 @@ ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, do
   for (; i + 4 <= n; i += 4) {
     const __m256d va = _mm256_loadu_pd(pa + i);
     const __m256d vb = _mm256_loadu_pd(pb + i);
-    __m256d p1 = _mm256_mul_pd(vx, va);
-    KeepRounded4(p1);
-    const __m256d e1 = _mm256_fmsub_pd(vx, va, p1);  // x a = p1 + e1
-    __m256d p2 = _mm256_mul_pd(vy, vb);
-    KeepRounded4(p2);
-    const __m256d e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
-    const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, p2), _mm256_add_pd(e1, e2));
-    const __m256i bits = _mm256_castpd_si256(hi);
-    const __m256i absHi = _mm256_and_si256(bits, m.abs);
-    __m256i nearMidpoint;
-    const __m256d rounded = RoundTo40<8>(bits, m, nearMidpoint);
-    const __m256i unsafe =
-        _mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
-                        _mm256_or_si256(Cancels<12>(p1, absHi, m), Cancels<12>(p2, absHi, m)));
-    _mm256_storeu_pd(pp + i, rounded);
-    const int redo = _mm256_movemask_pd(_mm256_castsi256_pd(unsafe));
+    __m256d unsafe;
+    _mm256_storeu_pd(pp + i, TwoStep(vx, va, vy, vb, m, unsafe));
+    const int redo = _mm256_movemask_pd(unsafe);
     if (redo != 0) [[unlikely]] {
       // From the loaded operands: p may be b itself.
       alignas(32) double oldA[4], oldB[4];
@@ -467,6 +491,108 @@ ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, do
     }
   }
   TwoProductsReference(p, a, x, b, y, i, n);
+}
+
+// y + f x (f an element) with the exact lanes settled at once.
+ZV_AVX2_INLINE __m256d SettledStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
+                                   __m256d& unsafe) {
+  const __m256d r = MultipleStep<false>(vy, vx, vf, vf, m, unsafe);
+  if (_mm256_movemask_pd(unsafe)) [[unlikely]]
+    return RecheckMultiple(vy, vx, vf, m, unsafe);
+  return r;
+}
+
+// Four elements of each line (with kMasked the lanes of `mask` only: the
+// others read zeros, which are safe and give zeros); false when some lane
+// must be done by the element-by-element form (nothing is stored then).
+template <bool kMasked>
+ZV_AVX2_INLINE bool ReflectGroup(double* a, double* b, double* c, const __m256d* f, bool unitFirst,
+                                 const Masks& m, __m256i mask, __m256d& p) {
+  auto load = [mask](const double* q) {
+    if constexpr (kMasked) return _mm256_maskload_pd(q, mask);
+    return _mm256_loadu_pd(q);
+  };
+  auto store = [mask](double* q, __m256d v) {
+    if constexpr (kMasked)
+      _mm256_maskstore_pd(q, mask, v);
+    else
+      _mm256_storeu_pd(q, v);
+  };
+  const __m256d va = load(a), vb = load(b);
+  __m256d u, any, nc;
+  p = unitFirst ? SettledStep(va, vb, f[1], m, any) : TwoStep(f[0], va, f[1], vb, m, any);
+  if (c != nullptr) {
+    const __m256d vc = load(c);
+    p = SettledStep(p, vc, f[2], m, u);
+    any = _mm256_or_pd(any, u);
+    nc = SettledStep(vc, p, f[5], m, u);
+    any = _mm256_or_pd(any, u);
+  }
+  const __m256d nb = SettledStep(vb, p, f[4], m, u);
+  any = _mm256_or_pd(any, u);
+  const __m256d na = SettledStep(va, p, f[3], m, u);
+  any = _mm256_or_pd(any, u);
+  if (_mm256_movemask_pd(any)) [[unlikely]]
+    return false;
+  store(a, na);
+  store(b, nb);
+  if (c != nullptr) store(c, nc);
+  return true;
+}
+#endif
+
+// One element of each line by the element-by-element form; returns p.
+Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r) {
+  Real p = NarrowInline(Extended(r.pa) * Extended(a) + Extended(r.pb) * Extended(b));
+  if (c != nullptr) {
+    p = NarrowInline(Extended(r.pc) * Extended(*c) + Extended(p));
+    *c = NarrowInline(Extended(r.tc) * Extended(p) + Extended(*c));
+  }
+  b = NarrowInline(Extended(r.tb) * Extended(p) + Extended(b));
+  a = NarrowInline(Extended(r.ta) * Extended(p) + Extended(a));
+  return p;
+}
+
+#ifdef ZV_X86_KERNELS
+// Returns the number of elements done and the last p in `last`.
+ZV_AVX2 std::int32_t ReflectAvx2(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r,
+                                 Real& last) {
+  const __m256d f[6] = {_mm256_set1_pd(r.pa.AsDouble()), _mm256_set1_pd(r.pb.AsDouble()),
+                        _mm256_set1_pd(r.pc.AsDouble()), _mm256_set1_pd(r.ta.AsDouble()),
+                        _mm256_set1_pd(r.tb.AsDouble()), _mm256_set1_pd(r.tc.AsDouble())};
+  const bool unitFirst = r.pa.AsDouble() == 1.0;
+  const Masks m = MakeMasks();
+  double* pa = reinterpret_cast<double*>(a);
+  double* pb = reinterpret_cast<double*>(b);
+  double* pc = reinterpret_cast<double*>(c);
+  auto scalar = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t k = from; k < to; ++k)
+      last = ReflectOne(a[k], b[k], c != nullptr ? c + k : nullptr, r);
+  };
+  const __m256i all = _mm256_set1_epi64x(-1);
+  std::int32_t i = 0;
+  __m256d p;
+  for (; i + 4 <= n; i += 4) {
+    if (ReflectGroup<false>(pa + i, pb + i, c != nullptr ? pc + i : nullptr, f, unitFirst, m, all,
+                            p))
+      last = std::bit_cast<Real>(_mm256_cvtsd_f64(_mm256_permute4x64_pd(p, 0xFF)));
+    else
+      scalar(i, i + 4);
+  }
+  if (i < n) {
+    const std::int32_t rest = n - i;
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
+    if (ReflectGroup<true>(pa + i, pb + i, c != nullptr ? pc + i : nullptr, f, unitFirst, m, mask,
+                           p)) {
+      alignas(32) double lanes[4];
+      _mm256_store_pd(lanes, p);
+      last = std::bit_cast<Real>(lanes[rest - 1]);
+    } else {
+      scalar(i, n);
+    }
+  }
+  return n;
 }
 #endif
 
@@ -538,6 +664,16 @@ double LargestMagnitude(const Real* x, std::int32_t n) {
   double r = 0;
   for (std::int32_t j = 0; j < n; ++j) r = std::max(r, std::fabs(x[j].AsDouble()));
   return r;
+}
+
+Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
+  Real p;
+  std::int32_t i = 0;
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) i = ReflectAvx2(a, b, c, n, r, p);
+#endif
+  for (; i < n; ++i) p = ReflectOne(a[i], b[i], c != nullptr ? c + i : nullptr, r);
+  return p;
 }
 
 void TwoProductsNarrowed(Real* p, const Real* a, Real x, const Real* b, Real y, std::int32_t n) {

@@ -83,4 +83,19 @@ double LargestMagnitude(const Real* x, std::int32_t n);
 // p may be b itself (or a), but must not overlap them otherwise.
 void TwoProductsNarrowed(Real* p, const Real* a, Real x, const Real* b, Real y, std::int32_t n);
 
+// The coefficients of a reflection applied to three lines a, b, c of n
+// elements side by side (the double QR step applies one to three rows or
+// three columns): for each i in order,
+//   p := pa a[i] + pb b[i];  p := pc c[i] + p;
+//   c[i] := tc p + c[i];  b[i] := tb p + b[i];  a[i] := ta p + a[i];
+// each product and sum in Extended and each assignment narrowed. All the
+// coefficients are element values.
+struct TReflection {
+  Real pa, pb, pc, ta, tb, tc;
+};
+
+// Applies r; without a third line (c null) the statements with pc and tc are
+// left out. The lines must not overlap. Returns the last p (0 for n <= 0).
+Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r);
+
 }  // namespace zv
