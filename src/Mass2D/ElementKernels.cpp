@@ -429,6 +429,7 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
 // so T lies within 5.51 units of hi: a window of 8. Where both products are
 // doubles (e1 = e2 = 0) and so is their sum, hi = V = T and only the range
 // matters (a zero rounds to itself).
+template <bool kSettle = true>
 ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
                                __m256d& unsafe) {
   __m256d p1 = _mm256_mul_pd(vx, va);
@@ -445,7 +446,7 @@ ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, c
   unsafe = _mm256_castsi256_pd(
       _mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
                       _mm256_or_si256(Cancels<12>(p1, absHi, m), Cancels<12>(p2, absHi, m))));
-  if (_mm256_movemask_pd(unsafe)) [[unlikely]] {
+  if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]] {
     __m256d sumRest;
     TwoSum(p1, p2, sumRest);
     const __m256d zero = _mm256_setzero_pd();
@@ -493,21 +494,51 @@ ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, do
   TwoProductsReference(p, a, x, b, y, i, n);
 }
 
-// y + f x (f an element) with the exact lanes settled at once.
+// y + f x (f an element); with kSettle the exact lanes are settled at once.
+template <bool kSettle>
 ZV_AVX2_INLINE __m256d SettledStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
                                    __m256d& unsafe) {
   const __m256d r = MultipleStep<false>(vy, vx, vf, vf, m, unsafe);
-  if (_mm256_movemask_pd(unsafe)) [[unlikely]]
+  if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]]
     return RecheckMultiple(vy, vx, vf, m, unsafe);
   return r;
+}
+
+// y - x for elements y and x (the step a := a - p of the column
+// transformations). Where the two-sum has no rest, hi = V = T; elsewhere the
+// exponents of y and x lie more than 12 binades apart, so |x| <= 2 |V|, hi is
+// within half a unit of V and T = round64(V) within 2^-12 units of V: a
+// window of 2. There is no cancellation to test, and only the range matters
+// for the exact lanes (a zero rounds to itself).
+ZV_AVX2_INLINE __m256d DifferenceStep(__m256d vy, __m256d vx, const Masks& m, __m256d& unsafe) {
+  const __m256d nx = _mm256_xor_pd(vx, _mm256_set1_pd(-0.0));
+  __m256d rest;
+  const __m256d hi = TwoSum(vy, nx, rest);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d exact = _mm256_cmp_pd(rest, zero, _CMP_EQ_OQ);
+  __m256i nearMidpoint;
+  const __m256d windowed = RoundTo40<2>(bits, m, nearMidpoint);
+  __m256i unused;
+  const __m256d plain = RoundTo40<0>(bits, m, unused);
+  const __m256d tooSmall = _mm256_castsi256_pd(_mm256_sub_epi64(absHi, m.lowest));
+  const __m256d tooLarge = _mm256_castsi256_pd(_mm256_cmpgt_epi64(absHi, m.belowHighest));
+  // A zero hi is exact (the sum of two doubles is zero only when it is).
+  const __m256d range =
+      _mm256_or_pd(tooLarge, _mm256_and_pd(tooSmall, _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
+  unsafe = _mm256_or_pd(range, _mm256_andnot_pd(exact, _mm256_castsi256_pd(nearMidpoint)));
+  return _mm256_blendv_pd(windowed, plain, exact);
 }
 
 // Four elements of each line (with kMasked the lanes of `mask` only: the
 // others read zeros, which are safe and give zeros); false when some lane
 // must be done by the element-by-element form (nothing is stored then).
-template <bool kMasked>
+// kSettle: each step settles its exact lanes; without it the first doubtful
+// lane gives up (the caller then tries again with kSettle).
+template <bool kMasked, bool kSettle>
 ZV_AVX2_INLINE bool ReflectGroup(double* a, double* b, double* c, const __m256d* f, bool unitFirst,
-                                 const Masks& m, __m256i mask, __m256d& p) {
+                                 bool unitLast, const Masks& m, __m256i mask, __m256d& p) {
   auto load = [mask](const double* q) {
     if constexpr (kMasked) return _mm256_maskload_pd(q, mask);
     return _mm256_loadu_pd(q);
@@ -520,17 +551,19 @@ ZV_AVX2_INLINE bool ReflectGroup(double* a, double* b, double* c, const __m256d*
   };
   const __m256d va = load(a), vb = load(b);
   __m256d u, any, nc;
-  p = unitFirst ? SettledStep(va, vb, f[1], m, any) : TwoStep(f[0], va, f[1], vb, m, any);
+  p = unitFirst ? SettledStep<kSettle>(va, vb, f[1], m, any)
+                : TwoStep<kSettle>(f[0], va, f[1], vb, m, any);
   if (c != nullptr) {
     const __m256d vc = load(c);
-    p = SettledStep(p, vc, f[2], m, u);
+    p = SettledStep<kSettle>(p, vc, f[2], m, u);
     any = _mm256_or_pd(any, u);
-    nc = SettledStep(vc, p, f[5], m, u);
+    nc = SettledStep<kSettle>(vc, p, f[5], m, u);
     any = _mm256_or_pd(any, u);
   }
-  const __m256d nb = SettledStep(vb, p, f[4], m, u);
+  const __m256d nb = SettledStep<kSettle>(vb, p, f[4], m, u);
   any = _mm256_or_pd(any, u);
-  const __m256d na = SettledStep(va, p, f[3], m, u);
+  const __m256d na =
+      unitLast ? DifferenceStep(va, p, m, u) : SettledStep<kSettle>(va, p, f[3], m, u);
   any = _mm256_or_pd(any, u);
   if (_mm256_movemask_pd(any)) [[unlikely]]
     return false;
@@ -560,7 +593,7 @@ ZV_AVX2 std::int32_t ReflectAvx2(Real* a, Real* b, Real* c, std::int32_t n, cons
   const __m256d f[6] = {_mm256_set1_pd(r.pa.AsDouble()), _mm256_set1_pd(r.pb.AsDouble()),
                         _mm256_set1_pd(r.pc.AsDouble()), _mm256_set1_pd(r.ta.AsDouble()),
                         _mm256_set1_pd(r.tb.AsDouble()), _mm256_set1_pd(r.tc.AsDouble())};
-  const bool unitFirst = r.pa.AsDouble() == 1.0;
+  const bool unitFirst = r.pa.AsDouble() == 1.0, unitLast = r.ta.AsDouble() == -1.0;
   const Masks m = MakeMasks();
   double* pa = reinterpret_cast<double*>(a);
   double* pb = reinterpret_cast<double*>(b);
@@ -573,8 +606,9 @@ ZV_AVX2 std::int32_t ReflectAvx2(Real* a, Real* b, Real* c, std::int32_t n, cons
   std::int32_t i = 0;
   __m256d p;
   for (; i + 4 <= n; i += 4) {
-    if (ReflectGroup<false>(pa + i, pb + i, c != nullptr ? pc + i : nullptr, f, unitFirst, m, all,
-                            p))
+    double* ci = c != nullptr ? pc + i : nullptr;
+    if (ReflectGroup<false, false>(pa + i, pb + i, ci, f, unitFirst, unitLast, m, all, p) ||
+        ReflectGroup<false, true>(pa + i, pb + i, ci, f, unitFirst, unitLast, m, all, p))
       last = std::bit_cast<Real>(_mm256_cvtsd_f64(_mm256_permute4x64_pd(p, 0xFF)));
     else
       scalar(i, i + 4);
@@ -583,8 +617,8 @@ ZV_AVX2 std::int32_t ReflectAvx2(Real* a, Real* b, Real* c, std::int32_t n, cons
     const std::int32_t rest = n - i;
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
-    if (ReflectGroup<true>(pa + i, pb + i, c != nullptr ? pc + i : nullptr, f, unitFirst, m, mask,
-                           p)) {
+    if (ReflectGroup<true, true>(pa + i, pb + i, c != nullptr ? pc + i : nullptr, f, unitFirst,
+                                 unitLast, m, mask, p)) {
       alignas(32) double lanes[4];
       _mm256_store_pd(lanes, p);
       last = std::bit_cast<Real>(lanes[rest - 1]);
