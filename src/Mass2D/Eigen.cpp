@@ -160,25 +160,28 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Scalar norm, Extended machep
 // of all of them are taken side by side, term by term in the order of k.
 void BackTransform(Index n, Index low, Index upp, Mat h, Mat vecsT, Vec wi) {
   const Index count = upp - low + 1;
-  std::vector<Real> y(static_cast<std::size_t>(count)), z(static_cast<std::size_t>(count));
+  const auto size = static_cast<std::size_t>(count);
+  std::vector<Real> y(size), z(size), fy(size), fz(size);
   for (Index j = n; j >= low; --j) {
     const Index m = j <= upp ? j : upp;
     const Index l = j - 1;
-    if (wi[j] < 0) {
-      std::fill(y.begin(), y.end(), Real());
-      std::fill(z.begin(), z.end(), Real());
-      for (Index k = low; k <= m; ++k) {
-        AddMultiple(y.data(), vecsT.row(k, low), h(k, l).value(), count);
-        AddMultiple(z.data(), vecsT.row(k, low), h(k, j).value(), count);
-      }
-      std::copy(y.begin(), y.end(), vecsT.row(l, low));
-      std::copy(z.begin(), z.end(), vecsT.row(j, low));
-    } else if (Extended(wi[j]) == 0) {
-      std::fill(z.begin(), z.end(), Real());
-      for (Index k = low; k <= m; ++k)
-        AddMultiple(z.data(), vecsT.row(k, low), h(k, j).value(), count);
-      std::copy(z.begin(), z.end(), vecsT.row(j, low));
+    const bool pair = wi[j] < 0;
+    if (!pair && Extended(wi[j]) != 0) continue;
+    // The factors h(k, l) and h(k, j), k = low ... m, gathered into rows.
+    for (Index k = low; k <= m; ++k) {
+      fz[k - low] = h(k, j).value();
+      if (pair) fy[k - low] = h(k, l).value();
     }
+    std::fill(z.begin(), z.end(), Real());
+    AddProductsNarrowed(z.data(), fz.data(), vecsT.row(low, low), vecsT.stride(), m - low + 1,
+                        count);
+    if (pair) {
+      std::fill(y.begin(), y.end(), Real());
+      AddProductsNarrowed(y.data(), fy.data(), vecsT.row(low, low), vecsT.stride(), m - low + 1,
+                          count);
+      std::copy(y.begin(), y.end(), vecsT.row(l, low));
+    }
+    std::copy(z.begin(), z.end(), vecsT.row(j, low));
   }
 }
 

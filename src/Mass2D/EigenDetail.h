@@ -83,6 +83,8 @@ class Mat {
     return ElementRef(base_ + std::ptrdiff_t(i - 1) * nCol_ + (j - 1));
   }
   Real* row(Index i, Index j) const { return base_ + std::ptrdiff_t(i - 1) * nCol_ + (j - 1); }
+  // The distance from one row to the next.
+  std::ptrdiff_t stride() const { return nCol_; }
 
  private:
   Real* base_;

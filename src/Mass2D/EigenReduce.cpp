@@ -104,8 +104,7 @@ void AccumulateTransforms(Index n, Index low, Index upp, const TMassiv& H, TMass
     // of i, and the additions are done row by row.
     const Index count = upp - k;
     std::fill_n(gj.data(), count, Real());
-    for (Index i = k + 1; i <= upp; ++i)
-      AddMultiple(gj.data(), z.row(i, k + 1), d[i].value(), count);
+    AddProductsNarrowed(gj.data(), d.at(k + 1), z.row(k + 1, k + 1), z.stride(), count, count);
     for (Index j = 0; j < count; ++j) gj[j] = NarrowInline(Div(gj[j], denominator));
     for (Index i = k + 1; i <= upp; ++i)
       AddMultiple(z.row(i, k + 1), gj.data(), d[i].value(), count);
