@@ -142,7 +142,8 @@ ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  const __m256d rounded = RoundTo40 < kSplitFactor ? 4 : 2 > (bits, m, nearMidpoint);
+  constexpr int kWindow = kSplitFactor ? 4 : 2;
+  const __m256d rounded = RoundTo40<kWindow>(bits, m, nearMidpoint);
   const __m256i suspect = _mm256_or_si256(Cancels<9>(p1, absHi, m), nearMidpoint);
   if constexpr (kInRange) {
     unsafe = _mm256_castsi256_pd(suspect);
@@ -152,6 +153,24 @@ ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d
     // gives, zero included.
     unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
   }
+  return rounded;
+}
+
+// y + f x with f an element, for the lines of the reflections: as
+// MultipleStep<false> with a cancellation test that needs no product.
+// |f x| <= |V| + |y|, so |y| < 2^9 |hi| bounds |f x| by (2^9 + 1.01) |hi|,
+// which keeps T within 0.26 units of V as before. A zero product needs no
+// exemption here: hi = y is an element, neither near a midpoint nor
+// cancelling, and only the range tests (zero y among them) mark it.
+ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
+                                   __m256d& unsafe) {
+  const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  const __m256d rounded = RoundTo40<2>(bits, m, nearMidpoint);
+  unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
+                                               Cancels<9>(vy, absHi, m)));
   return rounded;
 }
 
@@ -498,7 +517,7 @@ ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, do
 template <bool kSettle>
 ZV_AVX2_INLINE __m256d SettledStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
                                    __m256d& unsafe) {
-  const __m256d r = MultipleStep<false>(vy, vx, vf, vf, m, unsafe);
+  const __m256d r = ElementStep(vy, vx, vf, m, unsafe);
   if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]]
     return RecheckMultiple(vy, vx, vf, m, unsafe);
   return r;
