@@ -38,7 +38,7 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
   Mat a(H);
   Vec d(dv);
   const auto size = static_cast<std::size_t>(std::max(n, 1));
-  std::vector<Real> fj(size), fi(size), column(size);
+  std::vector<Real> fj(size), fi(size), dDown(size), columns(size * size);
   for (Index m = low + 1; m <= upp - 1; ++m) {
     Scalar f, g, h = 0.0L;
     for (Index i = upp; i >= m; --i) {
@@ -57,22 +57,25 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
       // subtracts f d[i] from a(i, j); the columns are independent, so the
       // sums of all of them are taken row by row (in the same order of i) and
       // the subtractions are done row by row.
+      // The factors d[upp], d[upp - 1], ..., d[m]: the terms in that order.
+      const Index terms = upp - m + 1;
+      for (Index t = 0; t < terms; ++t) dDown[t] = d[upp - t].value();
       const Index count = n - m + 1;
       std::fill_n(fj.data(), count, Real());
-      for (Index i = upp; i >= m; --i) AddMultiple(fj.data(), a.row(i, m), d[i].value(), count);
-      for (Index j = 0; j < count; ++j) fj[j] = NarrowInline(Div(fj[j], h));
+      AddProductsNarrowed(fj.data(), dDown.data(), a.row(upp, m), -a.stride(), terms, count);
+      DivideNarrowed(fj.data(), h.value(), count);
       for (Index i = m; i <= upp; ++i)
         AddMultiple(a.row(i, m), fj.data(), Negated(d[i].value()), count);
       // Form (I - u uT / h) A (I - u uT / h). For each row i = 1 ... upp the
       // published text sums f := f + d[j] a(i, j) over j = upp down to m,
       // divides by h and subtracts f d[j] from a(i, j); the rows are
-      // independent, so the sums of all rows are taken column by column (in
-      // the same order of j), each column gathered into a row.
+      // independent, so the sums of all rows are taken side by side (in the
+      // same order of j), the columns gathered into rows first.
+      for (Index t = 0; t < terms; ++t)
+        for (Index i = 1; i <= upp; ++i)
+          columns[std::size_t(t) * upp + (i - 1)] = *a.row(i, upp - t);
       std::fill_n(fi.data(), upp, Real());
-      for (Index j = upp; j >= m; --j) {
-        for (Index i = 1; i <= upp; ++i) column[i - 1] = *a.row(i, j);
-        AddMultiple(fi.data(), column.data(), d[j].value(), upp);
-      }
+      AddProductsNarrowed(fi.data(), dDown.data(), columns.data(), upp, terms, upp);
       for (Index i = 1; i <= upp; ++i) {
         f = Div(Extended(fi[i - 1]), h);
         AddMultiple(a.row(i, m), d.at(m), Negated(f.value()), upp - m + 1);
