@@ -238,15 +238,18 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const do
   for (int g = 0; redo >> (4 * g) != 0; ++g) {
     const unsigned lanes = (redo >> (4 * g)) & 0xF;
     if (lanes == 0) continue;
-    const __m256d vy = _mm256_loadu_pd(y + 4 * g);
+    // Only the marked lanes are read and written: a group may end the line.
+    auto laneMask = [](unsigned bits) {
+      return _mm256_cmpgt_epi64(
+          _mm256_and_si256(_mm256_set1_epi64x(bits), _mm256_setr_epi64x(1, 2, 4, 8)),
+          _mm256_setzero_si256());
+    };
+    const __m256i marked = laneMask(lanes);
+    const __m256d vy = _mm256_maskload_pd(y + 4 * g, marked);
     __m256d unsafe;
-    const __m256d r = RecheckMultiple(vy, _mm256_loadu_pd(x + 4 * g), vf, m, unsafe);
+    const __m256d r = RecheckMultiple(vy, _mm256_maskload_pd(x + 4 * g, marked), vf, m, unsafe);
     const unsigned stay = lanes & unsigned(_mm256_movemask_pd(unsafe));
-    const unsigned settled = lanes & ~stay;
-    const __m256i select = _mm256_cmpgt_epi64(
-        _mm256_and_si256(_mm256_set1_epi64x(settled), _mm256_setr_epi64x(1, 2, 4, 8)),
-        _mm256_setzero_si256());
-    _mm256_storeu_pd(y + 4 * g, _mm256_blendv_pd(vy, r, _mm256_castsi256_pd(select)));
+    _mm256_maskstore_pd(y + 4 * g, laneMask(lanes & ~stay), r);
     left |= stay << (4 * g);
   }
   return left;
