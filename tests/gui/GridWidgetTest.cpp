@@ -281,6 +281,70 @@ class GridWidgetTest : public QObject {
     QCOMPARE(image.pixelColor(x, bottom - 1), QColor(255, 255, 255));
     QCOMPARE(image.pixelColor(grid.CellRect(2, 3).topLeft() + QPoint(1, 1)), kMarkedLine);
   }
+
+  void paintsTheSamePixelsInBandsAsOnOneThread() {
+    // A simplex tableau with basic columns (underlines), a marked row, a
+    // selected block and the focus: every kind of drawing the grid does.
+    auto doc = Document(60, 30, [](int i, int j) {
+      if (j <= 3) return i == j + 1 ? 1.0 : 0.0;
+      return double((i * 37 + j * 11) % 1000) / 7;
+    });
+    doc->SimplMet = true;
+    doc->ToggleMark(false, 5, false, false);
+    doc->RefreshGrid(true);
+    doc->SGrid.FocusCell(4, 3);
+    doc->SGrid.SetSelection({4, 3, 7, 9});
+    struct Painter : GridHandler {
+      TMatrix* d;
+      std::vector<std::int32_t> b;
+      void BeginPaint() override { b = BasicRows(*d); }
+      CellPaint PaintCell(std::int32_t c, std::int32_t r, bool s, bool f) override {
+        return MatrixCellPaint(*d, c, r, s, f, b);
+      }
+    } painter;
+    painter.d = doc.get();
+    GridWidget grid(doc->SGrid, &painter);
+    grid.resize(1000, 800);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.Sync(true);
+
+    // Renders the region of the viewport into an image filled with magenta,
+    // the viewport's origin at `at`.
+    auto render = [&](int threads, const QRegion& region, QPoint at) {
+      GridWidget::SetPaintThreads(threads);
+      QImage image(grid.viewport()->size() + QSize(40, 40), QImage::Format_RGB32);
+      image.fill(Qt::magenta);
+      grid.viewport()->render(&image, at, region);
+      GridWidget::SetPaintThreads(0);
+      return image;
+    };
+    const QRegion whole(grid.viewport()->rect());
+    const QImage single = render(1, whole, QPoint(0, 0));
+    const std::uint64_t banded = grid.ParallelPaintCount();
+    QCOMPARE(render(4, whole, QPoint(0, 0)), single);
+    QCOMPARE(grid.ParallelPaintCount(), banded + 1);
+    // The underline, the marked row and the headers were drawn.
+    const QRect under = grid.CellRect(1, 2);
+    QCOMPARE(single.pixelColor(under.center().x(), under.bottom() - 2), QColor(255, 0, 0));
+    QCOMPARE(single.pixelColor(grid.CellRect(9, 5).topLeft() + QPoint(1, 1)), kMarkedLine);
+    QCOMPARE(single.pixelColor(grid.CellRect(0, 8).topLeft() + QPoint(1, 1)), kHeaderColor);
+
+    // A part of the viewport drawn with its corner at `at` of the image: the
+    // bands touch only that part, and draw there what one thread draws.
+    const QRegion part = QRegion(QRect(50, 30, 700, 500)) + QRegion(QRect(600, 400, 300, 300));
+    const QPoint at(17, 23);
+    const QPoint origin = at - part.boundingRect().topLeft();  // viewport (0, 0) in the image
+    const QImage one = render(1, part, at);
+    const QImage many = render(3, part, at);
+    QCOMPARE(grid.ParallelPaintCount(), banded + 2);
+    QCOMPARE(many, one);
+    QCOMPARE(many.pixelColor(0, 0), QColor(Qt::magenta));
+    QCOMPARE(many.pixelColor(origin + QPoint(760, 100)), QColor(Qt::magenta));
+    QCOMPARE(many.pixelColor(origin + QPoint(100, 600)), QColor(Qt::magenta));
+    for (const QPoint v : {QPoint(50, 30), QPoint(700, 450), QPoint(899, 699)})
+      QCOMPARE(many.pixelColor(origin + v), single.pixelColor(v));
+  }
 };
 
 ZV_GUI_TEST_MAIN(GridWidgetTest)
