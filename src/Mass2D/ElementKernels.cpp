@@ -227,6 +227,28 @@ __attribute__((noinline, cold)) void RedoLanes(double* y, const double* x, Exten
     if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
 }
 
+// All bits set in lane b where bit b of `bits` is set.
+ZV_AVX2_INLINE __m256i LaneMask(unsigned bits) {
+  return _mm256_cmpgt_epi64(
+      _mm256_and_si256(_mm256_set1_epi64x(bits), _mm256_setr_epi64x(1, 2, 4, 8)),
+      _mm256_setzero_si256());
+}
+
+// Four elements, or with kMasked the lanes of `mask` (the others read 0).
+template <bool kMasked>
+ZV_AVX2_INLINE __m256d LoadLanes(const double* q, __m256i mask) {
+  if constexpr (kMasked) return _mm256_maskload_pd(q, mask);
+  return _mm256_loadu_pd(q);
+}
+
+template <bool kMasked>
+ZV_AVX2_INLINE void StoreLanes(double* q, __m256i mask, __m256d v) {
+  if constexpr (kMasked)
+    _mm256_maskstore_pd(q, mask, v);
+  else
+    _mm256_storeu_pd(q, v);
+}
+
 // The lanes of `redo` (bit 4 g + b: element 4 g + b; y holds their old
 // values) that RecheckMultiple settles get their rounded sums; returns the
 // others. Out of line, so that the loops keep their registers.
@@ -239,17 +261,12 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const do
     const unsigned lanes = (redo >> (4 * g)) & 0xF;
     if (lanes == 0) continue;
     // Only the marked lanes are read and written: a group may end the line.
-    auto laneMask = [](unsigned bits) {
-      return _mm256_cmpgt_epi64(
-          _mm256_and_si256(_mm256_set1_epi64x(bits), _mm256_setr_epi64x(1, 2, 4, 8)),
-          _mm256_setzero_si256());
-    };
-    const __m256i marked = laneMask(lanes);
+    const __m256i marked = LaneMask(lanes);
     const __m256d vy = _mm256_maskload_pd(y + 4 * g, marked);
     __m256d unsafe;
     const __m256d r = RecheckMultiple(vy, _mm256_maskload_pd(x + 4 * g, marked), vf, m, unsafe);
     const unsigned stay = lanes & unsigned(_mm256_movemask_pd(unsafe));
-    _mm256_maskstore_pd(y + 4 * g, laneMask(lanes & ~stay), r);
+    _mm256_maskstore_pd(y + 4 * g, LaneMask(lanes & ~stay), r);
     left |= stay << (4 * g);
   }
   return left;
@@ -561,22 +578,12 @@ ZV_AVX2_INLINE __m256d DifferenceStep(__m256d vy, __m256d vx, const Masks& m, __
 template <bool kMasked, bool kSettle>
 ZV_AVX2_INLINE bool ReflectGroup(double* a, double* b, double* c, const __m256d* f, bool unitFirst,
                                  bool unitLast, const Masks& m, __m256i mask, __m256d& p) {
-  auto load = [mask](const double* q) {
-    if constexpr (kMasked) return _mm256_maskload_pd(q, mask);
-    return _mm256_loadu_pd(q);
-  };
-  auto store = [mask](double* q, __m256d v) {
-    if constexpr (kMasked)
-      _mm256_maskstore_pd(q, mask, v);
-    else
-      _mm256_storeu_pd(q, v);
-  };
-  const __m256d va = load(a), vb = load(b);
+  const __m256d va = LoadLanes<kMasked>(a, mask), vb = LoadLanes<kMasked>(b, mask);
   __m256d u, any, nc;
   p = unitFirst ? SettledStep<kSettle>(va, vb, f[1], m, any)
                 : TwoStep<kSettle>(f[0], va, f[1], vb, m, any);
   if (c != nullptr) {
-    const __m256d vc = load(c);
+    const __m256d vc = LoadLanes<kMasked>(c, mask);
     p = SettledStep<kSettle>(p, vc, f[2], m, u);
     any = _mm256_or_pd(any, u);
     nc = SettledStep<kSettle>(vc, p, f[5], m, u);
@@ -589,9 +596,9 @@ ZV_AVX2_INLINE bool ReflectGroup(double* a, double* b, double* c, const __m256d*
   any = _mm256_or_pd(any, u);
   if (_mm256_movemask_pd(any)) [[unlikely]]
     return false;
-  store(a, na);
-  store(b, nb);
-  if (c != nullptr) store(c, nc);
+  StoreLanes<kMasked>(a, mask, na);
+  StoreLanes<kMasked>(b, mask, nb);
+  if (c != nullptr) StoreLanes<kMasked>(c, mask, nc);
   return true;
 }
 #endif
