@@ -2,20 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
-#include <QThread>
-#include <QThreadPool>
 #include <algorithm>
-#include <cmath>
-#include <latch>
 
 namespace zv {
 
@@ -246,63 +240,12 @@ QPoint GridWidget::CellAt(const QPoint& pos) const {
   return QPoint(c, r);
 }
 
-namespace {
-
-int gPaintThreads = 0;
-
-// The threads' own font engines: glyph caches are per engine and not shared
-// between threads, so each painting thread draws with a raw font it made.
-const QRawFont& ThreadRawFont(const QString& fontKey) {
-  thread_local QString key;
-  thread_local QRawFont font;
-  if (key != fontKey || !font.isValid()) {
-    QFont f;
-    f.fromString(fontKey);
-    font = QRawFont::fromFont(f);
-    key = fontKey;
-  }
-  return font;
-}
-
-// Below this many pixels one painter is quicker than handing out bands.
-constexpr qint64 kBandedPixels = 250000;
-
-// The threads that paint bands, shared by all grids. They stay a minute after
-// their last band, keeping their glyph caches for the next passes; the pool
-// goes with the application, while the fonts are still there.
-QThreadPool* g_bandPool = nullptr;
-QThreadPool& BandPool() {
-  if (!g_bandPool) {
-    g_bandPool = new QThreadPool;
-    g_bandPool->setExpiryTimeout(60000);
-    qAddPostRoutine([] {
-      delete g_bandPool;
-      g_bandPool = nullptr;
-    });
-  }
-  return *g_bandPool;
-}
-
-}  // namespace
-
-void GridWidget::SetPaintThreads(int threads) { gPaintThreads = std::max(0, threads); }
-
 void GridWidget::paintEvent(QPaintEvent* event) {
   ++paintCount_;
   QPainter p(viewport());
-  if (!rawFont_.isValid()) rawFont_ = QRawFont::fromFont(font());
-  PaintList& list = list_;
   const QRect area = event->rect();
-  list.area = area;
-  list.ops.clear();
-  list.clippedTexts = false;
-  list.lines.clear();
-  list.rowSpan.clear();
-  for (int ink = 0; ink < 2; ++ink) {
-    list.glyphs[ink].clear();
-    list.positions[ink].clear();
-    list.rowGlyphStart[ink].clear();
-  }
+  p.fillRect(area, kCellColor);
+  p.setFont(font());
 
   const int lw = model_.GridLineWidth();
   const int vw = viewport()->width();
@@ -340,31 +283,29 @@ void GridWidget::paintEvent(QPaintEvent* event) {
 
   // The texts that fit their cells are collected as glyphs, one run per ink,
   // and drawn together after the cells: one call instead of one per cell.
-  // A text that does not fit is drawn in its place, clipped to its cell.
+  // A text that does not fit is drawn at once, clipped to its cell.
   const int ascent = QFontMetrics(font()).ascent();
+  QVector<quint32> glyphs[2];
+  QVector<QPointF> positions[2];
   auto writeText = [&](const QRect& cell, int x, int top, const std::string& text, int ink) {
     if (text.empty()) return;
     const PreparedText& prepared = Prepare(text);
     if (!prepared.complex && x + prepared.width <= cell.right() + 1) {
       const QPointF origin(x, top + ascent);
-      list.glyphs[ink] += prepared.glyphs;
-      for (const QPointF& offset : prepared.offsets) list.positions[ink].append(origin + offset);
+      glyphs[ink] += prepared.glyphs;
+      for (const QPointF& offset : prepared.offsets) positions[ink].append(origin + offset);
       return;
     }
-    list.clippedTexts = true;
-    list.ops.push_back({PaintOp::ClippedText, ink, cell, QColor(), QPoint(x, top + ascent),
-                        QString::fromStdString(text)});
-  };
-  auto fill = [&](const QRect& r, const QColor& c) {
-    list.ops.push_back({PaintOp::Fill, 0, r, c, QPoint(), QString()});
+    p.save();
+    p.setClipRect(cell);
+    p.setPen(ink == 0 ? kTextColor : kHighlightText);
+    p.drawText(x, top + ascent, QString::fromStdString(text));
+    p.restore();
   };
 
   if (handler_) handler_->BeginPaint();
   for (const Span& row : rows) {
     if (row.start > area.bottom() || row.start + row.size + lw <= area.top()) continue;
-    list.rowGlyphStart[0].push_back(int(list.glyphs[0].size()));
-    list.rowGlyphStart[1].push_back(int(list.glyphs[1].size()));
-    list.rowSpan.push_back({row.start, row.start + row.size + lw});
     for (const Span& col : cols) {
       if (col.start > area.right() || col.start + col.size + lw <= area.left()) continue;
       const QRect cell(col.start, row.start, col.size, row.size);
@@ -378,7 +319,7 @@ void GridWidget::paintEvent(QPaintEvent* event) {
       if (defaultDrawing) {
         const bool highlight = selected && !current;
         // The viewport is white already; only other cells are filled.
-        if (fixed || highlight) fill(cell, fixed ? kFixedColor : kHighlight);
+        if (fixed || highlight) p.fillRect(cell, fixed ? kFixedColor : kHighlight);
         writeText(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index),
                   highlight ? 1 : 0);
       }
@@ -388,7 +329,7 @@ void GridWidget::paintEvent(QPaintEvent* event) {
         // A white fill over the white viewport needs no pixels, unless the
         // grid's own painting has coloured the cell already.
         if (look.fill != kCellColor || (defaultDrawing && (fixed || (selected && !current))))
-          fill(cell, look.fill);
+          p.fillRect(cell, look.fill);
         if (look.text)
           writeText(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index), 0);
         if (look.doubleUnderline) {
@@ -397,18 +338,33 @@ void GridWidget::paintEvent(QPaintEvent* event) {
           const int x1 = cell.left() + 2;
           const int x2 = cell.right() + 1 - 2;
           const int bottom = cell.bottom() + 1;
-          fill(QRect(x1, bottom - 3, x2 - x1, 2), kRed);
+          p.fillRect(x1, bottom - 3, x2 - x1, 2, kRed);
         }
       }
-      if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused))
-        list.ops.push_back({PaintOp::Focus, 0, cell, QColor(), QPoint(), QString()});
+      if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused)) {
+        // A dotted rectangle just inside the cell, as grids draw their focus.
+        p.save();
+        QPen pen(kTextColor, 1, Qt::DotLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cell.adjusted(1, 1, -2, -2));
+        p.restore();
+      }
     }
   }
-  list.rowGlyphStart[0].push_back(int(list.glyphs[0].size()));
-  list.rowGlyphStart[1].push_back(int(list.glyphs[1].size()));
 
-  // The grid lines: right of every column and below every row, dark where
-  // they bound header cells.
+  for (int ink = 0; ink < 2; ++ink) {
+    if (glyphs[ink].isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    run.setGlyphIndexes(glyphs[ink]);
+    run.setPositions(positions[ink]);
+    p.setPen(ink == 0 ? kTextColor : kHighlightText);
+    p.drawGlyphRun(QPointF(0, 0), run);
+  }
+
+  // The grid lines, one stroke per line: right of every column and below
+  // every row, dark where they bound header cells.
   if (lw > 0 && !cols.empty() && !rows.empty()) {
     const int fixedBottom = model_.FixedRows() > 0 && rows.size() >= std::size_t(model_.FixedRows())
                                 ? rows[std::size_t(model_.FixedRows()) - 1].start +
@@ -427,24 +383,19 @@ void GridWidget::paintEvent(QPaintEvent* event) {
     for (const Span& col : cols) {
       const int x = col.start + col.size;
       const bool fixedCol = col.index < model_.FixedCols();
-      if (fixedVert) list.lines.push_back({QRect(x, 0, lw, fixedBottom), kFixedLineColor});
+      if (fixedVert) p.fillRect(x, 0, lw, fixedBottom, kFixedLineColor);
       if (fixedCol ? fixedVert : vert)
-        list.lines.push_back({QRect(x, fixedBottom, lw, gridBottom - fixedBottom),
-                              fixedCol ? kFixedLineColor : kLineColor});
+        p.fillRect(x, fixedBottom, lw, gridBottom - fixedBottom,
+                   fixedCol ? kFixedLineColor : kLineColor);
     }
     for (const Span& row : rows) {
       const int y = row.start + row.size;
       const bool fixedRow = row.index < model_.FixedRows();
-      if (fixedHorz) list.lines.push_back({QRect(0, y, fixedRight, lw), kFixedLineColor});
+      if (fixedHorz) p.fillRect(0, y, fixedRight, lw, kFixedLineColor);
       if (fixedRow ? fixedHorz : horz)
-        list.lines.push_back({QRect(fixedRight, y, gridRight - fixedRight, lw),
-                              fixedRow ? kFixedLineColor : kLineColor});
+        p.fillRect(fixedRight, y, gridRight - fixedRight, lw,
+                   fixedRow ? kFixedLineColor : kLineColor);
     }
-  }
-
-  if (!DrawInBands(p, list, event->region())) {
-    p.setFont(font());
-    Draw(p, list, area, rawFont_);
   }
 
   // Where a dragged header line would land.
@@ -465,124 +416,13 @@ void GridWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
-void GridWidget::Draw(QPainter& p, const PaintList& list, const QRect& band, const QRawFont& font) {
-  p.fillRect(list.area & band, kCellColor);
-  const int top = band.top();
-  const int bottom = band.bottom();
-  auto inBand = [&](const QRect& r) { return r.top() <= bottom && r.bottom() >= top; };
-  for (const PaintOp& op : list.ops) {
-    if (!inBand(op.rect)) continue;
-    switch (op.kind) {
-      case PaintOp::Fill:
-        p.fillRect(op.rect, op.color);
-        break;
-      case PaintOp::ClippedText:
-        p.save();
-        p.setClipRect(op.rect, Qt::IntersectClip);
-        p.setPen(op.ink == 0 ? kTextColor : kHighlightText);
-        p.drawText(op.origin, op.text);
-        p.restore();
-        break;
-      case PaintOp::Focus: {
-        // A dotted rectangle just inside the cell, as grids draw their focus.
-        p.save();
-        p.setPen(QPen(kTextColor, 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(op.rect.adjusted(1, 1, -2, -2));
-        p.restore();
-        break;
-      }
-    }
-  }
-  // The rows of cells within the band hold one contiguous stretch of glyphs.
-  std::size_t first = 0;
-  while (first < list.rowSpan.size() && list.rowSpan[first].second <= top) ++first;
-  std::size_t last = first;
-  while (last < list.rowSpan.size() && list.rowSpan[last].first <= bottom) ++last;
-  for (int ink = 0; ink < 2; ++ink) {
-    if (list.rowGlyphStart[ink].empty()) continue;
-    const int from = list.rowGlyphStart[ink][first];
-    const int to = list.rowGlyphStart[ink][last];
-    if (to <= from) continue;
-    QGlyphRun run;
-    run.setRawFont(font);
-    if (from == 0 && to == list.glyphs[ink].size()) {
-      run.setGlyphIndexes(list.glyphs[ink]);
-      run.setPositions(list.positions[ink]);
-    } else {
-      run.setRawData(list.glyphs[ink].constData() + from, list.positions[ink].constData() + from,
-                     to - from);
-    }
-    p.setPen(ink == 0 ? kTextColor : kHighlightText);
-    p.drawGlyphRun(QPointF(0, 0), run);
-  }
-  for (const auto& [rect, color] : list.lines)
-    if (inBand(rect)) p.fillRect(rect, color);
-}
-
-bool GridWidget::DrawInBands(QPainter& p, const PaintList& list, const QRegion& region) {
-  int threads = gPaintThreads > 0 ? gPaintThreads : std::min(QThread::idealThreadCount(), 8);
-  if (threads <= 1 || list.clippedTexts ||
-      qint64(list.area.width()) * list.area.height() < kBandedPixels)
-    return false;
-  // Only a raster painter on an image, moved by whole pixels, can be shared:
-  // the bands are painted into that image's pixels by painters of their own.
-  QPaintEngine* engine = p.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster) return false;
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return false;
-  auto* image = static_cast<QImage*>(device);
-  const QTransform t = p.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-      t.dy() != std::floor(t.dy()) || image->devicePixelRatio() != 1.0 || image->isNull())
-    return false;
-  const QPoint offset(int(t.dx()), int(t.dy()));
-  // What this pass may touch, in the viewport's coordinates: the painted
-  // region within the painter's own clip (the part of the window that is the
-  // viewport's and not covered).
-  QRegion clip = region;
-  const QRegion system = engine->systemClip();
-  if (!system.isEmpty()) clip &= system.translated(-offset);
-  if (p.hasClipping()) clip &= p.clipRegion();
-  if (clip.isEmpty()) return true;
-
-  QThreadPool& pool = BandPool();
-  if (pool.maxThreadCount() < threads - 1) pool.setMaxThreadCount(threads - 1);
-  const QString fontKey = font().toString();
-  const QRect bounds = clip.boundingRect();
-  const int bandHeight = (bounds.height() + threads - 1) / threads;
-  uchar* bits = const_cast<uchar*>(image->constBits());
-  const QSize size = image->size();
-  const qsizetype bpl = image->bytesPerLine();
-  const QImage::Format format = image->format();
-  auto paintBand = [&, bits](int k, bool ownFont) {
-    const QRect band(bounds.left(), bounds.top() + k * bandHeight, bounds.width(), bandHeight);
-    const QRegion bandClip = clip & band;
-    if (bandClip.isEmpty()) return;
-    QImage target(bits, size.width(), size.height(), bpl, format);
-    QPainter q(&target);
-    q.translate(offset);
-    q.setClipRegion(bandClip);
-    Draw(q, list, band & bounds, ownFont ? ThreadRawFont(fontKey) : rawFont_);
-  };
-  std::latch done(threads - 1);
-  for (int k = 1; k < threads; ++k)
-    pool.start([&, k] {
-      paintBand(k, true);
-      done.count_down();
-    });
-  paintBand(0, false);
-  done.wait();
-  ++parallelPaintCount_;
-  return true;
-}
-
 const GridWidget::PreparedText& GridWidget::Prepare(const std::string& text) {
   auto it = textCache_.find(text);
   if (it != textCache_.end()) return it->second;
   // The cache holds the texts of a few screens; it starts afresh when it grows
   // beyond that (a big matrix refreshed many times).
   if (textCache_.size() > 40000) textCache_.clear();
+  if (!rawFont_.isValid()) rawFont_ = QRawFont::fromFont(font());
   PreparedText prepared;
   const QString s = QString::fromStdString(text);
   const QList<quint32> indexes = rawFont_.glyphIndexesForString(s);

@@ -16,12 +16,10 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "Fund/StringGrid.h"
 
 class QLineEdit;
-class QPainter;
 
 namespace zv {
 
@@ -100,14 +98,7 @@ class GridWidget : public QAbstractScrollArea {
 
   // Number of paint passes so far (tests and the timing tool read it).
   std::uint64_t PaintCount() const { return paintCount_; }
-  // Paint passes whose pixels were written by several threads at once.
-  std::uint64_t ParallelPaintCount() const { return parallelPaintCount_; }
   QLineEdit* Editor() const { return editor_; }
-
-  // How many threads may share one large paint pass (bands of the viewport,
-  // each painted by its own painter); 0 (the default) chooses from the cores,
-  // 1 paints on the GUI thread alone. The pixels are the same either way.
-  static void SetPaintThreads(int threads);
 
   // The font the cells are written in: fixed pitch, less than 8 pixels a
   // character, since the documents size columns as 8 pixels a character and
@@ -166,45 +157,11 @@ class GridWidget : public QAbstractScrollArea {
   };
   const PreparedText& Prepare(const std::string& text);
 
-  // What one paint pass draws, gathered on the GUI thread (where the model and
-  // the handler are asked) and then drawn, by one painter or by several in
-  // bands. Drawn in this order: the background, the cell operations as the
-  // cells came, the texts that fit their cells (one glyph run per ink), the
-  // grid lines.
-  struct PaintOp {
-    enum Kind : std::uint8_t { Fill, ClippedText, Focus } kind;
-    int ink;  // ClippedText: 0 black, 1 highlight text
-    QRect rect;
-    QColor color;
-    QPoint origin;  // ClippedText: the baseline start
-    QString text;
-  };
-  struct PaintList {
-    QRect area;
-    std::vector<PaintOp> ops;
-    bool clippedTexts = false;
-    QVector<quint32> glyphs[2];
-    QVector<QPointF> positions[2];
-    // Per ink, the glyphs of grid row k (in the order the rows are painted)
-    // start at rowGlyphStart[ink][k]; rowSpan[k] is that row's y range.
-    std::vector<int> rowGlyphStart[2];
-    std::vector<std::pair<int, int>> rowSpan;
-    std::vector<std::pair<QRect, QColor>> lines;
-  };
-  // Draws the part of the list within band (viewport coordinates; the painter
-  // already clips to it) with the given font of the painter's thread.
-  static void Draw(QPainter& p, const PaintList& list, const QRect& band, const QRawFont& font);
-  // Draws the list in bands on several threads straight into the image the
-  // painter paints on; false when that image cannot be reached.
-  bool DrawInBands(QPainter& p, const PaintList& list, const QRegion& region);
-
   TStringGrid& model_;
   GridHandler* handler_;
   QLineEdit* editor_ = nullptr;
   std::uint64_t seenRevision_ = ~std::uint64_t{0};
   std::uint64_t paintCount_ = 0;
-  std::uint64_t parallelPaintCount_ = 0;
-  PaintList list_;  // kept between passes so its buffers are reused
   State state_ = State::Normal;
   // The moving corner of the selected block; the focused cell is the fixed one.
   std::int32_t anchorCol_ = 1;

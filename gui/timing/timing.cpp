@@ -7,9 +7,6 @@
 //     (the median of several rounds), and the same in a full-HD window, with
 //     the time of one scroll step.
 // Run it on the platform to be measured (xvfb-run, or QT_QPA_PLATFORM=offscreen).
-// With --show SECONDS it then shows a window of three grids (text view with a
-// selected block and the focus, a simplex tableau with a marked row, the
-// structure view) for that long, to be looked at or captured.
 
 #include <time.h>
 #include <unistd.h>
@@ -18,13 +15,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHBoxLayout>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -90,73 +85,12 @@ class DocumentGrid : public zv::GridHandler {
   std::vector<std::int32_t> basic;
 };
 
-// A simplex tableau: columns 1 and 3 are unit columns of rows 2 and 1.
-std::unique_ptr<zv::TMatrix> SimplexDocument() {
-  auto store = std::make_unique<zv::TMassiv>(3, 5);
-  const double v[3][5] = {{0, 2.5, 1, -1, 4}, {1, 0.5, 0, 3, 6}, {0, -2, 0, 1.25, 7}};
-  for (std::int32_t i = 1; i <= 3; ++i)
-    for (std::int32_t j = 1; j <= 5; ++j)
-      store->SetElement(i, j, zv::Real(static_cast<zv::Extended>(v[i - 1][j - 1])));
-  zv::Context& c = zv::context();
-  c.CreateMode = zv::crPlanResult;
-  c.Loading = false;
-  c.PlanResultCaption = "SIMPLEX";
-  c.PlanResultStore = store.release();
-  auto d = zv::TMatrix::Create();
-  d->SimplMet = true;
-  d->ToggleMark(false, 2, false, true);
-  d->RefreshGrid(true);
-  return d;
-}
-
-void ShowGrids(zv::TMatrix& big, double seconds) {
-  big.ClearMarks(true, true);
-  big.SGrid.SetTopRow(1);
-  big.SGrid.SetLeftCol(1);
-  big.SGrid.FocusCell(3, 4);
-  big.SGrid.SetSelection({3, 4, 6, 9});
-  big.RefreshGrid(true);
-  std::unique_ptr<zv::TMatrix> simplex = SimplexDocument();
-  std::unique_ptr<zv::TMatrix> structure = BigDocument();
-  structure->FildHeight = 5;
-  structure->FildWidth = 5;
-  structure->ToggleMark(true, 7, false, true);
-  structure->SGrid.SetSelection({2, 2, 4, 3});
-  structure->RefreshGrid(true);
-  DocumentGrid h1(big), h2(*simplex), h3(*structure);
-  QWidget window;
-  auto* layout = new QHBoxLayout(&window);
-  auto* g1 = new zv::GridWidget(big.SGrid, &h1);
-  auto* g2 = new zv::GridWidget(simplex->SGrid, &h2);
-  auto* g3 = new zv::GridWidget(structure->SGrid, &h3);
-  layout->addWidget(g1, 3);
-  layout->addWidget(g2, 2);
-  layout->addWidget(g3, 2);
-  window.setGeometry(0, 0, 1900, 1060);
-  window.show();
-  window.activateWindow();
-  g1->setFocus();
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < seconds * 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-  std::printf("shown grids, passes painted in bands: %llu/%llu, %llu/%llu, %llu/%llu\n",
-              static_cast<unsigned long long>(g1->ParallelPaintCount()),
-              static_cast<unsigned long long>(g1->PaintCount()),
-              static_cast<unsigned long long>(g2->ParallelPaintCount()),
-              static_cast<unsigned long long>(g2->PaintCount()),
-              static_cast<unsigned long long>(g3->ParallelPaintCount()),
-              static_cast<unsigned long long>(g3->PaintCount()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceMain;
   sinceMain.start();
   QApplication app(argc, argv);
-  // ZV_PAINT_THREADS=N measures the painting on N threads (1: the GUI thread alone).
-  if (const char* threads = std::getenv("ZV_PAINT_THREADS"))
-    zv::GridWidget::SetPaintThreads(std::atoi(threads));
   zv::QtDesktop desktop;
   zv::SetDesktop(&desktop);
 
@@ -243,9 +177,6 @@ int main(int argc, char** argv) {
   std::printf("grid 104 x 105, every cell visible (%d x %d pixels, last cell %s):\n",
               doc->SGrid.TotalWidth(), doc->SGrid.TotalHeight(),
               last == QPoint(105, 104) ? "painted" : "NOT visible");
-  std::printf("  passes painted in bands on several threads: %llu of %llu\n",
-              static_cast<unsigned long long>(grid.ParallelPaintCount()),
-              static_cast<unsigned long long>(grid.PaintCount()));
   std::printf("  RefreshGrid(resize):            %.2f ms (median of %zu)\n", Median(refresh),
               refresh.size());
   std::printf("  full paint, texts:              %.2f ms\n", Median(paintPlain));
@@ -255,7 +186,6 @@ int main(int argc, char** argv) {
   std::printf("  RefreshGrid + paint:            %.2f ms\n", Median(refresh) + Median(screenPaint));
   std::printf("  scrolling one line + paint:     %.2f ms (median of %zu steps)\n",
               Median(scrollPaint), scrollPaint.size());
-  if (argc >= 3 && std::string(argv[1]) == "--show") ShowGrids(*doc, std::stod(argv[2]));
   zv::SetDesktop(nullptr);
   return 0;
 }
