@@ -47,22 +47,26 @@ void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Ext
 // How the vector kernels stay exact.
 //
 // An element value is a double with at most 40 significant bits between
-// 2^-128 and 2^128. The kernels form a sum of products V = sum of f_k x_k
-// (one or two terms, or a multiple added to an element) as follows: each
-// product f x is split exactly into p + e, p = round53(f x) (a plain multiply,
-// which must stay rounded on its own) and e = f x - p (a fused
-// multiply-subtract); then hi = (sum of the p) + (sum of the e) in double.
-// When no p is much larger than |hi| (no large cancellation; the allowed gap
-// depends on the number of terms), hi is within a few units of its 53rd bit
-// of V. The Extended form gives T, the same sum with every operation rounded
-// to 64 bits, which is within a few more such units of V. The narrowing
-// rounds T to nearest on 40 bits, ties away from zero (up on the first
-// dropped bit). So T and hi round alike unless the 13 low bits of hi are
-// within those few units (the window) of the midpoint pattern 0x1000; away
-// from a midpoint the narrowing of hi is: add 0x1000, clear the 13 low bits.
-// A lane whose hi is too near a midpoint, whose products cancel too much, or
-// whose |hi| is outside [2^-127, 2^127) (where the narrowing flushes to zero
-// or overflows) is done again by the element-by-element form, which then
+// 2^-128 and 2^128. The kernels form V, a multiple added to an element
+// (y + f x) or a sum of two products (x a + y b), in double arithmetic as hi:
+// y + f x as one fused multiply-add (rounded once); x a + y b by splitting
+// each product exactly into p + e, p = round53(x a) (a plain multiply, which
+// must stay rounded on its own) and e = x a - p (a fused multiply-subtract),
+// then hi = (p1 + p2) + (e1 + e2). When no term is much larger than |hi| (no
+// large cancellation; the allowed gap depends on the form), hi is within a
+// unit or two of its 53rd bit of V. The Extended form gives T, the same sum
+// with every operation rounded to 64 bits, which is within a fraction of such
+// a unit (a few for two products) of V. The narrowing rounds T to nearest on
+// 40 bits, ties away from zero (up on the first dropped bit). So T and hi
+// round alike unless the 13 low bits of hi are within those few units (the
+// window) of the midpoint pattern 0x1000; away from a midpoint the narrowing
+// of hi is: add 0x1000, clear the 13 low bits. Where V is itself a double
+// (the split products and a two-sum have no rest), hi = V = T and the window
+// does not matter: the kernels settle such lanes in vector form (the
+// difference of two elements of nearby exponents is one of them, and lands on
+// a midpoint often). A lane still in doubt, with too large a cancellation,
+// or whose |hi| is outside [2^-127, 2^127) (where the narrowing flushes to
+// zero or overflows) is done again by the element-by-element form, which then
 // also raises the faults.
 #define ZV_AVX2 __attribute__((target("avx2,fma")))
 #define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
@@ -330,12 +334,15 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
 // of group g); the sums up to it are stored in y, with the old values in
 // those lanes. The groups are separate variables so that they stay in
 // registers.
-template <int G, bool kNegate, bool kInRange>
+// With kMasked (G = 1) only the lanes of `mask`: the others read zeros,
+// which are safe and give zeros.
+template <int G, bool kNegate, bool kInRange, bool kMasked = false>
 ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
                                         std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
-                                        const Masks& m, unsigned& redo) {
+                                        const Masks& m, unsigned& redo, __m256i mask) {
+  static_assert(!kMasked || G == 1);
   static_assert(G == 1 || G == 4);
-  __m256d a0 = _mm256_loadu_pd(py), a1, a2, a3;
+  __m256d a0 = LoadLanes<kMasked>(py, mask), a1, a2, a3;
   if constexpr (G == 4) {
     a1 = _mm256_loadu_pd(py + 4);
     a2 = _mm256_loadu_pd(py + 8);
@@ -347,7 +354,8 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
     const __m256d vf = _mm256_set1_pd(fk);
     const double* xk = px + k * stride;
     __m256d u0, u1, u2, u3;
-    const __m256d n0 = MultipleStep<false, kInRange>(a0, _mm256_loadu_pd(xk), vf, vf, m, u0);
+    const __m256d n0 =
+        MultipleStep<false, kInRange>(a0, LoadLanes<kMasked>(xk, mask), vf, vf, m, u0);
     __m256d n1, n2, n3, any = u0;
     if constexpr (G == 4) {
       n1 = MultipleStep<false, kInRange>(a1, _mm256_loadu_pd(xk + 4), vf, vf, m, u1);
@@ -358,7 +366,7 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
     // The running sums go on with the rounded values at once; the check
     // stays off that chain of dependences and almost never stops the run.
     if (_mm256_movemask_pd(any)) [[unlikely]] {
-      _mm256_storeu_pd(py, _mm256_blendv_pd(n0, a0, u0));
+      StoreLanes<kMasked>(py, mask, _mm256_blendv_pd(n0, a0, u0));
       redo = unsigned(_mm256_movemask_pd(u0));
       if constexpr (G == 4) {
         _mm256_storeu_pd(py + 4, _mm256_blendv_pd(n1, a1, u1));
@@ -376,7 +384,7 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
       a3 = n3;
     }
   }
-  _mm256_storeu_pd(py, a0);
+  StoreLanes<kMasked>(py, mask, a0);
   if constexpr (G == 4) {
     _mm256_storeu_pd(py + 4, a1);
     _mm256_storeu_pd(py + 8, a2);
@@ -388,12 +396,14 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
 // G groups of y (4 G elements) kept in registers over all the terms; the
 // rare lanes to redo are done between runs, so that no call in the run
 // disturbs its registers.
-template <int G, bool kNegate, bool kInRange>
+template <int G, bool kNegate, bool kInRange, bool kMasked = false>
 ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
-                                  std::ptrdiff_t stride, std::int32_t count, const Masks& m) {
+                                  std::ptrdiff_t stride, std::int32_t count, const Masks& m,
+                                  __m256i mask = __m256i{}) {
   std::int32_t k = 0;
   unsigned redo = 0;
-  while ((k = ProductsRun<G, kNegate, kInRange>(py, pf, px, stride, k, count, m, redo)) < count) {
+  while ((k = ProductsRun<G, kNegate, kInRange, kMasked>(py, pf, px, stride, k, count, m, redo,
+                                                         mask)) < count) {
     FinishLanes<false>(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
     ++k;
   }
@@ -411,11 +421,11 @@ ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff
     ProductsBlock<4, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
   for (; j + 4 <= n; j += 4)
     ProductsBlock<1, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
-  for (; j < n; ++j)
-    for (std::int32_t k = 0; k < count; ++k) {
-      const Extended fk = kNegate ? -Extended(f[k]) : Extended(f[k]);
-      y[j] = Real(fk * Extended(x[k * stride + j]) + Extended(y[j]));
-    }
+  if (j < n) {
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    ProductsBlock<1, kNegate, kInRange, true>(py + j, pf, px + j, stride, count, m, mask);
+  }
 }
 
 // y / d: the double quotient q is within half a unit of its 53rd bit of the
