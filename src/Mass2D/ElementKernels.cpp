@@ -589,7 +589,7 @@ template <bool kMasked, bool kSettle>
 ZV_AVX2_INLINE bool ReflectGroup(double* a, double* b, double* c, const __m256d* f, bool unitFirst,
                                  bool unitLast, const Masks& m, __m256i mask, __m256d& p) {
   const __m256d va = LoadLanes<kMasked>(a, mask), vb = LoadLanes<kMasked>(b, mask);
-  __m256d u, any, nc;
+  __m256d u, any, nc = _mm256_setzero_pd();
   p = unitFirst ? SettledStep<kSettle>(va, vb, f[1], m, any)
                 : TwoStep<kSettle>(f[0], va, f[1], vb, m, any);
   if (c != nullptr) {

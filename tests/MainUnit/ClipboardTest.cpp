@@ -98,7 +98,9 @@ TEST(ClipboardImport, SurvivesAnyBytes) {
     std::string text;
     for (int k = length(random); k > 0; --k) text += char(byte(random));
     auto m = ClipboardMatrix(text);
-    if (m) EXPECT_LE(std::int64_t(m->mRow()) * m->nCol(), MaxElements);
+    if (m) {
+      EXPECT_LE(std::int64_t(m->mRow()) * m->nCol(), MaxElements);
+    }
   }
   EXPECT_NE(ClipboardMatrix("-1\t+2\r.5\t3e2"), nullptr);
 }
