@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "Fund/Desktop.h"
 #include "Formulas/Calculation.h"
+#include "Formulas/Formula.h"
+#include "Fund/Desktop.h"
 #include "Fund/NumberText.h"
 #include "MainUnit/Clipboard.h"
 #include "Mass2D/Context.h"
@@ -17,10 +18,11 @@ namespace zv {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
+// A view shows the document whose caption its own caption names from the
+// seventh character on ("Left  ", "Right " and "Trnsf " are six long).
+bool ShowsDocument(const TMatrix* view, const TMatrix* document) {
+  return view && document && view->Caption.size() >= 6 &&
+         view->Caption.compare(6, std::string::npos, document->Caption) == 0;
 }
 
 std::string SizeText(const TMassiv* m) {
@@ -33,7 +35,7 @@ bool Built(const std::string& name) {
       "New2",         "MarkHorLine", "MarkVertLine", "MarkAll",    "PutMatrCap",
       "TransfMatrix", "LeftFactor",  "RightFactor",  "MnPanelCom", "AutoWidthSB",
       "TransPanSB",   "Exit1",       "Tile1",        "Cascade1",   "Close1",
-      "ArrangeAll1",  "About1",      "Undo",         "Redo",        "CalcFormula"};
+      "ArrangeAll1",  "About1",      "Undo",         "Redo",       "CalcFormula"};
   return built.count(name) > 0;
 }
 
@@ -107,8 +109,9 @@ TMatrix* Tsimply::CreateMatrixWindow(TCreateMode mode, TMatrix* source) {
   try {
     raw->FormCreate();
   } catch (...) {
-    children_.erase(std::find_if(children_.begin(), children_.end(),
-                                 [raw](const Child& child) { return child.document.get() == raw; }));
+    children_.erase(std::find_if(children_.begin(), children_.end(), [raw](const Child& child) {
+      return child.document.get() == raw;
+    }));
     throw;
   }
   Activate(raw);
@@ -163,7 +166,7 @@ void Tsimply::ViewClosed(TMatrix& closing) {
   // are recognised by their caption, which names the document they show.)
   for (TMatrixKind kind : {mkLeft, mkRight, mkTrnsf}) {
     TMatrix* view = ViewSlot(kind);
-    if (view && view->Caption.size() >= 6 && view->Caption.substr(6) == closing.Caption) {
+    if (ShowsDocument(view, &closing)) {
       ViewSlot(kind) = nullptr;
       CloseChild(view);
     }
@@ -185,18 +188,18 @@ TMatrix* Tsimply::FindMatrixByName(const std::string& name) {
   std::string wanted = name;
   if (!wanted.empty() && (wanted.back() == '%' || wanted.back() == '{' || wanted.back() == '}'))
     wanted.pop_back();
-  wanted = Upper(wanted);
+  wanted = UpperAscii(wanted);
   for (const auto& c : children_) {
     TMatrix* d = c.document.get();
-    if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && Upper(d->Name()) == wanted) return d;
+    if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && UpperAscii(d->Name()) == wanted) return d;
   }
   return nullptr;
 }
 
 bool Tsimply::NameInUse(const TMatrix* window, const std::string& name) {
-  const std::string wanted = Upper(window ? window->Name() : HeaderName(name));
+  const std::string wanted = UpperAscii(window ? window->Name() : HeaderName(name));
   for (const auto& c : children_)
-    if (c.document.get() != window && Upper(c.document->Name()) == wanted) return true;
+    if (c.document.get() != window && UpperAscii(c.document->Name()) == wanted) return true;
   return false;
 }
 
@@ -224,9 +227,7 @@ bool Tsimply::AnyUnsaved() const {
 // ---- views ----
 
 bool Tsimply::ViewBelongsToActive(TMatrixKind kind) const {
-  const TMatrix* view = View(kind);
-  return view && active_ && view->Caption.size() >= 6 &&
-         view->Caption.substr(6) == active_->Caption;
+  return ShowsDocument(View(kind), active_);
 }
 
 void Tsimply::CloseView(TMatrixKind kind) {
@@ -342,12 +343,10 @@ void Tsimply::UpdateCommands() {
   openFilter_ = children_.size() > 1 ? mainmsg::OpenFilterSingle : mainmsg::OpenFilterAll;
   if (!active_) return;
   const TMatrix& d = *active_;
-  const bool M = true;
   const bool O = d.Kind == mkOrdinary || d.Kind == mkBuffer;
   const bool W = d.RegCalc == rcNoFormula || d.RecurentFormula;
   const bool N = !InEditMode(d);
   const bool R = !d.IntMatrix;
-  (void)R;
 
   for (const char* name :
        {"MarkHorLine", "MarkVertLine", "MarkAll", "PutMatrCap", "DrawMatrParam", "AutoWidthSB"})
