@@ -350,7 +350,7 @@ void Tsimply::UpdateCommands() {
 
   for (const char* name :
        {"MarkHorLine", "MarkVertLine", "MarkAll", "PutMatrCap", "DrawMatrParam", "AutoWidthSB"})
-    SetState(name, M);
+    SetState(name, true);  // any matrix document
   SetState("LeftFactor", d.LeftViewAllowed());
   SetState("RightFactor", d.RightViewAllowed());
   SetState("TransfMatrix", O);
