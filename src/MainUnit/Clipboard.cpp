@@ -12,20 +12,12 @@ namespace {
 
 constexpr std::size_t kMaxLine = 255;
 
-bool IsClipboardNumber(std::string field) {
-  if (ReadNumber(field)) return true;
-  const auto comma = field.find(',');
-  if (comma == std::string::npos) return false;
-  field[comma] = '.';
-  return ReadNumber(field).has_value();
-}
-
 // Number of fields of a line, or -1 when a field is no number.
 std::int32_t CountNumberFields(std::string_view rest) {
   std::int32_t count = 0;
   while (!rest.empty()) {
     const auto tab = rest.find('\t');
-    if (!IsClipboardNumber(std::string(rest.substr(0, tab)))) return -1;
+    if (!ReadTableField(std::string(rest.substr(0, tab)))) return -1;
     ++count;
     rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
   }

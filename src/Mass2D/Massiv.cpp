@@ -130,18 +130,6 @@ void CopyBlock(const TMassiv& source, TMassiv& destination, std::int32_t sourceC
                                             static_cast<std::int32_t>(sourceCol + b)));
 }
 
-namespace {
-
-std::optional<Extended> ReadField(std::string field) {
-  if (auto v = ReadNumber(field)) return v;
-  const auto comma = field.find(',');
-  if (comma == std::string::npos) return std::nullopt;
-  field[comma] = '.';
-  return ReadNumber(field);
-}
-
-}  // namespace
-
 std::unique_ptr<TMassiv> BuildClipboardMatrix(const std::vector<std::string>& lines,
                                               std::int32_t rows, std::int32_t cols) {
   auto m = std::make_unique<TMassiv>(rows, cols, 0);
@@ -151,7 +139,7 @@ std::unique_ptr<TMassiv> BuildClipboardMatrix(const std::vector<std::string>& li
       const auto tab = rest.find('\t');
       const std::string field(rest.substr(0, tab));
       rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
-      const auto value = ReadField(field);
+      const auto value = ReadTableField(field);
       if (!value) return m;
       if (k <= cols) m->SetElement(i, k, *value);
     }

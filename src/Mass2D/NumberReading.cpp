@@ -50,4 +50,12 @@ std::optional<Extended> ReadNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::optional<Extended> ReadTableField(std::string field) {
+  if (auto v = ReadNumber(field)) return v;
+  const auto comma = field.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  field[comma] = '.';
+  return ReadNumber(field);
+}
+
 }  // namespace zv

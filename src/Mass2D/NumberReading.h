@@ -15,4 +15,8 @@ namespace zv {
 // lies outside the extended range.
 std::optional<Extended> ReadNumber(std::string_view text);
 
+// A field of a clipboard table: a number as above, or, failing that, the same
+// text with its first "," read as ".".
+std::optional<Extended> ReadTableField(std::string field);
+
 }  // namespace zv

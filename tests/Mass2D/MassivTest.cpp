@@ -213,7 +213,9 @@ TEST(NumberReading, AcceptsDecimalNumbersOnly) {
   for (const auto& c : cases) {
     const auto v = ReadNumber(c.text);
     EXPECT_EQ(v.has_value(), c.ok) << '"' << c.text << '"';
-    if (v && c.ok) EXPECT_EQ(double(*v), c.value) << c.text;
+    if (v && c.ok) {
+      EXPECT_EQ(double(*v), c.value) << c.text;
+    }
   }
 }
 
