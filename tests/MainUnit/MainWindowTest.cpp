@@ -152,6 +152,31 @@ TEST_F(MainWindowTest, ViewsToggleAndCloseWithTheirDocument) {
   EXPECT_EQ(window->BufferWindow()->WindowState, TWindowState::wsMinimized);
 }
 
+TEST_F(MainWindowTest, F9RecalculatesAndShowsMatrixErrorsInAPlainBox) {
+  window->AppIdle();
+  TMatrix* a = NewMatrix("A", 2, 2);  // 1 2 / 2 3
+  TMatrix* d = NewMatrix("D = INV(A)", 2, 2);
+  ASSERT_NE(d->Formula, nullptr);
+  EXPECT_EQ(double(d->Massiv()->Element(1, 1)), -3.0);
+  a->Massiv()->SetElement(1, 1, 2.0L);  // 2 2 / 2 3: inverse 1.5 -1 / -1 1
+  window->Activate(d);
+  window->AppIdle();
+  ASSERT_TRUE(window->CommandState("CalcFormula").Enabled);
+  window->RunCommand("CalcFormula");
+  EXPECT_EQ(double(d->Massiv()->Element(1, 1)), 1.5);
+  EXPECT_TRUE(desktop.Messages.empty());
+
+  a->Massiv()->Clear();  // singular now
+  TMassiv* before = d->Massiv();
+  window->RunCommand("CalcFormula");
+  ASSERT_EQ(desktop.Messages.size(), 1u);
+  EXPECT_EQ(desktop.Messages[0].kind, MessageKind::Plain);
+  EXPECT_EQ(desktop.Messages[0].text, "   Вырожденная матрица!  ");  // no full stop here
+  EXPECT_EQ(d->Massiv(), before);
+  EXPECT_EQ(double(d->Massiv()->Element(1, 1)), 1.5);
+  EXPECT_FALSE(context().AbortAfterShow);
+}
+
 TEST_F(MainWindowTest, CancelledCreationShowsOneMessageAndLeavesNoWindow) {
   window->AppIdle();
   const auto before = window->Children().size();
