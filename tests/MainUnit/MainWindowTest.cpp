@@ -139,7 +139,7 @@ TEST_F(MainWindowTest, ViewsToggleAndCloseWithTheirDocument) {
 
   // A view of another document is replaced by one of the active document.
   window->RunCommand("TransfMatrix");
-  TMatrix* b = NewMatrix("B", 2, 2);
+  NewMatrix("B", 2, 2);
   window->RunCommand("TransfMatrix");
   ASSERT_NE(window->View(mkTrnsf), nullptr);
   EXPECT_EQ(window->View(mkTrnsf)->Caption, "Trnsf B");

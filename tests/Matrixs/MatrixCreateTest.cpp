@@ -135,7 +135,9 @@ TEST_P(RandomMatrix, DrawsWithinTheBounds) {
         EXPECT_GE(v, c.a);
         EXPECT_LT(v, c.b);
       }
-      if (c.symmetric) EXPECT_EQ(v, A.Element(j, i).AsDouble()) << i << "," << j;
+      if (c.symmetric) {
+        EXPECT_EQ(v, A.Element(j, i).AsDouble()) << i << "," << j;
+      }
       allEqual = allEqual && v == A.Element(1, 1).AsDouble();
     }
   }

@@ -643,8 +643,12 @@ TEST_F(NewWinDlgTest, OddTextsNeverBreakTheDialog) {
       ASSERT_TRUE(dlg.CheckBox1.Checked);
       ASSERT_FALSE(dlg.CheckBox3.Checked || dlg.CheckBox4.Checked);
     }
-    if (dlg.CheckBox4.Checked) ASSERT_TRUE(dlg.CheckBox3.Checked);
-    if (!dlg.Edit2.Enabled) ASSERT_EQ(dlg.Edit2.Text, dlg.Edit1.Text);
+    if (dlg.CheckBox4.Checked) {
+      ASSERT_TRUE(dlg.CheckBox3.Checked);
+    }
+    if (!dlg.Edit2.Enabled) {
+      ASSERT_EQ(dlg.Edit2.Text, dlg.Edit1.Text);
+    }
     ASSERT_EQ(dlg.FormulaControlsShown, dlg.RadioGroup1.Visible);
     ASSERT_GE(dlg.ComboBox1.SelStart, 0);
     ASSERT_GE(dlg.ComboBox1.SelLength, 0);
