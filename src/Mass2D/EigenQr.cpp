@@ -51,13 +51,16 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
     //   p := x h(i, k) + y h(i, k+1); p := p + z h(i, k+2);
     //   h(i, k+2) := h(i, k+2) - p r; h(i, k+1) := h(i, k+1) - p q;
     //   h(i, k) := h(i, k) - p;
-    // the rows are independent: the three columns are gathered into rows and
-    // done side by side.
+    // the rows are independent and are done side by side, the three columns
+    // read across the rows, or gathered into rows at the last columns.
     const TReflection columns{x.value(), y.value(),          z.value(),
                               kMinusOne, Negated(q.value()), Negated(r.value())};
-    {
-      const Index jmax = std::min(en, k + 3);
-      const Index count = jmax - colStart + 1;
+    const Index count = std::min(en, k + 3) - colStart + 1;
+    if (notlast && k + 3 <= h.stride()) {
+      // Each row holds the three columns side by side, with a fourth after
+      // them: the kernel works on the rows in place.
+      p = ReflectColumnsNarrowed(h.row(colStart, k), h.stride(), count, columns);
+    } else {
       Real *ca = work.a.data(), *cb = work.b.data(), *cc = work.c.data();
       for (Index t = 0; t < count; ++t) {
         const Real* hi = h.row(colStart + t, k);

@@ -580,37 +580,6 @@ ZV_AVX2_INLINE __m256d DifferenceStep(__m256d vy, __m256d vx, const Masks& m, __
   return _mm256_blendv_pd(windowed, plain, exact);
 }
 
-// Four elements of each line (with kMasked the lanes of `mask` only: the
-// others read zeros, which are safe and give zeros); false when some lane
-// must be done by the element-by-element form (nothing is stored then).
-// kSettle: each step settles its exact lanes; without it the first doubtful
-// lane gives up (the caller then tries again with kSettle).
-template <bool kMasked, bool kSettle>
-ZV_AVX2_INLINE bool ReflectGroup(double* a, double* b, double* c, const __m256d* f, bool unitFirst,
-                                 bool unitLast, const Masks& m, __m256i mask, __m256d& p) {
-  const __m256d va = LoadLanes<kMasked>(a, mask), vb = LoadLanes<kMasked>(b, mask);
-  __m256d u, any, nc = _mm256_setzero_pd();
-  p = unitFirst ? SettledStep<kSettle>(va, vb, f[1], m, any)
-                : TwoStep<kSettle>(f[0], va, f[1], vb, m, any);
-  if (c != nullptr) {
-    const __m256d vc = LoadLanes<kMasked>(c, mask);
-    p = SettledStep<kSettle>(p, vc, f[2], m, u);
-    any = _mm256_or_pd(any, u);
-    nc = SettledStep<kSettle>(vc, p, f[5], m, u);
-    any = _mm256_or_pd(any, u);
-  }
-  const __m256d nb = SettledStep<kSettle>(vb, p, f[4], m, u);
-  any = _mm256_or_pd(any, u);
-  const __m256d na =
-      unitLast ? DifferenceStep(va, p, m, u) : SettledStep<kSettle>(va, p, f[3], m, u);
-  any = _mm256_or_pd(any, u);
-  if (_mm256_movemask_pd(any)) [[unlikely]]
-    return false;
-  StoreLanes<kMasked>(a, mask, na);
-  StoreLanes<kMasked>(b, mask, nb);
-  if (c != nullptr) StoreLanes<kMasked>(c, mask, nc);
-  return true;
-}
 #endif
 
 // One element of each line by the element-by-element form; returns p.
@@ -625,47 +594,201 @@ Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r) {
   return p;
 }
 
+// The lanes of `lanes` (bit b: the elements a[b step], b[b step], c[b step])
+// by the element-by-element form; `last` gets the p of lane lastLane if it
+// is among them.
+__attribute__((noinline, cold)) void RedoReflection(Real* a, Real* b, Real* c, std::ptrdiff_t step,
+                                                    unsigned lanes, const TReflection& r,
+                                                    int lastLane, Real& last) {
+  for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+    if ((lanes & 1) == 0) continue;
+    const std::ptrdiff_t at = lane * step;
+    const Real p = ReflectOne(a[at], b[at], c != nullptr ? c + at : nullptr, r);
+    if (lane == lastLane) last = p;
+  }
+}
+
 #ifdef ZV_X86_KERNELS
-// Returns the number of elements done and the last p in `last`.
-ZV_AVX2 std::int32_t ReflectAvx2(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r,
-                                 Real& last) {
-  const __m256d f[6] = {_mm256_set1_pd(r.pa.AsDouble()), _mm256_set1_pd(r.pb.AsDouble()),
-                        _mm256_set1_pd(r.pc.AsDouble()), _mm256_set1_pd(r.ta.AsDouble()),
-                        _mm256_set1_pd(r.tb.AsDouble()), _mm256_set1_pd(r.tc.AsDouble())};
-  const bool unitFirst = r.pa.AsDouble() == 1.0, unitLast = r.ta.AsDouble() == -1.0;
-  const Masks m = MakeMasks();
+// Four lanes of each of the three lines (c unused without a third line).
+struct ReflectLanes {
+  __m256d a, b, c;
+};
+
+// The coefficients of a reflection in vector form.
+struct ReflectCoefficients {
+  explicit ZV_AVX2_INLINE ReflectCoefficients(const TReflection& r, bool third)
+      : f{_mm256_set1_pd(r.pa.AsDouble()), _mm256_set1_pd(r.pb.AsDouble()),
+          _mm256_set1_pd(r.pc.AsDouble()), _mm256_set1_pd(r.ta.AsDouble()),
+          _mm256_set1_pd(r.tb.AsDouble()), _mm256_set1_pd(r.tc.AsDouble())},
+        unitFirst(r.pa.AsDouble() == 1.0),
+        unitLast(r.ta.AsDouble() == -1.0),
+        hasC(third),
+        m(MakeMasks()) {}
+  __m256d f[6];
+  bool unitFirst, unitLast, hasC;
+  Masks m;
+};
+
+// The five statements on four lanes of v, in place; p gets the lanes of p.
+// Returns, in the sign bits, the lanes in doubt, whose results must be
+// discarded. kSettle: each step settles its exact lanes (zeros among them);
+// without it any such lane is left in doubt.
+template <bool kSettle>
+ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const ReflectCoefficients& k, __m256d& p) {
+  const Masks& m = k.m;
+  __m256d u, any;
+  p = k.unitFirst ? SettledStep<kSettle>(v.a, v.b, k.f[1], m, any)
+                  : TwoStep<kSettle>(k.f[0], v.a, k.f[1], v.b, m, any);
+  if (k.hasC) {
+    p = SettledStep<kSettle>(p, v.c, k.f[2], m, u);
+    any = _mm256_or_pd(any, u);
+    v.c = SettledStep<kSettle>(v.c, p, k.f[5], m, u);
+    any = _mm256_or_pd(any, u);
+  }
+  v.b = SettledStep<kSettle>(v.b, p, k.f[4], m, u);
+  any = _mm256_or_pd(any, u);
+  v.a = k.unitLast ? DifferenceStep(v.a, p, m, u) : SettledStep<kSettle>(v.a, p, k.f[3], m, u);
+  return _mm256_or_pd(any, u);
+}
+
+// The settling form of ReflectFour, kept out of the loops: the lanes it
+// cannot settle keep their old values in v; returns them.
+__attribute__((noinline, cold)) ZV_AVX2 unsigned ReflectSettled(ReflectLanes& v,
+                                                                const ReflectCoefficients& k,
+                                                                __m256d& p) {
+  ReflectLanes w = v;
+  const __m256d doubt = ReflectStep<true>(w, k, p);
+  v.a = _mm256_blendv_pd(w.a, v.a, doubt);
+  v.b = _mm256_blendv_pd(w.b, v.b, doubt);
+  v.c = _mm256_blendv_pd(w.c, v.c, doubt);
+  return unsigned(_mm256_movemask_pd(doubt));
+}
+
+// Reflects four lanes of v in place: first without settling, which is the
+// cheap and usual case, then with settling if some lane was in doubt.
+// Returns the lanes left to the element-by-element form (their old values
+// are in v).
+ZV_AVX2_INLINE unsigned ReflectFour(ReflectLanes& v, const ReflectCoefficients& k, __m256d& p) {
+  ReflectLanes w = v;
+  if (_mm256_movemask_pd(ReflectStep<false>(w, k, p)) == 0) [[likely]] {
+    v = w;
+    return 0;
+  }
+  return ReflectSettled(v, k, p);
+}
+
+ZV_AVX2_INLINE double Lane(__m256d v, int lane) {
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, v);
+  return lanes[lane];
+}
+
+// Three lines of n consecutive elements. Returns the last p.
+ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
+  const ReflectCoefficients k(r, c != nullptr);
   double* pa = reinterpret_cast<double*>(a);
   double* pb = reinterpret_cast<double*>(b);
   double* pc = reinterpret_cast<double*>(c);
-  auto scalar = [&](std::int32_t from, std::int32_t to) {
-    for (std::int32_t k = from; k < to; ++k)
-      last = ReflectOne(a[k], b[k], c != nullptr ? c + k : nullptr, r);
-  };
-  const __m256i all = _mm256_set1_epi64x(-1);
+  const __m256d zero = _mm256_setzero_pd();
+  Real last;
   std::int32_t i = 0;
   __m256d p;
   for (; i + 4 <= n; i += 4) {
-    double* ci = c != nullptr ? pc + i : nullptr;
-    if (ReflectGroup<false, false>(pa + i, pb + i, ci, f, unitFirst, unitLast, m, all, p) ||
-        ReflectGroup<false, true>(pa + i, pb + i, ci, f, unitFirst, unitLast, m, all, p))
-      last = std::bit_cast<Real>(_mm256_cvtsd_f64(_mm256_permute4x64_pd(p, 0xFF)));
-    else
-      scalar(i, i + 4);
+    ReflectLanes v{_mm256_loadu_pd(pa + i), _mm256_loadu_pd(pb + i),
+                   k.hasC ? _mm256_loadu_pd(pc + i) : zero};
+    const unsigned redo = ReflectFour(v, k, p);
+    _mm256_storeu_pd(pa + i, v.a);
+    _mm256_storeu_pd(pb + i, v.b);
+    if (k.hasC) _mm256_storeu_pd(pc + i, v.c);
+    last = std::bit_cast<Real>(Lane(p, 3));
+    if (redo != 0) [[unlikely]]
+      RedoReflection(a + i, b + i, k.hasC ? c + i : nullptr, 1, redo, r, 3, last);
   }
   if (i < n) {
+    // The last one to three elements: the lanes beyond n read zeros, which
+    // the settling form settles, and are not stored.
     const std::int32_t rest = n - i;
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
-    if (ReflectGroup<true, true>(pa + i, pb + i, c != nullptr ? pc + i : nullptr, f, unitFirst,
-                                 unitLast, m, mask, p)) {
-      alignas(32) double lanes[4];
-      _mm256_store_pd(lanes, p);
-      last = std::bit_cast<Real>(lanes[rest - 1]);
-    } else {
-      scalar(i, n);
+    ReflectLanes v{_mm256_maskload_pd(pa + i, mask), _mm256_maskload_pd(pb + i, mask),
+                   k.hasC ? _mm256_maskload_pd(pc + i, mask) : zero};
+    const unsigned redo = ReflectSettled(v, k, p) & ((1u << rest) - 1);
+    _mm256_maskstore_pd(pa + i, mask, v.a);
+    _mm256_maskstore_pd(pb + i, mask, v.b);
+    if (k.hasC) _mm256_maskstore_pd(pc + i, mask, v.c);
+    last = std::bit_cast<Real>(Lane(p, rest - 1));
+    if (redo != 0)
+      RedoReflection(a + i, b + i, k.hasC ? c + i : nullptr, 1, redo, r, rest - 1, last);
+  }
+  return last;
+}
+
+// Four rows of four elements, transposed: row t of the result holds element
+// t of each row.
+ZV_AVX2_INLINE void Transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) {
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+  r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+  r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+  r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+  r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// Three adjacent columns, rows apart by stride: four rows at a time are
+// loaded four elements wide and transposed, so that the lanes are rows; the
+// fourth element goes back as it was. Returns the last p.
+ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t n,
+                                const TReflection& r) {
+  const ReflectCoefficients k(r, true);
+  double* base = reinterpret_cast<double*>(first);
+  Real last;
+  __m256d p;
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    double* row = base + i * stride;
+    __m256d a = _mm256_loadu_pd(row), b = _mm256_loadu_pd(row + stride),
+            c = _mm256_loadu_pd(row + 2 * stride), d = _mm256_loadu_pd(row + 3 * stride);
+    Transpose4(a, b, c, d);
+    ReflectLanes v{a, b, c};
+    const unsigned redo = ReflectFour(v, k, p);
+    a = v.a;
+    b = v.b;
+    c = v.c;
+    Transpose4(a, b, c, d);
+    _mm256_storeu_pd(row, a);
+    _mm256_storeu_pd(row + stride, b);
+    _mm256_storeu_pd(row + 2 * stride, c);
+    _mm256_storeu_pd(row + 3 * stride, d);
+    last = std::bit_cast<Real>(Lane(p, 3));
+    if (redo != 0) [[unlikely]] {
+      Real* at = first + i * stride;
+      RedoReflection(at, at + 1, at + 2, stride, redo, r, 3, last);
     }
   }
-  return n;
+  if (i < n) {
+    // One to three rows; the missing rows read zeros and are not stored.
+    const std::int32_t rest = n - i;
+    double* row = base + i * stride;
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d a = _mm256_loadu_pd(row), b = rest > 1 ? _mm256_loadu_pd(row + stride) : zero,
+            c = rest > 2 ? _mm256_loadu_pd(row + 2 * stride) : zero, d = zero;
+    Transpose4(a, b, c, d);
+    ReflectLanes v{a, b, c};
+    const unsigned redo = ReflectSettled(v, k, p) & ((1u << rest) - 1);
+    a = v.a;
+    b = v.b;
+    c = v.c;
+    Transpose4(a, b, c, d);
+    _mm256_storeu_pd(row, a);
+    if (rest > 1) _mm256_storeu_pd(row + stride, b);
+    if (rest > 2) _mm256_storeu_pd(row + 2 * stride, c);
+    last = std::bit_cast<Real>(Lane(p, rest - 1));
+    if (redo != 0) {
+      Real* at = first + i * stride;
+      RedoReflection(at, at + 1, at + 2, stride, redo, r, rest - 1, last);
+    }
+  }
+  return last;
 }
 #endif
 
@@ -740,12 +863,27 @@ double LargestMagnitude(const Real* x, std::int32_t n) {
 }
 
 Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
-  Real p;
-  std::int32_t i = 0;
+  if (n <= 0) return Real();
 #ifdef ZV_X86_KERNELS
-  if (HasAvx2()) i = ReflectAvx2(a, b, c, n, r, p);
+  if (HasAvx2()) return ReflectLinesAvx2(a, b, c, n, r);
 #endif
-  for (; i < n; ++i) p = ReflectOne(a[i], b[i], c != nullptr ? c + i : nullptr, r);
+  Real p;
+  for (std::int32_t i = 0; i < n; ++i)
+    p = ReflectOne(a[i], b[i], c != nullptr ? c + i : nullptr, r);
+  return p;
+}
+
+Real ReflectColumnsNarrowed(Real* first, std::ptrdiff_t stride, std::int32_t n,
+                            const TReflection& r) {
+  if (n <= 0) return Real();
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) return ReflectColumnsAvx2(first, stride, n, r);
+#endif
+  Real p;
+  for (std::int32_t i = 0; i < n; ++i) {
+    Real* row = first + i * stride;
+    p = ReflectOne(row[0], row[1], row + 2, r);
+  }
   return p;
 }
 

@@ -98,4 +98,12 @@ struct TReflection {
 // left out. The lines must not overlap. Returns the last p (0 for n <= 0).
 Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r);
 
+// Applies r to three adjacent columns of a row-major block: for rows
+// i = 0 ... n - 1, the lines a, b, c are first[i stride], first[i stride + 1]
+// and first[i stride + 2]. Every row must have a fourth element
+// first[i stride + 3] inside the block: the kernel reads it and writes it
+// back unchanged. Returns the last p (0 for n <= 0).
+Real ReflectColumnsNarrowed(Real* first, std::ptrdiff_t stride, std::int32_t n,
+                            const TReflection& r);
+
 }  // namespace zv
