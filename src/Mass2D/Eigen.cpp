@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Mass2D/ChainKernels.h"
 #include "Mass2D/EigenDetail.h"
 
 namespace zv {
@@ -71,8 +72,8 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Scalar norm, Extended machep
       h(en, en) = 1.0L;
       for (Index i = na; i >= 1; --i) {
         w = h(i, i) - p;
-        r = h(i, en);
-        for (Index j = m; j <= na; ++j) r = r + h(i, j) * h(j, en);
+        // r := h(i, en), then r := r + h(i, j) h(j, en) for j = m ... na
+        r = MultiplyAddChain(h(i, en).value(), h.row(i, m), h.row(m, en), h.stride(), na - m + 1);
         if (wi[i] < 0) {
           z = w;
           s = r;
@@ -106,11 +107,14 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Scalar norm, Extended machep
       h(en, en) = 0.0L;
       for (Index i = na - 1; i >= 1; --i) {
         w = h(i, i) - p;
-        ra = h(i, en);
-        sa = 0.0L;
-        for (Index j = m; j <= na; ++j) {
-          ra = ra + h(i, j) * h(j, na);
-          sa = sa + h(i, j) * h(j, en);
+        // ra := h(i, en), sa := 0, then for j = m ... na
+        // ra := ra + h(i, j) h(j, na); sa := sa + h(i, j) h(j, en)
+        {
+          Real raSum = h(i, en).value(), saSum;
+          MultiplyAddChains(raSum, saSum, h.row(i, m), h.row(m, na), h.row(m, en), h.stride(),
+                            na - m + 1);
+          ra = raSum;
+          sa = saSum;
         }
         if (wi[i] < 0) {
           z = w;

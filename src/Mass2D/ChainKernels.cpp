@@ -1,0 +1,193 @@
+#include "Mass2D/ChainKernels.h"
+
+#include <bit>
+#include <type_traits>
+
+// The exact products and sums of the settling step rely on every product and
+// sum being rounded on its own: no fusing of a multiply with an add, except
+// where a fused operation is written out. The pragma keeps the compiler from
+// contracting; the product whose rounding the proof needs is also held by
+// KeepRounded.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+#include "Mass2D/ElementKernels.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ZV_FMA_CHAINS 1
+#endif
+
+namespace zv {
+
+// The chains read the element values as plain doubles.
+static_assert(sizeof(Real) == sizeof(double) && std::is_trivially_copyable_v<Real>);
+
+namespace {
+
+// The element-by-element form; the processors without a fused multiply-add
+// use it throughout.
+Real ChainReference(Real r, const Real* a, const Real* b, std::ptrdiff_t bStride, std::int32_t n) {
+  for (std::int32_t k = 0; k < n; ++k)
+    r = NarrowInline(Extended(a[k]) * Extended(b[k * bStride]) + Extended(r));
+  return r;
+}
+
+#ifdef ZV_FMA_CHAINS
+// Why one fused multiply-add per term is exact.
+//
+// A term is r + a b with a, b and r element values (doubles of at most 40
+// significant bits in [2^-128, 2^128), or 0); the Extended form gives
+// T = round64(round64(a b) + r) and narrows it: to nearest on 40 bits, ties
+// away from zero, 0 below 2^-128, EOverflow from 2^128 on. Here hi = fma(a, b,
+// r) is V = a b + r rounded once, within half a unit of its 53rd bit (the
+// product cannot overflow or underflow a double). T is within
+// 2^-64 (|a b| + |T|) of V; while |r| < 2^9 |hi| (no large cancellation),
+// |a b| < (2^9 + 1.01) |hi| and that is below 0.26 units, so T lies within
+// 0.76 units of hi. The 40-bit midpoints are the doubles whose 13 low bits
+// are 0x1000; unless hi's 13 low bits are within 2 of that pattern, T and hi
+// are on the same side of every midpoint and round alike: add 0x1000, clear
+// the 13 low bits (a carry into the exponent is right too). Both ends of the
+// range are left out: |hi| must lie in [2^-127, 2^127), so that neither the
+// flush to zero nor the overflow can apply to T.
+//
+// A term in doubt is settled where it is exact: when a b is a double
+// (fma(a, b, -p) = 0 for p = a b rounded) and so is p + r (its two-sum has no
+// rest), hi = V = T, and the narrowing of T is the rounding of hi however near
+// a midpoint (small integers and halves land on midpoints often) and however
+// large the cancellation; only the range still matters, an exact 0 staying 0.
+// The rest is done in Extended, which also raises the faults. The next term
+// starts from the narrowed value either way, so one term in doubt costs one
+// slow term, not the chain.
+#define ZV_FMA __attribute__((target("fma")))
+#define ZV_FMA_INLINE __attribute__((target("fma"), always_inline)) inline
+
+bool HasFma() {
+  static const bool has = __builtin_cpu_supports("fma");
+  return has;
+}
+
+constexpr std::uint64_t kAbs = 0x7FFFFFFFFFFFFFFF;
+constexpr std::uint64_t kLow13 = 0x1FFF;
+constexpr std::uint64_t kWindow = 2;
+// |hi| from 2^-127 up to below 2^127, as bit patterns: kLowest + [0, kSpan).
+constexpr std::uint64_t kLowest = std::uint64_t(1023 - 127) << 52;
+constexpr std::uint64_t kSpan = std::uint64_t(2 * 127) << 52;
+// Nine binades: |r| >= 2^9 |hi| in bit patterns of normal magnitudes.
+constexpr std::uint64_t kCancel = std::uint64_t(9) << 52;
+
+// The 13 low bits of a double rounded off, ties away from zero.
+ZV_FMA_INLINE double RoundTo40(double v) {
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(v) + 0x1000) & ~kLow13);
+}
+
+// r + a b narrowed in `out`; false where the term is in doubt (out is then
+// of no use). With t = bits + 0x1000 + kWindow, the 13 low bits of t are at
+// most 2 kWindow just where those of hi are within kWindow of 0x1000;
+// elsewhere t with the low bits cleared is hi rounded. The rounding stays in
+// the vector registers: a trip through the general registers would lengthen
+// the chain of dependent operations, which is only the multiply-add, the add
+// and the mask; the tests run beside it.
+ZV_FMA_INLINE bool FastTerm(__m128d r, double a, double b, __m128d& out) {
+  const __m128d hi = _mm_fmadd_sd(_mm_set_sd(a), _mm_set_sd(b), r);
+  const __m128i t = _mm_add_epi64(_mm_castpd_si128(hi), _mm_set1_epi64x(0x1000 + kWindow));
+  out = _mm_castsi128_pd(_mm_andnot_si128(_mm_set1_epi64x(kLow13), t));
+  const auto bits = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(hi)));
+  const std::uint64_t absHi = bits & kAbs;
+  const std::uint64_t absR =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(r))) & kAbs;
+  // Bitwise or: one branch for the three tests.
+  return !((((bits + 0x1000 + kWindow) & kLow13) <= 2 * kWindow) | (absHi - kLowest >= kSpan) |
+           (absR >= absHi + kCancel));
+}
+
+// A term in doubt: settled where it is exact, else done in Extended.
+__attribute__((noinline, cold)) ZV_FMA double SettleTerm(double r, double a, double b) {
+  double p = a * b;
+  KeepRounded(p);
+  const double rest = __builtin_fma(a, b, -p);  // a b = p + rest
+  const double s = p + r;
+  const double rp = s - p;
+  const double pp = s - rp;
+  const double sumRest = (p - pp) + (r - rp);  // p + r = s + sumRest (two-sum)
+  if (rest == 0 && sumRest == 0) {
+    if (s == 0) return 0.0;  // the element format has no negative zero
+    if ((std::bit_cast<std::uint64_t>(s) & kAbs) - kLowest < kSpan) return RoundTo40(s);
+  }
+  return NarrowInline(Extended(a) * Extended(b) + Extended(r)).AsDouble();
+}
+
+ZV_FMA double ChainFma(double r, const double* a, const double* b, std::ptrdiff_t bStride,
+                       std::int32_t n) {
+  __m128d s = _mm_set_sd(r);
+  for (std::int32_t k = 0; k < n; ++k, b += bStride) {
+    const double x = a[k], y = *b;
+    __m128d next;
+    // A branch, not a selection: the tests stay off the chain.
+    if (!FastTerm(s, x, y, next)) [[unlikely]]
+      next = _mm_set_sd(SettleTerm(_mm_cvtsd_f64(s), x, y));
+    s = next;
+  }
+  return _mm_cvtsd_f64(s);
+}
+
+// Two chains interleaved: their terms are independent, so the processor
+// overlaps them.
+ZV_FMA void ChainsFma(double& r1, double& r2, const double* a, const double* b1, const double* b2,
+                      std::ptrdiff_t bStride, std::int32_t n) {
+  __m128d s1 = _mm_set_sd(r1), s2 = _mm_set_sd(r2);
+  for (std::int32_t k = 0; k < n; ++k, b1 += bStride, b2 += bStride) {
+    const double x = a[k], y1 = *b1, y2 = *b2;
+    __m128d next1, next2;
+    if (!FastTerm(s1, x, y1, next1)) [[unlikely]]
+      next1 = _mm_set_sd(SettleTerm(_mm_cvtsd_f64(s1), x, y1));
+    if (!FastTerm(s2, x, y2, next2)) [[unlikely]]
+      next2 = _mm_set_sd(SettleTerm(_mm_cvtsd_f64(s2), x, y2));
+    s1 = next1;
+    s2 = next2;
+  }
+  r1 = _mm_cvtsd_f64(s1);
+  r2 = _mm_cvtsd_f64(s2);
+}
+#endif
+
+}  // namespace
+
+Real MultiplyAddChain(Real r, const Real* a, const Real* b, std::ptrdiff_t bStride,
+                      std::int32_t n) {
+  if (n <= 0) return r;
+#ifdef ZV_FMA_CHAINS
+  if (HasFma())
+    return std::bit_cast<Real>(ChainFma(r.AsDouble(), reinterpret_cast<const double*>(a),
+                                        reinterpret_cast<const double*>(b), bStride, n));
+#endif
+  return ChainReference(r, a, b, bStride, n);
+}
+
+void MultiplyAddChains(Real& r1, Real& r2, const Real* a, const Real* b1, const Real* b2,
+                       std::ptrdiff_t bStride, std::int32_t n) {
+  if (n <= 0) return;
+#ifdef ZV_FMA_CHAINS
+  if (HasFma()) {
+    double s1 = r1.AsDouble(), s2 = r2.AsDouble();
+    ChainsFma(s1, s2, reinterpret_cast<const double*>(a), reinterpret_cast<const double*>(b1),
+              reinterpret_cast<const double*>(b2), bStride, n);
+    r1 = std::bit_cast<Real>(s1);
+    r2 = std::bit_cast<Real>(s2);
+    return;
+  }
+#endif
+  Real s1 = r1, s2 = r2;
+  for (std::int32_t k = 0; k < n; ++k) {
+    const Extended x = a[k];
+    s1 = NarrowInline(x * Extended(b1[k * bStride]) + Extended(s1));
+    s2 = NarrowInline(x * Extended(b2[k * bStride]) + Extended(s2));
+  }
+  r1 = s1;
+  r2 = s2;
+}
+
+}  // namespace zv
