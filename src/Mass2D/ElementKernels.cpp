@@ -705,14 +705,17 @@ ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const T
       RedoReflection(a + i, b + i, k.hasC ? c + i : nullptr, 1, redo, r, 3, last);
   }
   if (i < n) {
-    // The last one to three elements: the lanes beyond n read zeros, which
-    // the settling form settles, and are not stored.
+    // The last one to three elements. The lanes beyond n repeat the first
+    // one, so that they are in doubt only where it is; they are not stored.
     const std::int32_t rest = n - i;
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
-    ReflectLanes v{_mm256_maskload_pd(pa + i, mask), _mm256_maskload_pd(pb + i, mask),
-                   k.hasC ? _mm256_maskload_pd(pc + i, mask) : zero};
-    const unsigned redo = ReflectSettled(v, k, p) & ((1u << rest) - 1);
+    auto load = [&](const double* q) {
+      return _mm256_blendv_pd(_mm256_broadcast_sd(q), _mm256_maskload_pd(q, mask),
+                              _mm256_castsi256_pd(mask));
+    };
+    ReflectLanes v{load(pa + i), load(pb + i), k.hasC ? load(pc + i) : zero};
+    const unsigned redo = ReflectFour(v, k, p) & ((1u << rest) - 1);
     _mm256_maskstore_pd(pa + i, mask, v.a);
     _mm256_maskstore_pd(pb + i, mask, v.b);
     if (k.hasC) _mm256_maskstore_pd(pc + i, mask, v.c);
@@ -766,15 +769,15 @@ ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t
     }
   }
   if (i < n) {
-    // One to three rows; the missing rows read zeros and are not stored.
+    // One to three rows; the missing rows repeat the first one (see the
+    // lines above) and are not stored.
     const std::int32_t rest = n - i;
     double* row = base + i * stride;
-    const __m256d zero = _mm256_setzero_pd();
-    __m256d a = _mm256_loadu_pd(row), b = rest > 1 ? _mm256_loadu_pd(row + stride) : zero,
-            c = rest > 2 ? _mm256_loadu_pd(row + 2 * stride) : zero, d = zero;
+    __m256d a = _mm256_loadu_pd(row), b = rest > 1 ? _mm256_loadu_pd(row + stride) : a,
+            c = rest > 2 ? _mm256_loadu_pd(row + 2 * stride) : a, d = a;
     Transpose4(a, b, c, d);
     ReflectLanes v{a, b, c};
-    const unsigned redo = ReflectSettled(v, k, p) & ((1u << rest) - 1);
+    const unsigned redo = ReflectFour(v, k, p) & ((1u << rest) - 1);
     a = v.a;
     b = v.b;
     c = v.c;
