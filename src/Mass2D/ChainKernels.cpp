@@ -1,6 +1,7 @@
 #include "Mass2D/ChainKernels.h"
 
 #include <bit>
+#include <cmath>
 #include <type_traits>
 
 // The exact products and sums of the settling step rely on every product and
@@ -28,11 +29,16 @@ static_assert(sizeof(Real) == sizeof(double) && std::is_trivially_copyable_v<Rea
 
 namespace {
 
+// Real(x) for the terms done in Extended. NarrowInline is quicker but keeps
+// sums of the top binade that round up to 2^127 instead of overflowing, so
+// that binade goes to the general routine.
+inline Real Narrowed(Extended x) { return std::fabs(x) < 0x1p126L ? NarrowInline(x) : Real(x); }
+
 // The element-by-element form; the processors without a fused multiply-add
 // use it throughout.
 Real ChainReference(Real r, const Real* a, const Real* b, std::ptrdiff_t bStride, std::int32_t n) {
   for (std::int32_t k = 0; k < n; ++k)
-    r = NarrowInline(Extended(a[k]) * Extended(b[k * bStride]) + Extended(r));
+    r = Narrowed(Extended(a[k]) * Extended(b[k * bStride]) + Extended(r));
   return r;
 }
 
@@ -40,19 +46,19 @@ Real ChainReference(Real r, const Real* a, const Real* b, std::ptrdiff_t bStride
 // Why one fused multiply-add per term is exact.
 //
 // A term is r + a b with a, b and r element values (doubles of at most 40
-// significant bits in [2^-128, 2^128), or 0); the Extended form gives
+// significant bits in [2^-128, 2^127), or 0); the Extended form gives
 // T = round64(round64(a b) + r) and narrows it: to nearest on 40 bits, ties
-// away from zero, 0 below 2^-128, EOverflow from 2^128 on. Here hi = fma(a, b,
-// r) is V = a b + r rounded once, within half a unit of its 53rd bit (the
-// product cannot overflow or underflow a double). T is within
-// 2^-64 (|a b| + |T|) of V; while |r| < 2^9 |hi| (no large cancellation),
-// |a b| < (2^9 + 1.01) |hi| and that is below 0.26 units, so T lies within
-// 0.76 units of hi. The 40-bit midpoints are the doubles whose 13 low bits
+// away from zero, 0 below 2^-128, EOverflow where that reaches 2^127.
+// Here hi = fma(a, b, r) is V = a b + r rounded once, within half a unit of
+// its 53rd bit (the product cannot overflow or underflow a double). T is
+// within 2^-64 (|a b| + |T|) of V; while |r| < 2^9 |hi| (no large
+// cancellation), |a b| < (2^9 + 1.01) |hi|, which bounds that by 0.26 units,
+// so T lies within 0.76 units of hi. The 40-bit midpoints are the doubles whose 13 low bits
 // are 0x1000; unless hi's 13 low bits are within 2 of that pattern, T and hi
 // are on the same side of every midpoint and round alike: add 0x1000, clear
 // the 13 low bits (a carry into the exponent is right too). Both ends of the
-// range are left out: |hi| must lie in [2^-127, 2^127), so that neither the
-// flush to zero nor the overflow can apply to T.
+// range are left out: |hi| must lie in [2^-127, 2^126), so that T cannot
+// flush to zero and neither it nor hi can round up to 2^127.
 //
 // A term in doubt is settled where it is exact: when a b is a double
 // (fma(a, b, -p) = 0 for p = a b rounded) and so is p + r (its two-sum has no
@@ -73,9 +79,9 @@ bool HasFma() {
 constexpr std::uint64_t kAbs = 0x7FFFFFFFFFFFFFFF;
 constexpr std::uint64_t kLow13 = 0x1FFF;
 constexpr std::uint64_t kWindow = 2;
-// |hi| from 2^-127 up to below 2^127, as bit patterns: kLowest + [0, kSpan).
+// |hi| from 2^-127 up to below 2^126, as bit patterns: kLowest + [0, kSpan).
 constexpr std::uint64_t kLowest = std::uint64_t(1023 - 127) << 52;
-constexpr std::uint64_t kSpan = std::uint64_t(2 * 127) << 52;
+constexpr std::uint64_t kSpan = std::uint64_t(127 + 126) << 52;
 // Nine binades: |r| >= 2^9 |hi| in bit patterns of normal magnitudes.
 constexpr std::uint64_t kCancel = std::uint64_t(9) << 52;
 
@@ -117,7 +123,7 @@ __attribute__((noinline, cold)) ZV_FMA double SettleTerm(double r, double a, dou
     if (s == 0) return 0.0;  // the element format has no negative zero
     if ((std::bit_cast<std::uint64_t>(s) & kAbs) - kLowest < kSpan) return RoundTo40(s);
   }
-  return NarrowInline(Extended(a) * Extended(b) + Extended(r)).AsDouble();
+  return Narrowed(Extended(a) * Extended(b) + Extended(r)).AsDouble();
 }
 
 ZV_FMA double ChainFma(double r, const double* a, const double* b, std::ptrdiff_t bStride,
@@ -183,8 +189,8 @@ void MultiplyAddChains(Real& r1, Real& r2, const Real* a, const Real* b1, const 
   Real s1 = r1, s2 = r2;
   for (std::int32_t k = 0; k < n; ++k) {
     const Extended x = a[k];
-    s1 = NarrowInline(x * Extended(b1[k * bStride]) + Extended(s1));
-    s2 = NarrowInline(x * Extended(b2[k * bStride]) + Extended(s2));
+    s1 = Narrowed(x * Extended(b1[k * bStride]) + Extended(s1));
+    s2 = Narrowed(x * Extended(b2[k * bStride]) + Extended(s2));
   }
   r1 = s1;
   r2 = s2;
