@@ -47,7 +47,7 @@ void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Ext
 // How the vector kernels stay exact.
 //
 // An element value is a double with at most 40 significant bits between
-// 2^-128 and 2^128. The kernels form V, a multiple added to an element
+// 2^-128 and 2^127. The kernels form V, a multiple added to an element
 // (y + f x) or a sum of two products (x a + y b), in double arithmetic as hi:
 // y + f x as one fused multiply-add (rounded once); x a + y b by splitting
 // each product exactly into p + e, p = round53(x a) (a plain multiply, which
@@ -65,9 +65,9 @@ void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Ext
 // does not matter: the kernels settle such lanes in vector form (the
 // difference of two elements of nearby exponents is one of them, and lands on
 // a midpoint often). A lane still in doubt, with too large a cancellation,
-// or whose |hi| is outside [2^-127, 2^127) (where the narrowing flushes to
-// zero or overflows) is done again by the element-by-element form, which then
-// also raises the faults.
+// or whose |hi| is outside [2^-127, 2^126) (where the narrowing flushes to
+// zero, or may round up to 2^127 and overflow) is done again by the element-by-element form, which
+// then also raises the faults.
 #define ZV_AVX2 __attribute__((target("avx2,fma")))
 #define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 
@@ -87,9 +87,9 @@ struct Masks {
 ZV_AVX2_INLINE Masks MakeMasks() {
   return {
       _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF),
-      // 2^-127 and 2^127 - 1 ulp as bit patterns: the range of |hi| kept.
+      // 2^-127 and 2^126 - 1 ulp as bit patterns: the range of |hi| kept.
       _mm256_set1_epi64x(std::int64_t(1023 - 127) << 52),
-      _mm256_set1_epi64x((std::int64_t(1023 + 127) << 52) - 1),
+      _mm256_set1_epi64x((std::int64_t(1023 + 126) << 52) - 1),
       _mm256_set1_epi64x(0x1FFF),
   };
 }
@@ -107,7 +107,7 @@ ZV_AVX2_INLINE __m256d RoundTo40(__m256i bits, const Masks& m, __m256i& nearMidp
   return _mm256_castsi256_pd(_mm256_andnot_si256(m.low13, t));
 }
 
-// Sign bits: |hi| below 2^-127 (zero included) or from 2^127 on. The bit
+// Sign bits: |hi| below 2^-127 (zero included) or from 2^126 on. The bit
 // patterns of magnitudes are below 2^63, so a difference has the sign of the
 // comparison.
 ZV_AVX2_INLINE __m256i OutOfRange(__m256i absHi, const Masks& m) {

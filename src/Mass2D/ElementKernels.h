@@ -35,12 +35,14 @@ inline void KeepRounded(double& v) {
 // midpoint (they differ by at most half a unit of the 53-bit grid), so the
 // rounding of x to nearest on 40 bits, ties away from zero, which is what the
 // narrowing does, is the rounding of hi, which Veltkamp's splitting gives.
-// Midpoints, zero and the ends of the range are left to Real(x).
+// Midpoints, zero and the ends of the range are left to Real(x): the largest
+// element value is below 2^127, so from 2^126 on a value may round up to
+// 2^127, which must overflow.
 inline Real NarrowInline(Extended x) {
   const double hi = static_cast<double>(x);
   if (hi == 0) return Real();  // |x| < 2^-1074 narrows to zero as well
   const double a = std::fabs(hi);
-  if (!(a >= 0x1p-127 && a < 0x1p127)) return Real(x);
+  if (!(a >= 0x1p-127 && a < 0x1p126)) return Real(x);
   double c = hi * 8193.0;  // 2^13 + 1 keeps 53 - 13 = 40 bits
   KeepRounded(c);
   const double r = c - (c - hi);

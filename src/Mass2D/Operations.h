@@ -11,7 +11,7 @@
 // stored element is narrowed; running sums are narrowed after every term.
 //
 // Failures that are raised: "Неверный массив" (EMatrixError) when a result is
-// too large, EOverflow when an element reaches 2^128, EZeroDivide for a zero
+// too large, EOverflow when an element reaches 2^127, EZeroDivide for a zero
 // divisor, EInvalidOp for the logarithm of a negative number, and the singular
 // matrix error of Inverse for a negative power.
 

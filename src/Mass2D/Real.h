@@ -22,7 +22,7 @@ class Real {
  public:
   constexpr Real() = default;
   // Narrowing: rounds on the first dropped bit (ties away from zero), gives zero
-  // below 2^-128 and raises EOverflow from 2^128 on and for infinities and NaN.
+  // below 2^-128 and raises EOverflow from 2^127 on and for infinities and NaN.
   Real(Extended x) : value_(Narrow(x)) {}  // NOLINT(google-explicit-constructor)
 
   // Widening is exact.

@@ -518,6 +518,12 @@ std::vector<Extended> NarrowingSamples() {
     v.push_back(-std::ldexp(1.0L, e));
     v.push_back(std::nextafter(std::ldexp(1.0L, e), 0.0L));
   }
+  // Next to the top of the range: the midpoint below 2^127 and a value above
+  // it, which rounds up to 2^127 and overflows.
+  for (int e : {86, 85}) {
+    v.push_back(std::ldexp(1.0L, 127) - std::ldexp(1.0L, e));
+    v.push_back(-(std::ldexp(1.0L, 127) - std::ldexp(1.0L, e)));
+  }
   v.push_back(0.0L);
   v.push_back(-0.0L);
   v.push_back(std::ldexp(1.0L, -2000));

@@ -150,6 +150,24 @@ INSTANTIATE_TEST_SUITE_P(Kernels, ReflectionKernels,
                                          ReflectionCase{Kind::kTiny, "tiny"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The largest element value is 2^127 - 2^87; a result that rounds up to
+// 2^127 must overflow, not be stored as 2^127 (which has no element form).
+TEST(ElementKernels, RoundingUpToTheTopOfTheRangeOverflows) {
+  const Real largest(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87));
+  const Extended above = Extended(largest) + std::ldexp(1.0L, 86) + std::ldexp(1.0L, 84);
+  EXPECT_THROW(NarrowInline(above), EOverflow);
+  EXPECT_THROW(NarrowInline(-above), EOverflow);
+  EXPECT_EQ(NarrowInline(Extended(largest) + std::ldexp(1.0L, 85)).AsDouble(), largest.AsDouble());
+  // Eight lanes, so that the vector forms are used.
+  const Real step(std::ldexp(1.0L, 86) + std::ldexp(1.0L, 84));
+  std::vector<Real> y(8, largest), x(8, step);
+  EXPECT_THROW(AddMultipleNarrowed(y.data(), x.data(), 1.0L, 8), EOverflow);
+  const TReflection r{Real(1.0L), Real(1.0L), Real(), Real(1.0L), Real(), Real()};
+  std::vector<Real> a(8, largest), b(8, step);
+  // p = a + b rounds up to 2^127.
+  EXPECT_THROW(ReflectNarrowed(a.data(), b.data(), nullptr, 8, r), EOverflow);
+}
+
 TEST(ReflectionKernels, OverflowIsRaised) {
   const TReflection r{Real(1.0L), Real(std::ldexp(1.0L, 100)), Real(1.0L), Real(1.0L), Real(1.0L),
                       Real(1.0L)};
