@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mass2D/Context.h"
+#include "Mass2D/Eigen.h"
 #include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
@@ -124,6 +125,72 @@ inline Extended Sqrt(Extended a) {
 }
 
 inline Extended Abs(Extended a) { return std::fabs(a); }
+
+// One operation on element values carried out in double, for the scalar
+// statements of the iteration. hi is the double result; unless it lies
+// within kWindow units of its 53rd bit of a midpoint of the 40-bit grid, the
+// Extended result rounds like hi does, since both are close to the exact
+// result V: a single correctly rounded operation (sum, difference, product,
+// quotient, square root) puts hi within half a unit of V whatever the
+// cancellation, the Extended one within 2^-11 units, so kWindow = 1 leaves a
+// margin; the longer forms below say their own bounds. hi is rounded to
+// nearest on 40 bits, ties away from zero, as the narrowing does. A result
+// in doubt, or with |hi| outside [2^-127, 2^126) (zero, the ends of the
+// range, where it may round up to 2^127 and overflow, the faults), is
+// exact(), the Extended form, narrowed.
+template <int kWindow, class Exact>
+inline Real NarrowedFromDouble(double hi, Exact exact) {
+  const auto bits = std::bit_cast<std::uint64_t>(hi);
+  const std::uint64_t t = bits + (0x1000 + kWindow);
+  const std::uint64_t biased = (bits >> 52) & 0x7FF;
+  if (biased - (1023 - 127) < 253 && (t & 0x1FFF) > 2 * kWindow)
+    return std::bit_cast<Real>(t & ~std::uint64_t{0x1FFF});
+  return NarrowInline(exact());
+}
+
+// Real(a / b), with its faults.
+inline Real Quotient(Real a, Real b) {
+  if (a.IsZero() && !b.IsZero()) return Real();
+  return NarrowedFromDouble<1>(a.AsDouble() / b.AsDouble(), [=] { return Div(a, b); });
+}
+
+// Real(a * b), Real(a + b), Real(a - b).
+inline Real Product(Real a, Real b) {
+  return NarrowedFromDouble<1>(a.AsDouble() * b.AsDouble(),
+                               [=] { return Extended(a) * Extended(b); });
+}
+inline Real Sum(Real a, Real b) {
+  return NarrowedFromDouble<1>(a.AsDouble() + b.AsDouble(),
+                               [=] { return Extended(a) + Extended(b); });
+}
+inline Real Difference(Real a, Real b) {
+  return NarrowedFromDouble<1>(a.AsDouble() - b.AsDouble(),
+                               [=] { return Extended(a) - Extended(b); });
+}
+
+// Real(|a| + |b| + |c|), the two sums in Extended. The terms do not cancel:
+// the double sum is within 2^-52 of V relative, two units of its 53rd bit,
+// the Extended one within 2^-63; a window of 3.
+inline Real SumOfMagnitudes(Real a, Real b, Real c) {
+  const double x = std::fabs(a.AsDouble()), y = std::fabs(b.AsDouble()),
+               z = std::fabs(c.AsDouble());
+  return NarrowedFromDouble<3>((x + y) + z, [=] { return Abs(a) + Abs(b) + Abs(c); });
+}
+
+// Real(Sqrt(a a + b b + c c)), every product, sum and the root in Extended.
+// The double sum of the squares is within 4 2^-53 of the exact one relative
+// (no cancellation), its root within 2 2^-53 and, rounded, 3 2^-53: three
+// units of the 53rd bit; the Extended root is far closer. A window of 4.
+inline Real Length(Real a, Real b, Real c) {
+  double aa = a.AsDouble() * a.AsDouble(), bb = b.AsDouble() * b.AsDouble(),
+         cc = c.AsDouble() * c.AsDouble();
+  KeepRounded(aa);
+  KeepRounded(bb);
+  KeepRounded(cc);
+  return NarrowedFromDouble<4>(std::sqrt((aa + bb) + cc), [=] {
+    return Sqrt(Extended(a) * Extended(a) + Extended(b) * Extended(b) + Extended(c) * Extended(c));
+  });
+}
 
 // The element values 1 and -1.
 inline constexpr Real kOne = Real::FromBytes({0x81, 0, 0, 0, 0, 0});

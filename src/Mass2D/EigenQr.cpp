@@ -19,25 +19,25 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
       p = h(k, k - 1);
       q = h(k + 1, k - 1);
       r = notlast ? Extended(h(k + 2, k - 1)) : 0.0L;
-      x = Abs(p) + Abs(q) + Abs(r);
+      x = SumOfMagnitudes(p.value(), q.value(), r.value());
       if (x.IsZero()) continue;
-      p = Div(p, x);
-      q = Div(q, x);
-      r = Div(r, x);
+      p = Quotient(p.value(), x.value());
+      q = Quotient(q.value(), x.value());
+      r = Quotient(r.value(), x.value());
     }
-    s = Sqrt(Extended(p) * p + Extended(q) * q + Extended(r) * r);
-    if (p < 0) s = -Extended(s);
+    s = Length(p.value(), q.value(), r.value());
+    if (p < 0) s = Negated(s.value());
     if (k != m) {
-      h(k, k - 1) = -Extended(s) * x;
+      h(k, k - 1) = Product(Negated(s.value()), x.value());
     } else if (l != m) {
-      h(k, k - 1) = -Extended(h(k, k - 1));
+      h(k, k - 1) = Negated(h(k, k - 1).value());
     }
-    p = p + s;
-    x = Div(p, s);
-    y = Div(q, s);
-    z = Div(r, s);
-    q = Div(q, p);
-    r = Div(r, p);
+    p = Sum(p.value(), s.value());
+    x = Quotient(p.value(), s.value());
+    y = Quotient(q.value(), s.value());
+    z = Quotient(r.value(), s.value());
+    q = Quotient(q.value(), p.value());
+    r = Quotient(r.value(), p.value());
     // Row modification. For each column j = k ... rowEnd the published
     // statements are
     //   p := h(k, j) + q h(k+1, j); p := p + r h(k+2, j);
@@ -108,15 +108,15 @@ Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extend
   Index m = en - 2;
   for (;; --m) {
     z = h(m, m);
-    r = x - z;
-    s = y - z;
+    r = Difference(x.value(), z.value());
+    s = Difference(y.value(), z.value());
     p = Div(Extended(r) * s - w, h(m + 1, m)) + h(m, m + 1);
     q = h(m + 1, m + 1) - z - r - s;
     r = h(m + 2, m + 1);
-    s = Abs(p) + Abs(q) + Abs(r);
-    p = Div(p, s);
-    q = Div(q, s);
-    r = Div(r, s);
+    s = SumOfMagnitudes(p.value(), q.value(), r.value());
+    p = Quotient(p.value(), s.value());
+    q = Quotient(q.value(), s.value());
+    r = Quotient(r.value(), s.value());
     if (m == l) break;
     if (Abs(h(m, m - 1)) * (Abs(q) + Abs(r)) <=
         macheps * Abs(p) * (Abs(h(m - 1, m - 1)) + Abs(z) + Abs(h(m + 1, m + 1))))
