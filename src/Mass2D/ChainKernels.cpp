@@ -64,8 +64,9 @@ Real ChainReference(Real r, const Real* a, const Real* b, std::ptrdiff_t bStride
 // (fma(a, b, -p) = 0 for p = a b rounded) and so is p + r (its two-sum has no
 // rest), hi = V = T, and the narrowing of T is the rounding of hi however near
 // a midpoint (small integers and halves land on midpoints often) and however
-// large the cancellation; only the range still matters, an exact 0 staying 0.
-// The rest is done in Extended, which also raises the faults. The next term
+// large the cancellation; T flushes to zero below 2^-128 and only the top
+// binade, where the rounding may reach 2^127, is left out. The rest is done
+// in Extended, which also raises the faults. The next term
 // starts from the narrowed value either way, so one term in doubt costs one
 // slow term, not the chain.
 #define ZV_FMA __attribute__((target("fma")))
@@ -82,6 +83,8 @@ constexpr std::uint64_t kWindow = 2;
 // |hi| from 2^-127 up to below 2^126, as bit patterns: kLowest + [0, kSpan).
 constexpr std::uint64_t kLowest = std::uint64_t(1023 - 127) << 52;
 constexpr std::uint64_t kSpan = std::uint64_t(127 + 126) << 52;
+// 2^-128, the smallest element value.
+constexpr std::uint64_t kSmallest = std::uint64_t(1023 - 128) << 52;
 // Nine binades: |r| >= 2^9 |hi| in bit patterns of normal magnitudes.
 constexpr std::uint64_t kCancel = std::uint64_t(9) << 52;
 
@@ -120,8 +123,11 @@ __attribute__((noinline, cold)) ZV_FMA double SettleTerm(double r, double a, dou
   const double pp = s - rp;
   const double sumRest = (p - pp) + (r - rp);  // p + r = s + sumRest (two-sum)
   if (rest == 0 && sumRest == 0) {
-    if (s == 0) return 0.0;  // the element format has no negative zero
-    if ((std::bit_cast<std::uint64_t>(s) & kAbs) - kLowest < kSpan) return RoundTo40(s);
+    // T = s: below 2^-128 it flushes to zero (the element format has no
+    // negative zero), up to 2^126 it rounds like s.
+    const std::uint64_t absS = std::bit_cast<std::uint64_t>(s) & kAbs;
+    if (absS < kSmallest) return 0.0;
+    if (absS < kLowest + kSpan) return RoundTo40(s);
   }
   return Narrowed(Extended(a) * Extended(b) + Extended(r)).AsDouble();
 }

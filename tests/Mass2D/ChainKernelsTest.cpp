@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         TermCase{"SmallestKept", 0x1p-127, -0x1p-64, 0x1p-64},
         TermCase{"JustBelowSmallest", 0x1p-127, -0x1.0000000002p-64, 0x1p-64},
         TermCase{"ProductBelowRange", 0.0, 0x1p-100, 0x1p-100},
+        // Exact sums in the lowest binade of the range stay.
+        TermCase{"ZeroProductInTheLowestBinade", 0x1.2710231c12p-128, 0.0, 5.0},
+        TermCase{"ExactSmallest", 0x1p-127, -0.5, 0x1p-127},
         // A sum a quarter unit of the double grid below 2^-128: the double
         // rounds up to 2^-128, the Extended sum stays below and flushes to zero.
         TermCase{"DoubleRoundsIntoTheRange", 0x1p-128 + 0x1.f4p-158, -(0x1p-70 + 0x1p-96),
