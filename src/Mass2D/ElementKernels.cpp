@@ -115,6 +115,9 @@ ZV_AVX2_INLINE __m256i OutOfRange(__m256i absHi, const Masks& m) {
                          _mm256_cmpgt_epi64(absHi, m.belowHighest));
 }
 
+// The window of y + f x with elements f, x, y (see MultipleStep).
+constexpr int kElementWindow = 1;
+
 // All bits set where |p| is kBinades binades or more above |hi|.
 template <int kBinades>
 ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
@@ -128,8 +131,9 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
 // half a unit of its 53rd bit. T = round64(round64(f x) + y) is within
 // 2^-64 (|f x| + |T|) of V; when |p1| < 2^9 |hi| (p1 = f x rounded to a
 // double), that is below 0.26 units, so T lies within 0.76 units of hi: a
-// window of 2 leaves a margin. With a split f, hi = fma(fl, x, fma(fh, x, y))
-// adds the rounding of the inner sum: within 1.76 units, a window of 4.
+// window of 1 (a hi 2 units from a midpoint is safe) leaves a margin. With a
+// split f, hi = fma(fl, x, fma(fh, x, y)) adds the rounding of the inner sum:
+// within 1.76 units, a window of 2.
 // Returns hi rounded to 40 bits; the sign bits of `unsafe` mark the lanes to
 // redo (RecheckMultiple settles most of them where f is an element).
 // kInRange: the caller has made sure that every |hi| stays below 2^126 and
@@ -146,7 +150,7 @@ ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  constexpr int kWindow = kSplitFactor ? 4 : 2;
+  constexpr int kWindow = kSplitFactor ? 2 : kElementWindow;
   const __m256d rounded = RoundTo40<kWindow>(bits, m, nearMidpoint);
   const __m256i suspect = _mm256_or_si256(Cancels<9>(p1, absHi, m), nearMidpoint);
   if constexpr (kInRange) {
@@ -172,7 +176,7 @@ ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Mas
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  const __m256d rounded = RoundTo40<2>(bits, m, nearMidpoint);
+  const __m256d rounded = RoundTo40<kElementWindow>(bits, m, nearMidpoint);
   unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
                                                Cancels<9>(vy, absHi, m)));
   return rounded;
@@ -209,7 +213,7 @@ ZV_AVX2_INLINE __m256d RecheckMultiple(__m256d vy, __m256d vx, __m256d vf, const
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  RoundTo40<2>(bits, m, nearMidpoint);
+  RoundTo40<kElementWindow>(bits, m, nearMidpoint);
   const __m256i tooSmall = _mm256_sub_epi64(absHi, m.lowest);
   const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
   const __m256d general =
@@ -429,8 +433,8 @@ ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff
 }
 
 // y / d: the double quotient q is within half a unit of its 53rd bit of the
-// exact one, and the Extended quotient within 2^-64 of it: a window of 4
-// covers both.
+// exact one, and the Extended quotient within 2^-11 units of it: a window of
+// 1 covers both.
 ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
   double* py = reinterpret_cast<double*>(y);
   const __m256d vd = _mm256_set1_pd(d);
@@ -440,7 +444,7 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
     const __m256d vy = _mm256_loadu_pd(py + j);
     const __m256i bits = _mm256_castpd_si256(_mm256_div_pd(vy, vd));
     __m256i nearMidpoint;
-    const __m256d rounded = RoundTo40<4>(bits, m, nearMidpoint);
+    const __m256d rounded = RoundTo40<1>(bits, m, nearMidpoint);
     const __m256d any = _mm256_castsi256_pd(
         _mm256_or_si256(OutOfRange(_mm256_and_si256(bits, m.abs), m), nearMidpoint));
     // 0 / d is 0, which the rounding of q = 0 gives too.
@@ -475,7 +479,7 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
 // and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
 // sum of the small terms being exact to far less). T = round64(round64(x a) +
 // round64(y b)) is within 2^-64 (|x a| + |y b| + |T|) of V, below 4.01 units;
-// so T lies within 5.51 units of hi: a window of 8. Where both products are
+// so T lies within 5.51 units of hi: a window of 6. Where both products are
 // doubles (e1 = e2 = 0) and so is their sum, hi = V = T and only the range
 // matters (a zero rounds to itself).
 template <bool kSettle = true>
@@ -491,7 +495,7 @@ ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, c
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  __m256d rounded = RoundTo40<8>(bits, m, nearMidpoint);
+  __m256d rounded = RoundTo40<6>(bits, m, nearMidpoint);
   unsafe = _mm256_castsi256_pd(
       _mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
                       _mm256_or_si256(Cancels<12>(p1, absHi, m), Cancels<12>(p2, absHi, m))));
@@ -557,7 +561,7 @@ ZV_AVX2_INLINE __m256d SettledStep(__m256d vy, __m256d vx, __m256d vf, const Mas
 // transformations). Where the two-sum has no rest, hi = V = T; elsewhere the
 // exponents of y and x lie more than 12 binades apart, so |x| <= 2 |V|, hi is
 // within half a unit of V and T = round64(V) within 2^-12 units of V: a
-// window of 2. There is no cancellation to test, and only the range matters
+// window of 1. There is no cancellation to test, and only the range matters
 // for the exact lanes (a zero rounds to itself).
 ZV_AVX2_INLINE __m256d DifferenceStep(__m256d vy, __m256d vx, const Masks& m, __m256d& unsafe) {
   const __m256d nx = _mm256_xor_pd(vx, _mm256_set1_pd(-0.0));
@@ -568,7 +572,7 @@ ZV_AVX2_INLINE __m256d DifferenceStep(__m256d vy, __m256d vx, const Masks& m, __
   const __m256d zero = _mm256_setzero_pd();
   const __m256d exact = _mm256_cmp_pd(rest, zero, _CMP_EQ_OQ);
   __m256i nearMidpoint;
-  const __m256d windowed = RoundTo40<2>(bits, m, nearMidpoint);
+  const __m256d windowed = RoundTo40<1>(bits, m, nearMidpoint);
   __m256i unused;
   const __m256d plain = RoundTo40<0>(bits, m, unused);
   const __m256d tooSmall = _mm256_castsi256_pd(_mm256_sub_epi64(absHi, m.lowest));
