@@ -1,8 +1,10 @@
 #include "Mass2D/ElementKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -618,18 +620,28 @@ struct ReflectLanes {
   __m256d a, b, c;
 };
 
-// The coefficients of a reflection in vector form.
+// The shape of a reflection: which of its special forms it has. The
+// kernels are made for each shape, so that no test of the shape stays in
+// their loops and the coefficients they do not need take no registers.
+enum ReflectShape : int { kUnitFirst = 1, kUnitLast = 2, kThirdLine = 4 };
+
+int ShapeOf(const TReflection& r, bool third) {
+  return (r.pa.AsDouble() == 1.0 ? kUnitFirst : 0) | (r.ta.AsDouble() == -1.0 ? kUnitLast : 0) |
+         (third ? kThirdLine : 0);
+}
+
+// The coefficients of a reflection of shape kShape in vector form.
+template <int kShape>
 struct ReflectCoefficients {
-  explicit ZV_AVX2_INLINE ReflectCoefficients(const TReflection& r, bool third)
+  static constexpr bool unitFirst = (kShape & kUnitFirst) != 0;
+  static constexpr bool unitLast = (kShape & kUnitLast) != 0;
+  static constexpr bool hasC = (kShape & kThirdLine) != 0;
+  explicit ZV_AVX2_INLINE ReflectCoefficients(const TReflection& r)
       : f{_mm256_set1_pd(r.pa.AsDouble()), _mm256_set1_pd(r.pb.AsDouble()),
           _mm256_set1_pd(r.pc.AsDouble()), _mm256_set1_pd(r.ta.AsDouble()),
           _mm256_set1_pd(r.tb.AsDouble()), _mm256_set1_pd(r.tc.AsDouble())},
-        unitFirst(r.pa.AsDouble() == 1.0),
-        unitLast(r.ta.AsDouble() == -1.0),
-        hasC(third),
         m(MakeMasks()) {}
   __m256d f[6];
-  bool unitFirst, unitLast, hasC;
   Masks m;
 };
 
@@ -637,13 +649,15 @@ struct ReflectCoefficients {
 // Returns, in the sign bits, the lanes in doubt, whose results must be
 // discarded. kSettle: each step settles its exact lanes (zeros among them);
 // without it any such lane is left in doubt.
-template <bool kSettle>
-ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const ReflectCoefficients& k, __m256d& p) {
+template <bool kSettle, class K>
+ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const K& k, __m256d& p) {
   const Masks& m = k.m;
   __m256d u, any;
-  p = k.unitFirst ? SettledStep<kSettle>(v.a, v.b, k.f[1], m, any)
-                  : TwoStep<kSettle>(k.f[0], v.a, k.f[1], v.b, m, any);
-  if (k.hasC) {
+  if constexpr (K::unitFirst)
+    p = SettledStep<kSettle>(v.a, v.b, k.f[1], m, any);
+  else
+    p = TwoStep<kSettle>(k.f[0], v.a, k.f[1], v.b, m, any);
+  if constexpr (K::hasC) {
     p = SettledStep<kSettle>(p, v.c, k.f[2], m, u);
     any = _mm256_or_pd(any, u);
     v.c = SettledStep<kSettle>(v.c, p, k.f[5], m, u);
@@ -651,14 +665,17 @@ ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const ReflectCoefficients& k
   }
   v.b = SettledStep<kSettle>(v.b, p, k.f[4], m, u);
   any = _mm256_or_pd(any, u);
-  v.a = k.unitLast ? DifferenceStep(v.a, p, m, u) : SettledStep<kSettle>(v.a, p, k.f[3], m, u);
+  if constexpr (K::unitLast)
+    v.a = DifferenceStep(v.a, p, m, u);
+  else
+    v.a = SettledStep<kSettle>(v.a, p, k.f[3], m, u);
   return _mm256_or_pd(any, u);
 }
 
 // The settling form of ReflectFour, kept out of the loops: the lanes it
 // cannot settle keep their old values in v; returns them.
-__attribute__((noinline, cold)) ZV_AVX2 unsigned ReflectSettled(ReflectLanes& v,
-                                                                const ReflectCoefficients& k,
+template <class K>
+__attribute__((noinline, cold)) ZV_AVX2 unsigned ReflectSettled(ReflectLanes& v, const K& k,
                                                                 __m256d& p) {
   ReflectLanes w = v;
   const __m256d doubt = ReflectStep<true>(w, k, p);
@@ -672,7 +689,8 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned ReflectSettled(ReflectLanes& v,
 // cheap and usual case, then with settling if some lane was in doubt.
 // Returns the lanes left to the element-by-element form (their old values
 // are in v).
-ZV_AVX2_INLINE unsigned ReflectFour(ReflectLanes& v, const ReflectCoefficients& k, __m256d& p) {
+template <class K>
+ZV_AVX2_INLINE unsigned ReflectFour(ReflectLanes& v, const K& k, __m256d& p) {
   ReflectLanes w = v;
   if (_mm256_movemask_pd(ReflectStep<false>(w, k, p)) == 0) [[likely]] {
     v = w;
@@ -687,9 +705,11 @@ ZV_AVX2_INLINE double Lane(__m256d v, int lane) {
   return lanes[lane];
 }
 
-// Three lines of n consecutive elements. Returns the last p.
+// Three lines of n consecutive elements (two without kThirdLine). Returns the
+// last p.
+template <int kShape>
 ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
-  const ReflectCoefficients k(r, c != nullptr);
+  const ReflectCoefficients<kShape> k(r);
   double* pa = reinterpret_cast<double*>(a);
   double* pb = reinterpret_cast<double*>(b);
   double* pc = reinterpret_cast<double*>(c);
@@ -744,9 +764,10 @@ ZV_AVX2_INLINE void Transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r
 // Three adjacent columns, rows apart by stride: four rows at a time are
 // loaded four elements wide and transposed, so that the lanes are rows; the
 // fourth element goes back as it was. Returns the last p.
+template <int kShape>
 ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t n,
                                 const TReflection& r) {
-  const ReflectCoefficients k(r, true);
+  const ReflectCoefficients<kShape | kThirdLine> k(r);
   double* base = reinterpret_cast<double*>(first);
   Real last;
   __m256d p;
@@ -797,6 +818,18 @@ ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t
   }
   return last;
 }
+
+// The kernels of every shape, by shape.
+template <int... kShapes>
+constexpr auto LinesKernels(std::integer_sequence<int, kShapes...>) {
+  return std::array{&ReflectLinesAvx2<kShapes>...};
+}
+template <int... kShapes>
+constexpr auto ColumnsKernels(std::integer_sequence<int, kShapes...>) {
+  return std::array{&ReflectColumnsAvx2<kShapes>...};
+}
+constexpr auto kLinesKernels = LinesKernels(std::make_integer_sequence<int, 8>());
+constexpr auto kColumnsKernels = ColumnsKernels(std::make_integer_sequence<int, 4>());
 #endif
 
 }  // namespace
@@ -872,7 +905,7 @@ double LargestMagnitude(const Real* x, std::int32_t n) {
 Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
   if (n <= 0) return Real();
 #ifdef ZV_X86_KERNELS
-  if (HasAvx2()) return ReflectLinesAvx2(a, b, c, n, r);
+  if (HasAvx2()) return kLinesKernels[ShapeOf(r, c != nullptr)](a, b, c, n, r);
 #endif
   Real p;
   for (std::int32_t i = 0; i < n; ++i)
@@ -884,7 +917,7 @@ Real ReflectColumnsNarrowed(Real* first, std::ptrdiff_t stride, std::int32_t n,
                             const TReflection& r) {
   if (n <= 0) return Real();
 #ifdef ZV_X86_KERNELS
-  if (HasAvx2()) return ReflectColumnsAvx2(first, stride, n, r);
+  if (HasAvx2()) return kColumnsKernels[ShapeOf(r, false)](first, stride, n, r);
 #endif
   Real p;
   for (std::int32_t i = 0; i < n; ++i) {
