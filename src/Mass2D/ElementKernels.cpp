@@ -600,21 +600,53 @@ Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r) {
   return p;
 }
 
+#ifdef ZV_X86_KERNELS
+// One statement y + f x (elements) of a lane in doubt: the vector step with
+// its settling on a value in all four lanes, the Extended form where that is
+// still in doubt.
+ZV_AVX2_INLINE Real MultipleOne(Real y, Real f, Real x, const Masks& m) {
+  __m256d unsafe;
+  const __m256d v = SettledStep<true>(_mm256_set1_pd(y.AsDouble()), _mm256_set1_pd(x.AsDouble()),
+                                      _mm256_set1_pd(f.AsDouble()), m, unsafe);
+  if (_mm256_movemask_pd(unsafe) == 0) return std::bit_cast<Real>(_mm256_cvtsd_f64(v));
+  return NarrowInline(Extended(f) * Extended(x) + Extended(y));
+}
+
+// The statement pa a + pb b in the same way.
+ZV_AVX2_INLINE Real TwoProductsOne(Real pa, Real a, Real pb, Real b, const Masks& m) {
+  __m256d unsafe;
+  const __m256d v =
+      TwoStep<true>(_mm256_set1_pd(pa.AsDouble()), _mm256_set1_pd(a.AsDouble()),
+                    _mm256_set1_pd(pb.AsDouble()), _mm256_set1_pd(b.AsDouble()), m, unsafe);
+  if (_mm256_movemask_pd(unsafe) == 0) return std::bit_cast<Real>(_mm256_cvtsd_f64(v));
+  return NarrowInline(Extended(pa) * Extended(a) + Extended(pb) * Extended(b));
+}
+
 // The lanes of `lanes` (bit b: the elements a[b step], b[b step], c[b step])
-// by the element-by-element form; `last` gets the p of lane lastLane if it
-// is among them.
-__attribute__((noinline, cold)) void RedoReflection(Real* a, Real* b, Real* c, std::ptrdiff_t step,
-                                                    unsigned lanes, const TReflection& r,
-                                                    int lastLane, Real& last) {
+// that the vector pass left in doubt, statement by statement, so that a
+// statement in doubt costs one Extended statement and not the lane; `last`
+// gets the p of lane lastLane if it is among them.
+__attribute__((noinline, cold)) ZV_AVX2 void RedoReflection(Real* a, Real* b, Real* c,
+                                                            std::ptrdiff_t step, unsigned lanes,
+                                                            const TReflection& r, int lastLane,
+                                                            Real& last) {
+  const Masks m = MakeMasks();
   for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
     if ((lanes & 1) == 0) continue;
-    const std::ptrdiff_t at = lane * step;
-    const Real p = ReflectOne(a[at], b[at], c != nullptr ? c + at : nullptr, r);
+    Real &x = a[lane * step], &y = b[lane * step];
+    Real p =
+        r.pa.AsDouble() == 1.0 ? MultipleOne(x, r.pb, y, m) : TwoProductsOne(r.pa, x, r.pb, y, m);
+    if (c != nullptr) {
+      Real& z = c[lane * step];
+      p = MultipleOne(p, r.pc, z, m);
+      z = MultipleOne(z, r.tc, p, m);
+    }
+    y = MultipleOne(y, r.tb, p, m);
+    x = MultipleOne(x, r.ta, p, m);
     if (lane == lastLane) last = p;
   }
 }
 
-#ifdef ZV_X86_KERNELS
 // Four lanes of each of the three lines (c unused without a third line).
 struct ReflectLanes {
   __m256d a, b, c;
@@ -672,31 +704,22 @@ ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const K& k, __m256d& p) {
   return _mm256_or_pd(any, u);
 }
 
-// The settling form of ReflectFour, kept out of the loops: the lanes it
-// cannot settle keep their old values in v; returns them.
-template <class K>
-__attribute__((noinline, cold)) ZV_AVX2 unsigned ReflectSettled(ReflectLanes& v, const K& k,
-                                                                __m256d& p) {
-  ReflectLanes w = v;
-  const __m256d doubt = ReflectStep<true>(w, k, p);
-  v.a = _mm256_blendv_pd(w.a, v.a, doubt);
-  v.b = _mm256_blendv_pd(w.b, v.b, doubt);
-  v.c = _mm256_blendv_pd(w.c, v.c, doubt);
-  return unsigned(_mm256_movemask_pd(doubt));
-}
-
-// Reflects four lanes of v in place: first without settling, which is the
-// cheap and usual case, then with settling if some lane was in doubt.
-// Returns the lanes left to the element-by-element form (their old values
-// are in v).
+// Reflects four lanes of v in place, without settling: that is the cheap
+// and usual case. Returns the lanes in doubt, which keep their old values
+// in v, for RedoReflection.
 template <class K>
 ZV_AVX2_INLINE unsigned ReflectFour(ReflectLanes& v, const K& k, __m256d& p) {
   ReflectLanes w = v;
-  if (_mm256_movemask_pd(ReflectStep<false>(w, k, p)) == 0) [[likely]] {
+  const __m256d doubt = ReflectStep<false>(w, k, p);
+  const auto lanes = unsigned(_mm256_movemask_pd(doubt));
+  if (lanes == 0) [[likely]] {
     v = w;
     return 0;
   }
-  return ReflectSettled(v, k, p);
+  v.a = _mm256_blendv_pd(w.a, v.a, doubt);
+  v.b = _mm256_blendv_pd(w.b, v.b, doubt);
+  v.c = _mm256_blendv_pd(w.c, v.c, doubt);
+  return lanes;
 }
 
 ZV_AVX2_INLINE double Lane(__m256d v, int lane) {
