@@ -146,23 +146,74 @@ ZV_FMA double ChainFma(double r, const double* a, const double* b, std::ptrdiff_
   return _mm_cvtsd_f64(s);
 }
 
-// Two chains interleaved: their terms are independent, so the processor
-// overlaps them.
+struct PairMasks {
+  __m128i low13, abs, offset, window, lowest, highest, cancel;
+};
+
+// The masks, hidden from the compiler's constant folding: knowing them, it
+// builds them again on every term (the call of the cold path clobbers the
+// vector registers); hidden, they stay in registers for the whole loop.
+ZV_FMA_INLINE PairMasks MakePairMasks() {
+  PairMasks m{_mm_set1_epi64x(kLow13),           _mm_set1_epi64x(kAbs),
+              _mm_set1_epi64x(0x1000 + kWindow), _mm_set1_epi64x(2 * kWindow + 1),
+              _mm_set1_epi64x(kLowest),          _mm_set1_epi64x(kLowest + kSpan - 1),
+              _mm_set1_epi64x(kCancel - 1)};
+  asm(""
+      : "+x"(m.low13), "+x"(m.abs), "+x"(m.offset), "+x"(m.window), "+x"(m.lowest), "+x"(m.highest),
+        "+x"(m.cancel));
+  return m;
+}
+
+// The two chains as the two lanes of one vector: one multiply-add, one
+// rounding and one set of tests serve both sums. The tests are FastTerm's,
+// lane by lane; the sign bits of the result mark the lanes in doubt.
+ZV_FMA_INLINE int PairTerm(__m128d r, __m128d a, __m128d b, const PairMasks& m, __m128d& out) {
+  const __m128d hi = _mm_fmadd_pd(a, b, r);
+  const __m128i bits = _mm_castpd_si128(hi);
+  const __m128i t = _mm_add_epi64(bits, m.offset);
+  out = _mm_castsi128_pd(_mm_andnot_si128(m.low13, t));
+  // Magnitudes are below 2^63 as bit patterns, so a difference has the sign
+  // of the comparison.
+  const __m128i absHi = _mm_and_si128(bits, m.abs);
+  const __m128i absR = _mm_and_si128(_mm_castpd_si128(r), m.abs);
+  const __m128i nearMidpoint = _mm_sub_epi64(_mm_and_si128(t, m.low13), m.window);
+  const __m128i tooSmall = _mm_sub_epi64(absHi, m.lowest);
+  const __m128i tooLarge = _mm_cmpgt_epi64(absHi, m.highest);
+  const __m128i cancels = _mm_cmpgt_epi64(_mm_sub_epi64(absR, absHi), m.cancel);
+  const __m128i any =
+      _mm_or_si128(_mm_or_si128(nearMidpoint, tooSmall), _mm_or_si128(tooLarge, cancels));
+  return _mm_movemask_pd(_mm_castsi128_pd(any));
+}
+
+// The lanes of `doubt` (bit 0: the first chain) settled one by one.
+__attribute__((noinline, cold)) ZV_FMA __m128d SettlePair(__m128d r, double a, __m128d b,
+                                                          __m128d out, int doubt) {
+  alignas(16) double lanesR[2], lanesB[2], lanesOut[2];
+  _mm_store_pd(lanesR, r);
+  _mm_store_pd(lanesB, b);
+  _mm_store_pd(lanesOut, out);
+  for (int lane = 0; lane < 2; ++lane)
+    if (doubt & (1 << lane)) lanesOut[lane] = SettleTerm(lanesR[lane], a, lanesB[lane]);
+  return _mm_load_pd(lanesOut);
+}
+
+// kAdjacent: b2 is b1 + 1 (two neighbouring columns), so one load gives both.
+template <bool kAdjacent>
 ZV_FMA void ChainsFma(double& r1, double& r2, const double* a, const double* b1, const double* b2,
                       std::ptrdiff_t bStride, std::int32_t n) {
-  __m128d s1 = _mm_set_sd(r1), s2 = _mm_set_sd(r2);
+  const PairMasks m = MakePairMasks();
+  __m128d s = _mm_set_pd(r2, r1);
   for (std::int32_t k = 0; k < n; ++k, b1 += bStride, b2 += bStride) {
-    const double x = a[k], y1 = *b1, y2 = *b2;
-    __m128d next1, next2;
-    if (!FastTerm(s1, x, y1, next1)) [[unlikely]]
-      next1 = _mm_set_sd(SettleTerm(_mm_cvtsd_f64(s1), x, y1));
-    if (!FastTerm(s2, x, y2, next2)) [[unlikely]]
-      next2 = _mm_set_sd(SettleTerm(_mm_cvtsd_f64(s2), x, y2));
-    s1 = next1;
-    s2 = next2;
+    const __m128d va = _mm_set1_pd(a[k]);
+    const __m128d vb = kAdjacent ? _mm_loadu_pd(b1) : _mm_loadh_pd(_mm_load_sd(b1), b2);
+    __m128d next;
+    // A branch, not a selection: the tests stay off the chain.
+    if (const int doubt = PairTerm(s, va, vb, m, next)) [[unlikely]]
+      next = SettlePair(s, a[k], vb, next, doubt);
+    s = next;
   }
-  r1 = _mm_cvtsd_f64(s1);
-  r2 = _mm_cvtsd_f64(s2);
+  r1 = _mm_cvtsd_f64(s);
+  r2 = _mm_cvtsd_f64(_mm_unpackhi_pd(s, s));
 }
 #endif
 
@@ -185,8 +236,13 @@ void MultiplyAddChains(Real& r1, Real& r2, const Real* a, const Real* b1, const 
 #ifdef ZV_FMA_CHAINS
   if (HasFma()) {
     double s1 = r1.AsDouble(), s2 = r2.AsDouble();
-    ChainsFma(s1, s2, reinterpret_cast<const double*>(a), reinterpret_cast<const double*>(b1),
-              reinterpret_cast<const double*>(b2), bStride, n);
+    const auto* x = reinterpret_cast<const double*>(a);
+    const auto* y1 = reinterpret_cast<const double*>(b1);
+    const auto* y2 = reinterpret_cast<const double*>(b2);
+    if (y2 == y1 + 1)
+      ChainsFma<true>(s1, s2, x, y1, y2, bStride, n);
+    else
+      ChainsFma<false>(s1, s2, x, y1, y2, bStride, n);
     r1 = std::bit_cast<Real>(s1);
     r2 = std::bit_cast<Real>(s2);
     return;

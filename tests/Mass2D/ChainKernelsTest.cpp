@@ -84,6 +84,27 @@ TEST_P(ChainKernelsTerm, MatchesTheExtendedForm) {
   const auto expected = Reference(E(c.r), a, b, 1, 1);
   const auto got = Kernel(E(c.r), a, b, 1, 1);
   EXPECT_TRUE(SameBits(expected, got)) << Show(expected) << " != " << Show(got);
+  // The same term as either of two chains, the other one a plain term.
+  for (const int lane : {0, 1}) {
+    const std::vector<Real> pair =
+        lane == 0 ? std::vector{E(c.b), E(0.5)} : std::vector{E(0.5), E(c.b)};
+    Real r[2] = {E(1.0), E(1.0)};
+    r[lane] = E(c.r);
+    std::optional<Real> got1, got2;
+    try {
+      MultiplyAddChains(r[0], r[1], a.data(), pair.data(), pair.data() + 1, 2, 1);
+      got1 = r[0];
+      got2 = r[1];
+    } catch (const EOverflow&) {
+    }
+    const auto& term = lane == 0 ? got1 : got2;
+    EXPECT_TRUE(SameBits(expected, term))
+        << "lane " << lane << ": " << Show(expected) << " != " << Show(term);
+    if (term) {
+      const auto plain = Reference(E(1.0), a, {E(0.5)}, 1, 1);
+      EXPECT_TRUE(SameBits(plain, lane == 0 ? got2 : got1)) << "lane " << lane;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,14 +320,18 @@ TEST_P(ChainKernelsRandom, TwoChainsMatchTheExtendedLoops) {
     }
     const auto n = static_cast<std::int32_t>(a.size());
     // The two columns of the complex case lie side by side in the rows of
-    // one store: b2 is b1 + 1.
-    for (const std::ptrdiff_t stride : {2, 5}) {
-      std::vector<Real> store(n * stride + 2, E(12345.0));
+    // one store (b2 is b1 + 1); other columns of one store as well.
+    struct Layout {
+      std::ptrdiff_t stride, offset;
+    };
+    for (const Layout layout : {Layout{2, 1}, Layout{5, 1}, Layout{5, 3}}) {
+      const std::ptrdiff_t stride = layout.stride;
+      std::vector<Real> store(n * stride + stride, E(12345.0));
       for (std::int32_t k = 0; k < n; ++k) {
         store[k * stride] = b1[k];
-        store[k * stride + 1] = b2[k];
+        store[k * stride + layout.offset] = b2[k];
       }
-      const std::vector<Real> col2(store.begin() + 1, store.end());
+      const std::vector<Real> col2(store.begin() + layout.offset, store.end());
       for (const std::int32_t count : {0, 1, 5, n}) {
         if (count > n) continue;
         const auto expected1 = Reference(start1, a, store, stride, count);
@@ -314,12 +339,14 @@ TEST_P(ChainKernelsRandom, TwoChainsMatchTheExtendedLoops) {
         Real got1 = start1, got2 = start2;
         bool overflow = false;
         try {
-          MultiplyAddChains(got1, got2, a.data(), store.data(), store.data() + 1, stride, count);
+          MultiplyAddChains(got1, got2, a.data(), store.data(), store.data() + layout.offset,
+                            stride, count);
         } catch (const EOverflow&) {
           overflow = true;
         }
-        const std::string where = "chain " + std::to_string(chain) + ", stride " +
-                                  std::to_string(stride) + ", " + std::to_string(count) + " terms";
+        const std::string where =
+            "chain " + std::to_string(chain) + ", stride " + std::to_string(stride) + ", offset " +
+            std::to_string(layout.offset) + ", " + std::to_string(count) + " terms";
         ASSERT_EQ(overflow, !expected1 || !expected2) << where;
         if (overflow) continue;
         ASSERT_TRUE(SameBits(expected1, got1))
