@@ -483,7 +483,11 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
 // round64(y b)) is within 2^-64 (|x a| + |y b| + |T|) of V, below 4.01 units;
 // so T lies within 5.51 units of hi: a window of 6. Where both products are
 // doubles (e1 = e2 = 0) and so is their sum, hi = V = T and only the range
-// matters (a zero rounds to itself).
+// matters (a zero rounds to itself). A zero hi needs no settling unless a
+// product cancels: a non-zero product of elements is at least 2^-256, far
+// more than 2^12 times the smallest double, so without a cancellation both
+// products are zero, and so are V and T (a line of zeros below the
+// subdiagonal meets this in every column transformation).
 template <bool kSettle = true>
 ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
                                __m256d& unsafe) {
@@ -498,8 +502,10 @@ ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, c
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
   __m256d rounded = RoundTo40<6>(bits, m, nearMidpoint);
+  const __m256i range =
+      _mm256_andnot_si256(_mm256_cmpeq_epi64(absHi, _mm256_setzero_si256()), OutOfRange(absHi, m));
   unsafe = _mm256_castsi256_pd(
-      _mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
+      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint),
                       _mm256_or_si256(Cancels<12>(p1, absHi, m), Cancels<12>(p2, absHi, m))));
   if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]] {
     __m256d sumRest;
