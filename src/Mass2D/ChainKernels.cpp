@@ -1,7 +1,6 @@
 #include "Mass2D/ChainKernels.h"
 
 #include <bit>
-#include <cmath>
 #include <type_traits>
 
 // The exact products and sums of the settling step rely on every product and
@@ -29,16 +28,11 @@ static_assert(sizeof(Real) == sizeof(double) && std::is_trivially_copyable_v<Rea
 
 namespace {
 
-// Real(x) for the terms done in Extended. NarrowInline is quicker but keeps
-// sums of the top binade that round up to 2^127 instead of overflowing, so
-// that binade goes to the general routine.
-inline Real Narrowed(Extended x) { return std::fabs(x) < 0x1p126L ? NarrowInline(x) : Real(x); }
-
 // The element-by-element form; the processors without a fused multiply-add
 // use it throughout.
 Real ChainReference(Real r, const Real* a, const Real* b, std::ptrdiff_t bStride, std::int32_t n) {
   for (std::int32_t k = 0; k < n; ++k)
-    r = Narrowed(Extended(a[k]) * Extended(b[k * bStride]) + Extended(r));
+    r = NarrowInline(Extended(a[k]) * Extended(b[k * bStride]) + Extended(r));
   return r;
 }
 
@@ -129,7 +123,7 @@ __attribute__((noinline, cold)) ZV_FMA double SettleTerm(double r, double a, dou
     if (absS < kSmallest) return 0.0;
     if (absS < kLowest + kSpan) return RoundTo40(s);
   }
-  return Narrowed(Extended(a) * Extended(b) + Extended(r)).AsDouble();
+  return NarrowInline(Extended(a) * Extended(b) + Extended(r)).AsDouble();
 }
 
 ZV_FMA double ChainFma(double r, const double* a, const double* b, std::ptrdiff_t bStride,
@@ -251,8 +245,8 @@ void MultiplyAddChains(Real& r1, Real& r2, const Real* a, const Real* b1, const 
   Real s1 = r1, s2 = r2;
   for (std::int32_t k = 0; k < n; ++k) {
     const Extended x = a[k];
-    s1 = Narrowed(x * Extended(b1[k * bStride]) + Extended(s1));
-    s2 = Narrowed(x * Extended(b2[k * bStride]) + Extended(s2));
+    s1 = NarrowInline(x * Extended(b1[k * bStride]) + Extended(s1));
+    s2 = NarrowInline(x * Extended(b2[k * bStride]) + Extended(s2));
   }
   r1 = s1;
   r2 = s2;
