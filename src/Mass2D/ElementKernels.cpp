@@ -128,6 +128,24 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
                             _mm256_set1_epi64x((std::int64_t(kBinades) << 52) - 1));
 }
 
+// y + f x with f an element: hi = fma(f, x, y) as in MultipleStep below, with
+// a cancellation test that needs no product: |f x| <= |V| + |y|, so
+// |y| < 2^9 |hi| bounds |f x| by (2^9 + 1.01) |hi|, which keeps T within
+// 0.26 units of V. A zero product needs no
+// exemption here: hi = y is an element, neither near a midpoint nor
+// cancelling, and only the range tests (zero y among them) mark it.
+ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
+                                   __m256d& unsafe) {
+  const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  const __m256d rounded = RoundTo40<kElementWindow>(bits, m, nearMidpoint);
+  unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
+                                               Cancels<9>(vy, absHi, m)));
+  return rounded;
+}
+
 // y + f x, f = fh + fl (two doubles; fl = 0 for an element).
 // With an element f, hi = fma(f, x, y) is V = f x + y rounded once: within
 // half a unit of its 53rd bit. T = round64(round64(f x) + y) is within
@@ -146,6 +164,9 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
 template <bool kSplitFactor, bool kInRange = false>
 ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                                     const Masks& m, __m256d& unsafe) {
+  // With an element factor and the range tests, ElementStep does the same
+  // with fewer operations.
+  if constexpr (!kSplitFactor && !kInRange) return ElementStep(vy, vx, vfh, m, unsafe);
   const __m256d p1 = _mm256_mul_pd(vfh, vx);  // for the cancellation test only
   __m256d hi = _mm256_fmadd_pd(vfh, vx, vy);
   if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(vfl, vx, hi);
@@ -163,24 +184,6 @@ ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d
     // gives, zero included.
     unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
   }
-  return rounded;
-}
-
-// y + f x with f an element, for the lines of the reflections: as
-// MultipleStep<false> with a cancellation test that needs no product.
-// |f x| <= |V| + |y|, so |y| < 2^9 |hi| bounds |f x| by (2^9 + 1.01) |hi|,
-// which keeps T within 0.26 units of V as before. A zero product needs no
-// exemption here: hi = y is an element, neither near a midpoint nor
-// cancelling, and only the range tests (zero y among them) mark it.
-ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
-                                   __m256d& unsafe) {
-  const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
-  const __m256i bits = _mm256_castpd_si256(hi);
-  const __m256i absHi = _mm256_and_si256(bits, m.abs);
-  __m256i nearMidpoint;
-  const __m256d rounded = RoundTo40<kElementWindow>(bits, m, nearMidpoint);
-  unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
-                                               Cancels<9>(vy, absHi, m)));
   return rounded;
 }
 
@@ -316,12 +319,13 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   }
   if (j < n) {
     // The last 1 to 3 elements through masked loads and stores: the lanes
-    // beyond n read x = y = 0, which are safe and give 0.
+    // beyond n read x = y = 0 and are never redone.
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
     __m256d unsafe;
     const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+    unsafe = _mm256_and_pd(unsafe, _mm256_castsi256_pd(mask));
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_maskstore_pd(py + j, mask, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
@@ -340,8 +344,8 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
 // of group g); the sums up to it are stored in y, with the old values in
 // those lanes. The groups are separate variables so that they stay in
 // registers.
-// With kMasked (G = 1) only the lanes of `mask`: the others read zeros,
-// which are safe and give zeros.
+// With kMasked (G = 1) only the lanes of `mask`: the others read zeros and
+// are never redone.
 template <int G, bool kNegate, bool kInRange, bool kMasked = false>
 ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
                                         std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
@@ -362,6 +366,7 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
     __m256d u0, u1, u2, u3;
     const __m256d n0 =
         MultipleStep<false, kInRange>(a0, LoadLanes<kMasked>(xk, mask), vf, vf, m, u0);
+    if constexpr (kMasked) u0 = _mm256_and_pd(u0, _mm256_castsi256_pd(mask));
     __m256d n1, n2, n3, any = u0;
     if constexpr (G == 4) {
       n1 = MultipleStep<false, kInRange>(a1, _mm256_loadu_pd(xk + 4), vf, vf, m, u1);
@@ -479,14 +484,16 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
 // Each product is normal and splits exactly into p + e. hi = (p1 + p2) +
 // (e1 + e2) is V = x a + y b within 1.5 units of its 53rd bit as long as p1
 // and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
-// sum of the small terms being exact to far less). T = round64(round64(x a) +
+// sum of the small terms being exact to far less). One test covers both:
+// with |p2| < 2^11 |hi|, |p1| <= |p1 + p2| + |p2| < (1 + 2^-30 + 2^11) |hi|
+// (p1 + p2 differs from hi only by the tiny rests e1 + e2). T = round64(round64(x a) +
 // round64(y b)) is within 2^-64 (|x a| + |y b| + |T|) of V, below 4.01 units;
 // so T lies within 5.51 units of hi: a window of 6. Where both products are
 // doubles (e1 = e2 = 0) and so is their sum, hi = V = T and only the range
 // matters (a zero rounds to itself). A zero hi needs no settling unless a
 // product cancels: a non-zero product of elements is at least 2^-256, far
-// more than 2^12 times the smallest double, so without a cancellation both
-// products are zero, and so are V and T (a line of zeros below the
+// more than 2^11 times the smallest double, so without a cancellation p2 is
+// zero, then hi = x a rounded, so p1 is zero too, and so are V and T (a line of zeros below the
 // subdiagonal meets this in every column transformation).
 template <bool kSettle = true>
 ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
@@ -505,8 +512,7 @@ ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, c
   const __m256i range =
       _mm256_andnot_si256(_mm256_cmpeq_epi64(absHi, _mm256_setzero_si256()), OutOfRange(absHi, m));
   unsafe = _mm256_castsi256_pd(
-      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint),
-                      _mm256_or_si256(Cancels<12>(p1, absHi, m), Cancels<12>(p2, absHi, m))));
+      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint), Cancels<11>(p2, absHi, m)));
   if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]] {
     __m256d sumRest;
     TwoSum(p1, p2, sumRest);
