@@ -30,6 +30,17 @@ std::unique_ptr<zv::TMassiv> RandomStore(std::int32_t n) {
   return a;
 }
 
+// Small integers from -9 to 9, as students type them: exact products and
+// sums, ties on the element grid and zeros, which the kernels settle apart.
+std::unique_ptr<zv::TMassiv> IntegerStore(std::int32_t n) {
+  std::mt19937 gen(777 + n);
+  auto a = std::make_unique<zv::TMassiv>(n, n, 0);
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int32_t j = 1; j <= n; ++j)
+      a->SetElement(i, j, Extended(static_cast<int>(gen() % 19) - 9));
+  return a;
+}
+
 void BM_Spectrum(benchmark::State& state) {
   auto a = RandomStore(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(zv::Spectrum(*a));
@@ -41,6 +52,18 @@ void BM_EigenVectors(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(zv::EigenVectors(*a));
 }
 BENCHMARK(BM_EigenVectors)->Arg(4)->Arg(10)->Arg(50)->Arg(103)->Unit(benchmark::kMicrosecond);
+
+void BM_SpectrumOfIntegers(benchmark::State& state) {
+  auto a = IntegerStore(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zv::Spectrum(*a));
+}
+BENCHMARK(BM_SpectrumOfIntegers)->Arg(10)->Arg(50)->Arg(104)->Unit(benchmark::kMicrosecond);
+
+void BM_EigenVectorsOfIntegers(benchmark::State& state) {
+  auto a = IntegerStore(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zv::EigenVectors(*a));
+}
+BENCHMARK(BM_EigenVectorsOfIntegers)->Arg(10)->Arg(50)->Arg(103)->Unit(benchmark::kMicrosecond);
 
 void BM_Norm2(benchmark::State& state) {
   auto a = RandomStore(static_cast<std::int32_t>(state.range(0)));

@@ -164,9 +164,6 @@ ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Mas
 template <bool kSplitFactor, bool kInRange = false>
 ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                                     const Masks& m, __m256d& unsafe) {
-  // With an element factor and the range tests, ElementStep does the same
-  // with fewer operations.
-  if constexpr (!kSplitFactor && !kInRange) return ElementStep(vy, vx, vfh, m, unsafe);
   const __m256d p1 = _mm256_mul_pd(vfh, vx);  // for the cancellation test only
   __m256d hi = _mm256_fmadd_pd(vfh, vx, vy);
   if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(vfl, vx, hi);
