@@ -74,9 +74,9 @@ bool HasFma() {
 constexpr std::uint64_t kAbs = 0x7FFFFFFFFFFFFFFF;
 constexpr std::uint64_t kLow13 = 0x1FFF;
 constexpr std::uint64_t kWindow = 2;
-// |hi| from 2^-127 up to below 2^126, as bit patterns: kLowest + [0, kSpan).
-constexpr std::uint64_t kLowest = std::uint64_t(1023 - 127) << 52;
-constexpr std::uint64_t kSpan = std::uint64_t(127 + 126) << 52;
+// The fast range of |hi| (ElementKernels.h).
+constexpr std::uint64_t kLowest = kFastLowest;
+constexpr std::uint64_t kSpan = kFastSpan;
 // 2^-128, the smallest element value.
 constexpr std::uint64_t kSmallest = std::uint64_t(1023 - 128) << 52;
 // Nine binades: |r| >= 2^9 |hi| in bit patterns of normal magnitudes.

@@ -135,15 +135,12 @@ inline Extended Abs(Extended a) { return std::fabs(a); }
 // cancellation, the Extended one within 2^-11 units, so kWindow = 1 leaves a
 // margin; the longer forms below say their own bounds. hi is rounded to
 // nearest on 40 bits, ties away from zero, as the narrowing does. A result
-// in doubt, or with |hi| outside [2^-127, 2^126) (zero, the ends of the
-// range, where it may round up to 2^127 and overflow, the faults), is
-// exact(), the Extended form, narrowed.
+// in doubt, or outside the fast range (zero, the ends of the element range,
+// the faults), is exact(), the Extended form, narrowed.
 template <int kWindow, class Exact>
 inline Real NarrowedFromDouble(double hi, Exact exact) {
-  const auto bits = std::bit_cast<std::uint64_t>(hi);
-  const std::uint64_t t = bits + (0x1000 + kWindow);
-  const std::uint64_t biased = (bits >> 52) & 0x7FF;
-  if (biased - (1023 - 127) < 253 && (t & 0x1FFF) > 2 * kWindow)
+  const std::uint64_t t = std::bit_cast<std::uint64_t>(hi) + (0x1000 + kWindow);
+  if (InFastRange(hi) && (t & 0x1FFF) > 2 * kWindow)
     return std::bit_cast<Real>(t & ~std::uint64_t{0x1FFF});
   return NarrowInline(exact());
 }

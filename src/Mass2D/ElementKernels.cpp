@@ -89,9 +89,9 @@ struct Masks {
 ZV_AVX2_INLINE Masks MakeMasks() {
   return {
       _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF),
-      // 2^-127 and 2^126 - 1 ulp as bit patterns: the range of |hi| kept.
-      _mm256_set1_epi64x(std::int64_t(1023 - 127) << 52),
-      _mm256_set1_epi64x((std::int64_t(1023 + 126) << 52) - 1),
+      // The ends of the fast range of |hi|.
+      _mm256_set1_epi64x(std::int64_t(kFastLowest)),
+      _mm256_set1_epi64x(std::int64_t(kFastLowest + kFastSpan - 1)),
       _mm256_set1_epi64x(0x1FFF),
   };
 }

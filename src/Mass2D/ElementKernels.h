@@ -28,6 +28,18 @@ inline void KeepRounded(double& v) {
 #endif
 }
 
+// The magnitudes whose narrowing the fast paths do themselves, as bit
+// patterns of doubles: kFastLowest + [0, kFastSpan) is [2^-127, 2^126).
+// Below it the narrowing may flush to zero; the largest element value is
+// below 2^127, so from 2^126 on a value may round up to 2^127, which must
+// overflow. Outside it the general narrowing decides (and raises).
+inline constexpr std::uint64_t kFastLowest = std::uint64_t(1023 - 127) << 52;
+inline constexpr std::uint64_t kFastSpan = std::uint64_t(127 + 126) << 52;
+
+inline bool InFastRange(double v) {
+  return (std::bit_cast<std::uint64_t>(v) & 0x7FFFFFFFFFFFFFFFu) - kFastLowest < kFastSpan;
+}
+
 // Real(x), for the inner loops: the same value and the same faults, without
 // the trip of the 80-bit value through memory that the general routine makes.
 // x is first rounded to the nearest double hi (53 bits); unless hi lies exactly
@@ -35,14 +47,12 @@ inline void KeepRounded(double& v) {
 // midpoint (they differ by at most half a unit of the 53-bit grid), so the
 // rounding of x to nearest on 40 bits, ties away from zero, which is what the
 // narrowing does, is the rounding of hi, which Veltkamp's splitting gives.
-// Midpoints, zero and the ends of the range are left to Real(x): the largest
-// element value is below 2^127, so from 2^126 on a value may round up to
-// 2^127, which must overflow.
+// Midpoints, zero and values outside the fast range are left to Real(x).
 inline Real NarrowInline(Extended x) {
   const double hi = static_cast<double>(x);
   if (hi == 0) return Real();  // |x| < 2^-1074 narrows to zero as well
+  if (!InFastRange(hi)) return Real(x);
   const double a = std::fabs(hi);
-  if (!(a >= 0x1p-127 && a < 0x1p126)) return Real(x);
   double c = hi * 8193.0;  // 2^13 + 1 keeps 53 - 13 = 40 bits
   KeepRounded(c);
   const double r = c - (c - hi);
