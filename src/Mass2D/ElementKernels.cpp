@@ -558,12 +558,11 @@ ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, do
   TwoProductsReference(p, a, x, b, y, i, n);
 }
 
-// y + f x (f an element); with kSettle the exact lanes are settled at once.
-template <bool kSettle>
+// y + f x (f an element), the exact lanes settled at once.
 ZV_AVX2_INLINE __m256d SettledStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
                                    __m256d& unsafe) {
   const __m256d r = ElementStep(vy, vx, vf, m, unsafe);
-  if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]]
+  if (_mm256_movemask_pd(unsafe)) [[unlikely]]
     return RecheckMultiple(vy, vx, vf, m, unsafe);
   return r;
 }
@@ -615,8 +614,8 @@ Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r) {
 // still in doubt.
 ZV_AVX2_INLINE Real MultipleOne(Real y, Real f, Real x, const Masks& m) {
   __m256d unsafe;
-  const __m256d v = SettledStep<true>(_mm256_set1_pd(y.AsDouble()), _mm256_set1_pd(x.AsDouble()),
-                                      _mm256_set1_pd(f.AsDouble()), m, unsafe);
+  const __m256d v = SettledStep(_mm256_set1_pd(y.AsDouble()), _mm256_set1_pd(x.AsDouble()),
+                                _mm256_set1_pd(f.AsDouble()), m, unsafe);
   if (_mm256_movemask_pd(unsafe) == 0) return std::bit_cast<Real>(_mm256_cvtsd_f64(v));
   return NarrowInline(Extended(f) * Extended(x) + Extended(y));
 }
@@ -686,40 +685,38 @@ struct ReflectCoefficients {
   Masks m;
 };
 
-// The five statements on four lanes of v, in place; p gets the lanes of p.
-// Returns, in the sign bits, the lanes in doubt, whose results must be
-// discarded. kSettle: each step settles its exact lanes (zeros among them);
-// without it any such lane is left in doubt.
-template <bool kSettle, class K>
+// The five statements on four lanes of v, in place, without settling; p
+// gets the lanes of p. Returns, in the sign bits, the lanes in doubt, whose
+// results must be discarded.
+template <class K>
 ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const K& k, __m256d& p) {
   const Masks& m = k.m;
   __m256d u, any;
   if constexpr (K::unitFirst)
-    p = SettledStep<kSettle>(v.a, v.b, k.f[1], m, any);
+    p = ElementStep(v.a, v.b, k.f[1], m, any);
   else
-    p = TwoStep<kSettle>(k.f[0], v.a, k.f[1], v.b, m, any);
+    p = TwoStep<false>(k.f[0], v.a, k.f[1], v.b, m, any);
   if constexpr (K::hasC) {
-    p = SettledStep<kSettle>(p, v.c, k.f[2], m, u);
+    p = ElementStep(p, v.c, k.f[2], m, u);
     any = _mm256_or_pd(any, u);
-    v.c = SettledStep<kSettle>(v.c, p, k.f[5], m, u);
+    v.c = ElementStep(v.c, p, k.f[5], m, u);
     any = _mm256_or_pd(any, u);
   }
-  v.b = SettledStep<kSettle>(v.b, p, k.f[4], m, u);
+  v.b = ElementStep(v.b, p, k.f[4], m, u);
   any = _mm256_or_pd(any, u);
   if constexpr (K::unitLast)
     v.a = DifferenceStep(v.a, p, m, u);
   else
-    v.a = SettledStep<kSettle>(v.a, p, k.f[3], m, u);
+    v.a = ElementStep(v.a, p, k.f[3], m, u);
   return _mm256_or_pd(any, u);
 }
 
-// Reflects four lanes of v in place, without settling: that is the cheap
-// and usual case. Returns the lanes in doubt, which keep their old values
-// in v, for RedoReflection.
+// Reflects four lanes of v in place. Returns the lanes in doubt, which keep
+// their old values in v, for RedoReflection.
 template <class K>
 ZV_AVX2_INLINE unsigned ReflectFour(ReflectLanes& v, const K& k, __m256d& p) {
   ReflectLanes w = v;
-  const __m256d doubt = ReflectStep<false>(w, k, p);
+  const __m256d doubt = ReflectStep(w, k, p);
   const auto lanes = unsigned(_mm256_movemask_pd(doubt));
   if (lanes == 0) [[likely]] {
     v = w;
