@@ -141,8 +141,20 @@ ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Mas
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
   const __m256d rounded = RoundTo40<kElementWindow>(bits, m, nearMidpoint);
-  unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(OutOfRange(absHi, m), nearMidpoint),
-                                               Cancels<9>(vy, absHi, m)));
+  // The lower end of the range and the cancellation in one comparison:
+  // |hi| must reach both 2^-127 and 2^-9 |y| (as bit patterns, 2^-9 |y| less
+  // one unit, so that |hi| = 2^-9 |y| is in doubt). Bit patterns of
+  // magnitudes compare like their values, so the larger bound is their
+  // maximum as doubles; for y = 0 the difference is a negative double, below
+  // 2^-127.
+  const __m256i absY = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
+  const __m256d cancelBound =
+      _mm256_castsi256_pd(_mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(9) << 52) - 1)));
+  const __m256i lowerBound =
+      _mm256_castpd_si256(_mm256_max_pd(cancelBound, _mm256_castsi256_pd(m.lowest)));
+  const __m256i tooSmall = _mm256_cmpgt_epi64(lowerBound, absHi);
+  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
+  unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint));
   return rounded;
 }
 
@@ -574,24 +586,29 @@ ZV_AVX2_INLINE __m256d SettledStep(__m256d vy, __m256d vx, __m256d vf, const Mas
 // window of 1. There is no cancellation to test, and only the range matters
 // for the exact lanes (a zero rounds to itself).
 ZV_AVX2_INLINE __m256d DifferenceStep(__m256d vy, __m256d vx, const Masks& m, __m256d& unsafe) {
-  const __m256d nx = _mm256_xor_pd(vx, _mm256_set1_pd(-0.0));
-  __m256d rest;
-  const __m256d hi = TwoSum(vy, nx, rest);
+  // hi = y - x and, in rest, y - x - hi exactly (the two-sum of y and -x).
+  const __m256d hi = _mm256_sub_pd(vy, vx);
+  const __m256d xp = _mm256_sub_pd(vy, hi);  // x, or nearly
+  const __m256d yp = _mm256_add_pd(hi, xp);  // y, or nearly
+  const __m256d rest = _mm256_sub_pd(_mm256_sub_pd(vy, yp), _mm256_sub_pd(vx, xp));
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   const __m256d zero = _mm256_setzero_pd();
   const __m256d exact = _mm256_cmp_pd(rest, zero, _CMP_EQ_OQ);
+  // Rounded without the offset of the window: an exact hi rounds as itself,
+  // and an inexact one differs from the windowed rounding only inside the
+  // window, where it is in doubt anyway.
   __m256i nearMidpoint;
-  const __m256d windowed = RoundTo40<1>(bits, m, nearMidpoint);
+  RoundTo40<1>(bits, m, nearMidpoint);
   __m256i unused;
-  const __m256d plain = RoundTo40<0>(bits, m, unused);
+  const __m256d rounded = RoundTo40<0>(bits, m, unused);
   const __m256d tooSmall = _mm256_castsi256_pd(_mm256_sub_epi64(absHi, m.lowest));
   const __m256d tooLarge = _mm256_castsi256_pd(_mm256_cmpgt_epi64(absHi, m.belowHighest));
   // A zero hi is exact (the sum of two doubles is zero only when it is).
   const __m256d range =
       _mm256_or_pd(tooLarge, _mm256_and_pd(tooSmall, _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
   unsafe = _mm256_or_pd(range, _mm256_andnot_pd(exact, _mm256_castsi256_pd(nearMidpoint)));
-  return _mm256_blendv_pd(windowed, plain, exact);
+  return rounded;
 }
 
 #endif
