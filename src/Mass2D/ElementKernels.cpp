@@ -751,6 +751,12 @@ ZV_AVX2_INLINE double Lane(__m256d v, int lane) {
   return lanes[lane];
 }
 
+// The lanes of mask from q, the others a copy of q[0].
+ZV_AVX2_INLINE __m256d LoadRepeatingFirst(const double* q, __m256i mask) {
+  return _mm256_blendv_pd(_mm256_broadcast_sd(q), _mm256_maskload_pd(q, mask),
+                          _mm256_castsi256_pd(mask));
+}
+
 // Three lines of n consecutive elements (two without kThirdLine). Returns the
 // last p.
 template <int kShape>
@@ -780,11 +786,8 @@ ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const T
     const std::int32_t rest = n - i;
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
-    auto load = [&](const double* q) {
-      return _mm256_blendv_pd(_mm256_broadcast_sd(q), _mm256_maskload_pd(q, mask),
-                              _mm256_castsi256_pd(mask));
-    };
-    ReflectLanes v{load(pa + i), load(pb + i), k.hasC ? load(pc + i) : zero};
+    ReflectLanes v{LoadRepeatingFirst(pa + i, mask), LoadRepeatingFirst(pb + i, mask),
+                   k.hasC ? LoadRepeatingFirst(pc + i, mask) : zero};
     const unsigned redo = ReflectFour(v, k, p) & ((1u << rest) - 1);
     _mm256_maskstore_pd(pa + i, mask, v.a);
     _mm256_maskstore_pd(pb + i, mask, v.b);
