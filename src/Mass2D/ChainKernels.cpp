@@ -67,7 +67,7 @@ Real ChainReference(Real r, const Real* a, const Real* b, std::ptrdiff_t bStride
 #define ZV_FMA_INLINE __attribute__((target("fma"), always_inline)) inline
 
 bool HasFma() {
-  static const bool has = __builtin_cpu_supports("fma");
+  static const bool has = __builtin_cpu_supports("fma") && !ScalarKernelsForced();
   return has;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <type_traits>
 #include <utility>
 
@@ -68,13 +69,14 @@ void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Ext
 // difference of two elements of nearby exponents is one of them, and lands on
 // a midpoint often). A lane still in doubt, with too large a cancellation,
 // or whose |hi| is outside [2^-127, 2^126) (where the narrowing flushes to
-// zero, or may round up to 2^127 and overflow) is done again by the element-by-element form, which
-// then also raises the faults.
+// zero, or may round up to 2^127 and overflow) is done again by the
+// element-by-element form, which then also raises the faults.
 #define ZV_AVX2 __attribute__((target("avx2,fma")))
 #define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  static const bool has =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !ScalarKernelsForced();
   return has;
 }
 
@@ -882,6 +884,11 @@ constexpr auto kColumnsKernels = ColumnsKernels(std::make_integer_sequence<int, 
 #endif
 
 }  // namespace
+
+bool ScalarKernelsForced() {
+  static const bool forced = std::getenv("ZV_SCALAR_KERNELS") != nullptr;
+  return forced;
+}
 
 double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
   if (n <= 0) return 0;

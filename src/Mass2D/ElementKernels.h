@@ -62,6 +62,12 @@ inline Real NarrowInline(Extended x) {
   return std::bit_cast<Real>(r);
 }
 
+// True when the vector forms of the kernels are switched off, by setting the
+// environment variable ZV_SCALAR_KERNELS: the test suite runs once that way,
+// so that the element-by-element forms, which processors without AVX2 and
+// FMA use, are tested on every machine.
+bool ScalarKernelsForced();
+
 // y[j] := f * x[j] + y[j] for j = 0 ... n - 1, the product and the sum each in
 // Extended and the sum narrowed. Raises EOverflow like the narrowing; y and x
 // must not overlap. Returns the largest magnitude of the new y (0 for
