@@ -133,9 +133,9 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
 // y + f x with f an element: hi = fma(f, x, y) as in MultipleStep below, with
 // a cancellation test that needs no product: |f x| <= |V| + |y|, so
 // |y| < 2^9 |hi| bounds |f x| by (2^9 + 1.01) |hi|, which keeps T within
-// 0.26 units of V. A zero product needs no
-// exemption here: hi = y is an element, neither near a midpoint nor
-// cancelling, and only the range tests (zero y among them) mark it.
+// 0.26 units of V. A zero product needs no exemption here: hi = y is an
+// element, neither near a midpoint nor cancelling, and only the range tests
+// (zero y among them) mark it.
 ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
                                    __m256d& unsafe) {
   const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
@@ -330,13 +330,12 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   }
   if (j < n) {
     // The last 1 to 3 elements through masked loads and stores: the lanes
-    // beyond n read x = y = 0 and are never redone.
+    // beyond n read x = y = 0, which are safe and give 0.
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
     __m256d unsafe;
     const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
-    unsafe = _mm256_and_pd(unsafe, _mm256_castsi256_pd(mask));
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_maskstore_pd(py + j, mask, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
@@ -355,8 +354,8 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
 // of group g); the sums up to it are stored in y, with the old values in
 // those lanes. The groups are separate variables so that they stay in
 // registers.
-// With kMasked (G = 1) only the lanes of `mask`: the others read zeros and
-// are never redone.
+// With kMasked (G = 1) only the lanes of `mask`: the others read zeros,
+// which are safe and give zeros.
 template <int G, bool kNegate, bool kInRange, bool kMasked = false>
 ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
                                         std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
@@ -377,7 +376,6 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
     __m256d u0, u1, u2, u3;
     const __m256d n0 =
         MultipleStep<false, kInRange>(a0, LoadLanes<kMasked>(xk, mask), vf, vf, m, u0);
-    if constexpr (kMasked) u0 = _mm256_and_pd(u0, _mm256_castsi256_pd(mask));
     __m256d n1, n2, n3, any = u0;
     if constexpr (G == 4) {
       n1 = MultipleStep<false, kInRange>(a1, _mm256_loadu_pd(xk + 4), vf, vf, m, u1);
@@ -497,15 +495,16 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
 // and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
 // sum of the small terms being exact to far less). One test covers both:
 // with |p2| < 2^11 |hi|, |p1| <= |p1 + p2| + |p2| < (1 + 2^-30 + 2^11) |hi|
-// (p1 + p2 differs from hi only by the tiny rests e1 + e2). T = round64(round64(x a) +
-// round64(y b)) is within 2^-64 (|x a| + |y b| + |T|) of V, below 4.01 units;
-// so T lies within 5.51 units of hi: a window of 6. Where both products are
-// doubles (e1 = e2 = 0) and so is their sum, hi = V = T and only the range
-// matters (a zero rounds to itself). A zero hi needs no settling unless a
-// product cancels: a non-zero product of elements is at least 2^-256, far
-// more than 2^11 times the smallest double, so without a cancellation p2 is
-// zero, then hi = x a rounded, so p1 is zero too, and so are V and T (a line of zeros below the
-// subdiagonal meets this in every column transformation).
+// (p1 + p2 differs from hi only by the tiny rests e1 + e2).
+// T = round64(round64(x a) + round64(y b)) is within 2^-64 (|x a| + |y b| +
+// |T|) of V, below 4.01 units; so T lies within 5.51 units of hi: a window of
+// 6. Where both products are doubles (e1 = e2 = 0) and so is their sum,
+// hi = V = T and only the range matters (a zero rounds to itself). A zero hi
+// needs no settling unless a product cancels: a non-zero product of elements
+// is at least 2^-256, far more than 2^11 times the smallest double, so
+// without a cancellation p2 is zero, then hi = x a rounded, so p1 is zero
+// too, and so are V and T (a line of zeros below the subdiagonal meets this
+// in every column transformation).
 template <bool kSettle = true>
 ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
                                __m256d& unsafe) {
