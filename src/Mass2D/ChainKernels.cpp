@@ -82,11 +82,6 @@ constexpr std::uint64_t kSmallest = std::uint64_t(1023 - 128) << 52;
 // Nine binades: |r| >= 2^9 |hi| in bit patterns of normal magnitudes.
 constexpr std::uint64_t kCancel = std::uint64_t(9) << 52;
 
-// The 13 low bits of a double rounded off, ties away from zero.
-ZV_FMA_INLINE double RoundTo40(double v) {
-  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(v) + 0x1000) & ~kLow13);
-}
-
 // r + a b narrowed in `out`; false where the term is in doubt (out is then
 // of no use). With t = bits + 0x1000 + kWindow, the 13 low bits of t are at
 // most 2 kWindow just where those of hi are within kWindow of 0x1000;
@@ -103,7 +98,7 @@ ZV_FMA_INLINE bool FastTerm(__m128d r, double a, double b, __m128d& out) {
   const std::uint64_t absR =
       static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(r))) & kAbs;
   // Bitwise or: one branch for the three tests.
-  return !((((bits + 0x1000 + kWindow) & kLow13) <= 2 * kWindow) | (absHi - kLowest >= kSpan) |
+  return !(NearMidpoint<kWindow>(_mm_cvtsd_f64(hi)) | (absHi - kLowest >= kSpan) |
            (absR >= absHi + kCancel));
 }
 
@@ -121,7 +116,7 @@ __attribute__((noinline, cold)) ZV_FMA double SettleTerm(double r, double a, dou
     // negative zero), up to 2^126 it rounds like s.
     const std::uint64_t absS = std::bit_cast<std::uint64_t>(s) & kAbs;
     if (absS < kSmallest) return 0.0;
-    if (absS < kLowest + kSpan) return RoundTo40(s);
+    if (absS < kLowest + kSpan) return RoundedTo40(s);
   }
   return NarrowInline(Extended(a) * Extended(b) + Extended(r)).AsDouble();
 }

@@ -139,9 +139,7 @@ inline Extended Abs(Extended a) { return std::fabs(a); }
 // the faults), is exact(), the Extended form, narrowed.
 template <int kWindow, class Exact>
 inline Real NarrowedFromDouble(double hi, Exact exact) {
-  const std::uint64_t t = std::bit_cast<std::uint64_t>(hi) + (0x1000 + kWindow);
-  if (InFastRange(hi) && (t & 0x1FFF) > 2 * kWindow)
-    return std::bit_cast<Real>(t & ~std::uint64_t{0x1FFF});
+  if (InFastRange(hi) && !NearMidpoint<kWindow>(hi)) return std::bit_cast<Real>(RoundedTo40(hi));
   return NarrowInline(exact());
 }
 

@@ -40,26 +40,36 @@ inline bool InFastRange(double v) {
   return (std::bit_cast<std::uint64_t>(v) & 0x7FFFFFFFFFFFFFFFu) - kFastLowest < kFastSpan;
 }
 
+// v rounded to 40 significant bits, to nearest with ties away from zero, as
+// the narrowing rounds: the 13 low bits of the double dropped after adding
+// half of their range (a carry into the exponent is right too). For v in the
+// fast range.
+inline double RoundedTo40(double v) {
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(v) + 0x1000) & ~std::uint64_t{0x1FFF});
+}
+
+// True where v lies within kWindow units of its 53rd bit of a midpoint of the
+// 40-bit grid (13 low bits 0x1000; kWindow = 0: on one). A value whose
+// distance from the exact result is below kWindow + 1 units rounds like it
+// everywhere else.
+template <int kWindow>
+inline bool NearMidpoint(double v) {
+  return ((std::bit_cast<std::uint64_t>(v) + (0x1000 + kWindow)) & 0x1FFF) <= 2 * kWindow;
+}
+
 // Real(x), for the inner loops: the same value and the same faults, without
 // the trip of the 80-bit value through memory that the general routine makes.
 // x is first rounded to the nearest double hi (53 bits); unless hi lies exactly
 // on a midpoint of the 40-bit grid, x and hi are on the same side of every
 // midpoint (they differ by at most half a unit of the 53-bit grid), so the
 // rounding of x to nearest on 40 bits, ties away from zero, which is what the
-// narrowing does, is the rounding of hi, which Veltkamp's splitting gives.
-// Midpoints, zero and values outside the fast range are left to Real(x).
+// narrowing does, is the rounding of hi. Midpoints, zero and values outside
+// the fast range are left to Real(x).
 inline Real NarrowInline(Extended x) {
   const double hi = static_cast<double>(x);
   if (hi == 0) return Real();  // |x| < 2^-1074 narrows to zero as well
-  if (!InFastRange(hi)) return Real(x);
-  const double a = std::fabs(hi);
-  double c = hi * 8193.0;  // 2^13 + 1 keeps 53 - 13 = 40 bits
-  KeepRounded(c);
-  const double r = c - (c - hi);
-  const double halfUnit = std::bit_cast<double>(
-      (std::bit_cast<std::uint64_t>(a) & 0x7FF0000000000000u) - (std::uint64_t{40} << 52));
-  if (std::fabs(hi - r) == halfUnit) return Real(x);
-  return std::bit_cast<Real>(r);
+  if (!InFastRange(hi) || NearMidpoint<0>(hi)) return Real(x);
+  return std::bit_cast<Real>(RoundedTo40(hi));
 }
 
 // True when the vector forms of the kernels are switched off, by setting the
