@@ -13,20 +13,14 @@
 #include "Mass2D/Errors.h"
 #include "Mass2D/LU.h"
 #include "Mass2D/Operations.h"
+#include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
-
-std::unique_ptr<TMassiv> MakeMatrix(const Rows& rows) {
-  const auto m = static_cast<std::int32_t>(rows.size());
-  const auto n = m > 0 ? static_cast<std::int32_t>(rows[0].size()) : 0;
-  auto a = std::make_unique<TMassiv>(m, n, 0);
-  for (std::int32_t i = 1; i <= m; ++i)
-    for (std::int32_t j = 1; j <= n; ++j) a->SetElement(i, j, Extended(rows[i - 1][j - 1]));
-  return a;
-}
+using test_support::ExpectMatrixError;
+using test_support::Make;
+using test_support::Rows;
 
 // Elements uniform in [-scale, scale), from the raw output of a fixed generator
 // so that the matrices are the same with every standard library.
@@ -114,7 +108,7 @@ TEST_F(EigenTest, MachineConstantsArePowersOfTwo) {
 
 TEST_F(EigenTest, FreshContextGetsTheConstantsOnFirstUse) {
   ASSERT_EQ(context().MachineEpsilon, 0.0);
-  auto s = Spectrum(*MakeMatrix({{2, 1}, {1, 2}}));
+  auto s = Spectrum(*Make({{2, 1}, {1, 2}}));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(context().MachineEpsilon, std::ldexp(1.0, -63));
 }
@@ -166,10 +160,10 @@ class SpectrumExact : public testing::TestWithParam<SpectrumCase> {
 
 TEST_P(SpectrumExact, GivesTheEigenvaluesByPosition) {
   const SpectrumCase& c = GetParam();
-  auto s = Spectrum(*MakeMatrix(c.a));
+  auto s = Spectrum(*Make(c.a));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->RPCount(), 0);
-  EXPECT_TRUE(s->SameAs(*MakeMatrix(c.expected)))
+  EXPECT_TRUE(s->SameAs(*Make(c.expected)))
       << "got " << s->mRow() << " x " << s->nCol() << ", first " << s->Element(1, 1).AsDouble();
 }
 
@@ -185,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(EigenTest, SymmetricTridiagonalSpectrum) {
-  auto s = Spectrum(*MakeMatrix({{2, 1, 0}, {1, 2, 1}, {0, 1, 2}}));
+  auto s = Spectrum(*Make({{2, 1, 0}, {1, 2, 1}, {0, 1, 2}}));
   ASSERT_EQ(s->nCol(), 1);
   std::vector<long double> v;
   for (std::int32_t i = 1; i <= 3; ++i) v.push_back(s->Element(i, 1));
@@ -198,7 +192,7 @@ TEST_F(EigenTest, SymmetricTridiagonalSpectrum) {
 TEST_F(EigenTest, RotationOfThreeHasAComplexPairAndARealValue) {
   // The rotation by 60 degrees about the z axis: e^{+-i pi/3} and 1.
   const double c = 0.5, s = std::sqrt(3.0) / 2;
-  auto sp = Spectrum(*MakeMatrix({{c, -s, 0}, {s, c, 0}, {0, 0, 1}}));
+  auto sp = Spectrum(*Make({{c, -s, 0}, {s, c, 0}, {0, 0, 1}}));
   ASSERT_EQ(sp->nCol(), 2);
   auto v = Values(*sp);
   std::int32_t pairs = 0;
@@ -215,8 +209,8 @@ TEST_F(EigenTest, RotationOfThreeHasAComplexPairAndARealValue) {
 }
 
 TEST_F(EigenTest, NonSquareOperandsGiveNoResult) {
-  EXPECT_EQ(Spectrum(*MakeMatrix({{1, 2, 3}, {4, 5, 6}})), nullptr);
-  EXPECT_EQ(EigenVectors(*MakeMatrix({{1, 2, 3}, {4, 5, 6}})), nullptr);
+  EXPECT_EQ(Spectrum(*Make({{1, 2, 3}, {4, 5, 6}})), nullptr);
+  EXPECT_EQ(EigenVectors(*Make({{1, 2, 3}, {4, 5, 6}})), nullptr);
 }
 
 TEST_F(EigenTest, RightHandPartIsIgnored) {
@@ -228,10 +222,10 @@ TEST_F(EigenTest, RightHandPartIsIgnored) {
   a.SetElement(1, 4, 9.0L);
   auto s = Spectrum(a);
   ASSERT_NE(s, nullptr);
-  EXPECT_TRUE(s->SameAs(*MakeMatrix({{2}, {3}})));
+  EXPECT_TRUE(s->SameAs(*Make({{2}, {3}})));
   auto v = EigenVectors(a);
   ASSERT_NE(v, nullptr);
-  EXPECT_TRUE(v->SameAs(*MakeMatrix({{1, 0, 0, 2}, {0, 1, 0, 3}})));
+  EXPECT_TRUE(v->SameAs(*Make({{1, 0, 0, 2}, {0, 1, 0, 3}})));
 }
 
 TEST_F(EigenTest, OperandIsNotChanged) {
@@ -245,7 +239,7 @@ TEST_F(EigenTest, OperandIsNotChanged) {
 // --- EVECTORS: layout ---
 
 TEST_F(EigenTest, RealEigenvectorsLayout) {
-  auto a = MakeMatrix({{4, 1, 2}, {1, 3, 0}, {2, 0, 1}});
+  auto a = Make({{4, 1, 2}, {1, 3, 0}, {2, 0, 1}});
   auto r = EigenVectors(*a);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->mRow(), 3);
@@ -262,7 +256,7 @@ TEST_F(EigenTest, RealEigenvectorsLayout) {
 }
 
 TEST_F(EigenTest, ComplexEigenvectorsLayout) {
-  auto a = MakeMatrix({{1, -2, 0}, {2, 1, 0}, {0.5, 0, 3}});
+  auto a = Make({{1, -2, 0}, {2, 1, 0}, {0.5, 0, 3}});
   auto r = EigenVectors(*a);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->nCol(), 6);
@@ -279,22 +273,22 @@ TEST_F(EigenTest, ComplexEigenvectorsLayout) {
 }
 
 TEST_F(EigenTest, EigenvectorsOfDiagonalAreUnitColumns) {
-  auto r = EigenVectors(*MakeMatrix({{2, 0}, {0, 3}}));
-  EXPECT_TRUE(r->SameAs(*MakeMatrix({{1, 0, 0, 2}, {0, 1, 0, 3}})));
+  auto r = EigenVectors(*Make({{2, 0}, {0, 3}}));
+  EXPECT_TRUE(r->SameAs(*Make({{1, 0, 0, 2}, {0, 1, 0, 3}})));
 }
 
 TEST_F(EigenTest, EigenvectorsOfZeroMatrixAreUnitColumns) {
   // The back-substitution would divide 0 by macheps * norm = 0; the zero matrix
   // keeps the accumulated transformations (the identity) as its vectors.
-  auto r = EigenVectors(*MakeMatrix({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+  auto r = EigenVectors(*Make({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
   ASSERT_NE(r, nullptr);
-  EXPECT_TRUE(r->SameAs(*MakeMatrix({{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}})));
+  EXPECT_TRUE(r->SameAs(*Make({{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}})));
 }
 
 TEST_F(EigenTest, DefectiveMatrixHasItsOneEigenvector) {
   // [[3, 1], [0, 3]]: one eigenvector (1, 0) for the double value 3; the
   // second column the procedure gives is parallel to it.
-  auto a = MakeMatrix({{3, 1}, {0, 3}});
+  auto a = Make({{3, 1}, {0, 3}});
   auto r = EigenVectors(*a);
   ASSERT_EQ(r->RPCount(), 1);
   EXPECT_EQ(r->Element(1, 4).AsDouble(), 3.0);
@@ -364,13 +358,7 @@ TEST_F(EigenTest, SpectrumWorksAtTheLargestOrder) {
 TEST_F(EigenTest, EigenVectorsOfOrder104CannotCreateTheResult) {
   // 104 x 106 elements need 66,144 bytes, more than a store can hold.
   auto a = RandomMatrix(104, 11);
-  try {
-    EigenVectors(*a);
-    FAIL() << "no error";
-  } catch (const EMatrixError& e) {
-    EXPECT_STREQ(e.what(), "Неверный массив");
-    EXPECT_TRUE(context().AbortAfterShow);
-  }
+  ExpectMatrixError([&] { EigenVectors(*a); }, "Неверный массив");
 }
 
 // --- failure to converge ---
@@ -383,7 +371,7 @@ TEST_F(EigenTest, EigenVectorsOfOrder104CannotCreateTheResult) {
 Rows NilpotentOfOrderFour() { return {{-1, 1, 0, 1}, {1, 0, 1, 0}, {1, -1, 1, 0}, {-1, 1, -1, 0}}; }
 
 TEST_F(EigenTest, NilpotentMatrixIsNilpotent) {
-  auto a = MakeMatrix(NilpotentOfOrderFour());
+  auto a = Make(NilpotentOfOrderFour());
   auto a2 = Multiply(*a, *a);
   auto a3 = Multiply(*a2, *a);
   auto a4 = Multiply(*a3, *a);
@@ -393,7 +381,7 @@ TEST_F(EigenTest, NilpotentMatrixIsNilpotent) {
 
 TEST_F(EigenTest, IterationLimitIsReachedOnTheNilpotentMatrix) {
   // hqr2 marks the eigenvalue it gave up on with the count 31.
-  auto H = MakeMatrix(NilpotentOfOrderFour());
+  auto H = Make(NilpotentOfOrderFour());
   TMassiv Z(4, 4, 0);
   TVector d(4), wr(4), wi(4), cnt(4);
   ReduceToHessenberg(4, 1, 4, *H, d);
@@ -407,17 +395,9 @@ TEST_F(EigenTest, IterationLimitIsReachedOnTheNilpotentMatrix) {
 }
 
 TEST_F(EigenTest, NoConvergenceRaisesTheMessage) {
-  auto a = MakeMatrix(NilpotentOfOrderFour());
-  for (auto* op : {&Spectrum, &EigenVectors}) {
-    context().AbortAfterShow = false;
-    try {
-      op(*a);
-      FAIL() << "no error";
-    } catch (const EMatrixError& e) {
-      EXPECT_STREQ(e.what(), "   Не удалось найти собств. значения!  ");
-      EXPECT_TRUE(context().AbortAfterShow);
-    }
-  }
+  auto a = Make(NilpotentOfOrderFour());
+  for (auto* op : {&Spectrum, &EigenVectors})
+    ExpectMatrixError([&] { op(*a); }, "   Не удалось найти собств. значения!  ");
 }
 
 // --- the procedures one by one ---

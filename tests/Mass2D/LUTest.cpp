@@ -324,13 +324,7 @@ TEST(Inverse, OfTheCoefficientPartOnly) {
 TEST(Inverse, SingularMatrixIsAMatrixError) {
   for (const auto& a : {Make({{1, 2}, {2, 4}}), Make({{5e-11L}}), Make({{0, 0}, {0, 0}})}) {
     ResetContext();
-    try {
-      Inverse(*a);
-      ADD_FAILURE() << "no error";
-    } catch (const EMatrixError& e) {
-      EXPECT_EQ(e.Message(), "   Вырожденная матрица!  ");
-      EXPECT_TRUE(context().AbortAfterShow);
-    }
+    test_support::ExpectMatrixError([&] { Inverse(*a); }, "   Вырожденная матрица!  ");
   }
 }
 

@@ -6,26 +6,16 @@
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
 #include "Mass2D/NumberReading.h"
+#include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
 
+using test_support::ExpectMatrixError;
+
 class MassivTest : public testing::Test {
  protected:
   void SetUp() override { ResetContext(); }
-
-  // Expects a matrix error with the message and AbortAfterShow set.
-  template <class F>
-  void ExpectMatrixError(F f, const std::string& message) {
-    context().AbortAfterShow = false;
-    try {
-      f();
-      ADD_FAILURE() << "no error raised";
-    } catch (const EMatrixError& e) {
-      EXPECT_EQ(e.Message(), message);
-      EXPECT_TRUE(context().AbortAfterShow);
-    }
-  }
 };
 
 struct Layout {

@@ -8,20 +8,14 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Norms.h"
+#include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
 
-using Rows = std::vector<std::vector<double>>;
-
-std::unique_ptr<TMassiv> MakeMatrix(const Rows& rows, std::int32_t rightCount = 0) {
-  const auto m = static_cast<std::int32_t>(rows.size());
-  const auto n = m > 0 ? static_cast<std::int32_t>(rows[0].size()) : 0;
-  auto a = std::make_unique<TMassiv>(m, n, rightCount);
-  for (std::int32_t i = 1; i <= m; ++i)
-    for (std::int32_t j = 1; j <= n; ++j) a->SetElement(i, j, Extended(rows[i - 1][j - 1]));
-  return a;
-}
+using test_support::ExpectMatrixError;
+using test_support::Make;
+using test_support::Rows;
 
 double Narrowed(Extended x) { return Real(x).AsDouble(); }
 
@@ -36,7 +30,7 @@ class DirectNorms : public testing::TestWithParam<NormCase> {};
 
 TEST_P(DirectNorms, SumsOverTheCoefficientPart) {
   const NormCase& c = GetParam();
-  auto a = MakeMatrix(c.a, c.rightCount);
+  auto a = Make(c.a, c.rightCount);
   EXPECT_EQ(Norm1(*a).AsDouble(), c.norm1);
   EXPECT_EQ(NormInf(*a).AsDouble(), c.normInf);
   EXPECT_EQ(NormE(*a).AsDouble(), c.normE);
@@ -62,9 +56,9 @@ TEST(DirectNormsRounding, SumIsNarrowedAfterEveryTerm) {
   // 1 + 2^-41 + 2^-41: each partial sum narrows back to 1 (the first dropped
   // bit is 0), whereas the exact sum 1 + 2^-40 would narrow to 1 + 2^-39.
   const double tiny = std::ldexp(1.0, -41);
-  auto column = MakeMatrix({{1}, {tiny}, {tiny}});
+  auto column = Make({{1}, {tiny}, {tiny}});
   EXPECT_EQ(Norm1(*column).AsDouble(), 1.0);
-  auto row = MakeMatrix({{1, tiny, tiny}});
+  auto row = Make({{1, tiny, tiny}});
   EXPECT_EQ(NormInf(*row).AsDouble(), 1.0);
 }
 
@@ -75,10 +69,10 @@ class SpectralNorms : public testing::Test {
   void SetUp() override { ResetContext(); }
 };
 
-TEST_F(SpectralNorms, OneByOne) { EXPECT_EQ(Norm2(*MakeMatrix({{-3}})).AsDouble(), 3.0); }
+TEST_F(SpectralNorms, OneByOne) { EXPECT_EQ(Norm2(*Make({{-3}})).AsDouble(), 3.0); }
 
 TEST_F(SpectralNorms, DiagonalMatrix) {
-  auto a = MakeMatrix({{3, 0}, {0, 4}});
+  auto a = Make({{3, 0}, {0, 4}});
   EXPECT_EQ(Norm2(*a).AsDouble(), 4.0);
   EXPECT_EQ(Cond2(*a).AsDouble(), Narrowed(4.0L / 3.0L));
 }
@@ -86,54 +80,48 @@ TEST_F(SpectralNorms, DiagonalMatrix) {
 TEST_F(SpectralNorms, RectangularUsesTheProductWithTheTranspose) {
   // A A^T = [[2, 2], [2, 8]] for rows (1, 1, 0) and (0, 2, 2): eigenvalues
   // 5 +- sqrt 13.
-  auto a = MakeMatrix({{1, 1, 0}, {0, 2, 2}});
+  auto a = Make({{1, 1, 0}, {0, 2, 2}});
   EXPECT_NEAR(Extended(Norm2(*a)), std::sqrt(5 + std::sqrt(13.0L)), 1e-11L);
 }
 
 TEST_F(SpectralNorms, KnownConditionNumber) {
   // [[1, 1], [0, 1]]: singular values (sqrt 5 +- 1) / 2, their ratio
   // (3 + sqrt 5) / 2.
-  auto a = MakeMatrix({{1, 1}, {0, 1}});
+  auto a = Make({{1, 1}, {0, 1}});
   EXPECT_NEAR(Extended(Cond2(*a)), (3 + std::sqrt(5.0L)) / 2, 1e-10L);
   EXPECT_NEAR(Extended(Norm2(*a)), (1 + std::sqrt(5.0L)) / 2, 1e-11L);
 }
 
 TEST_F(SpectralNorms, OrthogonalMatrixHasConditionOne) {
   const double c = 0.6, s = 0.8;
-  auto a = MakeMatrix({{c, -s}, {s, c}});
+  auto a = Make({{c, -s}, {s, c}});
   EXPECT_NEAR(Extended(Cond2(*a)), 1.0L, 1e-11L);
   EXPECT_NEAR(Extended(Norm2(*a)), 1.0L, 1e-11L);
 }
 
 TEST_F(SpectralNorms, RightHandPartIsIgnored) {
-  auto a = MakeMatrix({{3, 0, 1, 50}, {0, 4, -1, 60}}, 1);
+  auto a = Make({{3, 0, 1, 50}, {0, 4, -1, 60}}, 1);
   EXPECT_EQ(Norm2(*a).AsDouble(), 4.0);
 }
 
 TEST_F(SpectralNorms, ZeroMatrixHasNormZero) {
-  EXPECT_EQ(Norm2(*MakeMatrix({{0, 0}, {0, 0}})).AsDouble(), 0.0);
+  EXPECT_EQ(Norm2(*Make({{0, 0}, {0, 0}})).AsDouble(), 0.0);
 }
 
 TEST_F(SpectralNorms, SingularMatrixConditionDividesByZero) {
   // The eigenvalues of A A^T = [[2, 2], [2, 2]] come out as 4 and 0.
-  EXPECT_THROW(Cond2(*MakeMatrix({{1, 1}, {1, 1}})), EZeroDivide);
+  EXPECT_THROW(Cond2(*Make({{1, 1}, {1, 1}})), EZeroDivide);
 }
 
 TEST_F(SpectralNorms, ZeroMatrixConditionIsAnInvalidOperation) {
-  EXPECT_THROW(Cond2(*MakeMatrix({{0, 0}, {0, 0}})), EInvalidOp);
+  EXPECT_THROW(Cond2(*Make({{0, 0}, {0, 0}})), EInvalidOp);
 }
 
 TEST_F(SpectralNorms, LongColumnCannotFormTheProduct) {
   // A A^T would be 200 x 200.
   TMassiv a(200, 1, 0);
   a.SetElement(1, 1, 1.0L);
-  try {
-    Norm2(a);
-    FAIL() << "no error";
-  } catch (const EMatrixError& e) {
-    EXPECT_STREQ(e.what(), "Неверный массив");
-    EXPECT_TRUE(context().AbortAfterShow);
-  }
+  ExpectMatrixError([&] { Norm2(a); }, "Неверный массив");
 }
 
 TEST_F(SpectralNorms, StoreWithoutRowsHasNormZero) {

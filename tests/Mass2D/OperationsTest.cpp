@@ -221,13 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Power, NegativePowerOfSingularRaisesTheInverseError) {
   ResetContext();
-  try {
-    Power(*Make({{1, 2}, {2, 4}}), *Make({{-1}}));
-    FAIL() << "no error";
-  } catch (const EMatrixError& e) {
-    EXPECT_STREQ(e.what(), "   Вырожденная матрица!  ");
-    EXPECT_TRUE(context().AbortAfterShow);
-  }
+  test_support::ExpectMatrixError(
+      [] {
+        Power(*Make({{1, 2}, {2, 4}}), *Make({{-1}}));
+      },
+      "   Вырожденная матрица!  ");
 }
 
 TEST(Power, ZeroPowerOfAStoreWithRightPartIsTheIdentityOfTheCoefficientPart) {
