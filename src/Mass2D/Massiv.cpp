@@ -22,22 +22,30 @@ std::int32_t EffectiveRightCount(std::int32_t rightCount, std::int32_t cols) {
   return rightCount > cols - 2 ? 0 : rightCount;
 }
 
-}  // namespace
-
-TMassiv::TMassiv(std::int32_t rows, std::int32_t cols, std::int32_t rightCount)
-    : mRow_(rows), nCol_(cols), RPCount_(EffectiveRightCount(rightCount, cols)) {
-  Allocate();
-}
-
-void TMassiv::Allocate() {
-  data_.clear();
-  const std::int64_t count = std::int64_t(mRow_) * nCol_;
+// A zero block of count elements, or "Неверный массив".
+std::vector<Real> NewBlock(std::int64_t count) {
   if (!BlockFits(count, 6)) RaiseMatrixError(msg::BadArray);
   try {
-    data_.assign(static_cast<std::size_t>(count), Real());
+    return std::vector<Real>(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
     RaiseMatrixError(msg::BadArray);
   }
+}
+
+}  // namespace
+
+TMassiv::TMassiv(std::int32_t rows, std::int32_t cols, std::int32_t rightCount)
+    : data_(NewBlock(std::int64_t(rows) * cols)),
+      mRow_(rows),
+      nCol_(cols),
+      RPCount_(EffectiveRightCount(rightCount, cols)) {}
+
+void TMassiv::Resize(std::int32_t rows, std::int32_t cols) {
+  std::vector<Real> block;
+  if (rows > 0 && cols > 0) block = NewBlock(std::int64_t(rows) * cols);
+  data_.swap(block);
+  mRow_ = rows;
+  nCol_ = cols;
 }
 
 std::unique_ptr<TMassiv> TMassiv::FromScalar(Real x) {
@@ -47,21 +55,11 @@ std::unique_ptr<TMassiv> TMassiv::FromScalar(Real x) {
 }
 
 void TMassiv::SetmRow(std::int32_t v) {
-  if (v == mRow_) return;
-  mRow_ = v;
-  if (nCol_ > 0 && v > 0)
-    Allocate();
-  else
-    data_.clear();
+  if (v != mRow_) Resize(v, nCol_);
 }
 
 void TMassiv::SetnCol(std::int32_t v) {
-  if (v == nCol_) return;
-  nCol_ = v;
-  if (mRow_ > 0 && v > 0)
-    Allocate();
-  else
-    data_.clear();
+  if (v != nCol_) Resize(mRow_, v);
 }
 
 void TMassiv::SetRPCount(std::int32_t v) { RPCount_ = EffectiveRightCount(v, nCol_); }

@@ -72,7 +72,10 @@ class TMassiv {
 
  private:
   std::size_t Position(std::int32_t i, std::int32_t j) const;
-  void Allocate();
+  // New sizes with a fresh zero block (none when a size is not positive). A
+  // size no block can hold raises "Неверный массив" and changes nothing, so
+  // that the sizes always match the block.
+  void Resize(std::int32_t rows, std::int32_t cols);
 
   std::vector<Real> data_;
   std::int32_t mRow_ = 0;

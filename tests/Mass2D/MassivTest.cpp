@@ -131,6 +131,14 @@ TEST_F(MassivTest, PropertyWritersGiveAFreshBlockForTheFinalSizes) {
   m.SetmRow(0);
   EXPECT_EQ(m.BlockCount(), 0);
   ExpectMatrixError([&] { m.SetmRow(30000); }, "Неверный массив");
+  // A refused size changes nothing: the sizes still match the block.
+  EXPECT_EQ(m.mRow(), 0);
+  TMassiv n(2, 1, 0);
+  n.SetElement(2, 1, 7.0L);
+  ExpectMatrixError([&] { n.SetnCol(10000); }, "Неверный массив");
+  EXPECT_EQ(n.nCol(), 1);
+  EXPECT_EQ(n.BlockCount(), 2);
+  EXPECT_EQ(double(n.Element(2, 1)), 7.0);
 }
 
 TEST_F(MassivTest, CopyBlockClipsToTheDestination) {
