@@ -15,7 +15,8 @@ Context& instance() {
 Context& context() { return instance(); }
 
 void ResetContext() {
-  delete instance().LastResult;  // a calculation value nobody took
+  delete instance().LastResult;       // a calculation value nobody took
+  delete instance().PlanResultStore;  // a creation request nobody took
   instance() = Context{};
 }
 

@@ -295,9 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
     NameOf<JacobiCase>);
 
 // theta and t are element-type variables: each is rounded when assigned, while
-// c, s and the diagonal values stay extended. theta = 1 / 6 is no element value,
-// so rounding it (or not) shows in the last bits of the results.
-// theta and t are element-type variables: each is rounded when assigned, while
 // c, s and the diagonal values stay extended. For this block (theta = 7 / 6)
 // rounding theta changes the rounded t, so leaving out either rounding shows.
 TEST(LineKernelsJacobi, ThetaAndTangentAreRoundedToTheElementType) {
