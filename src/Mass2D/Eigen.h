@@ -9,12 +9,9 @@
 // each assignment; each right-hand side is evaluated in extended precision.
 // Indices are 1-based; callers pass low = 1 and upp = n.
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 
-#include "Mass2D/ElementKernels.h"  // NarrowInline and the row kernels
 #include "Mass2D/Massiv.h"
 #include "Mass2D/Real.h"
 

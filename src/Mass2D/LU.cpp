@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Operations.h"
 

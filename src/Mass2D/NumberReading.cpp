@@ -1,6 +1,5 @@
 #include "Mass2D/NumberReading.h"
 
-#include <cctype>
 #include <charconv>
 #include <string>
 

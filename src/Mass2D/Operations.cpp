@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"

@@ -15,11 +15,9 @@
 // divisor, EInvalidOp for the logarithm of a negative number, and the singular
 // matrix error of Inverse for a negative power.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "Mass2D/ElementKernels.h"  // the row kernels, used by the callers of this header
 #include "Mass2D/Massiv.h"
 #include "Mass2D/Real.h"
 

@@ -16,6 +16,7 @@ namespace zv {
 namespace {
 
 using test_support::Make;
+using test_support::RandomElement;
 using test_support::Rows;
 
 void ExpectStore(const std::unique_ptr<TMassiv>& r, Rows expected) {
@@ -283,96 +284,7 @@ TEST(IdentityAndOnes, Build) {
   ExpectStore(Ones(2), {{1}, {1}});
 }
 
-// ---- The vector kernel against the element-by-element form ----
-
-// A random element with a 39-bit fraction and a binary exponent in
-// [minExp, maxExp].
-Real RandomElement(std::mt19937_64& gen, int minExp, int maxExp) {
-  std::uniform_int_distribution<int> exp(minExp, maxExp);
-  const std::uint64_t bits = gen();
-  const Extended significand = 1 + std::ldexp(Extended(bits & ((1ull << 39) - 1)), -39);
-  const Extended v = std::ldexp(significand, exp(gen));
-  return Real((bits >> 63) ? -v : v);
-}
-
-// The midpoint between e and the next element away from zero.
-Extended MidpointAbove(Real e) {
-  const Extended x = e;
-  return x + std::copysign(std::ldexp(1.0L, std::ilogb(x) - 40), x);
-}
-
-std::string Hex(Real x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%a", x.AsDouble());
-  return text;
-}
-
-// Runs the kernel on y, x, f and compares every lane with the Extended form.
-void ExpectKernelExact(std::vector<Real> y, const std::vector<Real>& x, Extended f) {
-  std::vector<Real> expected(y.size());
-  for (std::size_t j = 0; j < y.size(); ++j)
-    expected[j] = Real(f * Extended(x[j]) + Extended(y[j]));
-  const std::vector<Real> before = y;
-  const double largest =
-      AddMultipleNarrowed(y.data(), x.data(), f, static_cast<std::int32_t>(y.size()));
-  double expectedLargest = 0;
-  for (Real e : expected) expectedLargest = std::max(expectedLargest, std::fabs(e.AsDouble()));
-  ASSERT_EQ(largest, expectedLargest);
-  for (std::size_t j = 0; j < y.size(); ++j)
-    ASSERT_EQ(y[j].Bytes(), expected[j].Bytes())
-        << "y=" << Hex(before[j]) << " x=" << Hex(x[j]) << " f=" << double(f) << " lane " << j;
-}
-
-TEST(AddMultipleNarrowed, AgreesWithTheExtendedFormBitForBit) {
-  std::mt19937_64 gen(20261222);
-  for (int round = 0; round < 20000; ++round) {
-    const int n = 1 + int(gen() % 13);
-    std::vector<Real> y(n), x(n);
-    const Real fElement = RandomElement(gen, -20, 20);
-    // Either an element or an Extended quotient, as in the elimination.
-    const Extended f = (round % 2) ? Extended(fElement)
-                                   : -Extended(RandomElement(gen, -5, 5)) / Extended(fElement);
-    for (int j = 0; j < n; ++j) {
-      x[j] = RandomElement(gen, -30, 30);
-      const Extended product = f * Extended(x[j]);
-      switch (gen() % 7) {
-        case 6: {  // within a few units of the 53rd bit of a midpoint
-          const Extended mid = MidpointAbove(RandomElement(gen, -10, 10));
-          const Extended delta = std::ldexp(Extended(int(gen() % 200) - 100), -20);
-          x[j] = Real(mid * (1 + delta) / f);
-          const Extended p = f * Extended(x[j]);
-          const Extended unit53 = std::ldexp(std::fabs(mid), -53);
-          y[j] = Real(mid - p + unit53 * Extended(int(gen() % 9) - 4) / 2);
-          break;
-        }
-        case 0:  // unrelated magnitudes
-          y[j] = RandomElement(gen, -60, 60);
-          break;
-        case 1:  // near cancellation
-          y[j] = Real(-product);
-          break;
-        case 2: {  // near cancellation, off by a few units
-          const Extended ulp = std::ldexp(std::fabs(product), -39);
-          y[j] = Real(-product + ulp * Extended(int(gen() % 7) - 3));
-          break;
-        }
-        case 3: {  // the sum just at a midpoint of the element grid
-          const Extended target = MidpointAbove(RandomElement(gen, -10, 10));
-          y[j] = Real(target - product);
-          break;
-        }
-        case 4:  // zero running sum or zero operand
-          y[j] = Real();
-          if (gen() % 2) x[j] = Real();
-          break;
-        default:  // small relative to the product
-          y[j] = Real(product * std::ldexp(1.0L, -int(gen() % 70)));
-      }
-    }
-    ExpectKernelExact(y, x, f);
-    if (HasFailure()) return;
-  }
-}
+// ---- The product through the vector kernels ----
 
 // The product through the vector kernels against the literal triple loop, on
 // widths that use the 16-wide blocks, the 4-wide groups and the scalar tail,
@@ -413,64 +325,6 @@ TEST(Multiply, AgreesWithTheLiteralSumsBitForBit) {
             << "round " << round << " at " << i << "," << j;
       }
   }
-}
-
-// Sums that land within a few units of the 53rd bit of a midpoint of the
-// element grid, where the two roundings of the Extended form can decide the
-// side: the hardest cases for the vector kernel.
-TEST(AddMultipleNarrowed, AgreesNearMidpoints) {
-  std::mt19937_64 gen(424242);
-  constexpr int kLanes = 8;
-  for (int round = 0; round < 125000; ++round) {
-    const Real fElement = RandomElement(gen, -20, 20);
-    const Extended f = (round % 2) ? Extended(fElement)
-                                   : -Extended(RandomElement(gen, -5, 5)) / Extended(fElement);
-    std::vector<Real> y(kLanes), x(kLanes);
-    for (int j = 0; j < kLanes; ++j) {
-      const Extended mid = MidpointAbove(RandomElement(gen, -10, 10));
-      const Extended delta = std::ldexp(Extended(int(gen() % 200) - 100), -20);
-      x[j] = Real(mid * (1 + delta) / f);
-      const Extended unit53 = std::ldexp(std::fabs(mid), -53);
-      y[j] = Real(mid - f * Extended(x[j]) + unit53 * Extended(int(gen() % 9) - 4) / 2);
-    }
-    ExpectKernelExact(y, x, f);
-    if (HasFailure()) return;
-  }
-}
-
-TEST(DivideNarrowed, AgreesWithTheExtendedQuotientBitForBit) {
-  std::mt19937_64 gen(77);
-  for (int round = 0; round < 20000; ++round) {
-    const Real d = round % 3 ? RandomElement(gen, -30, 30) : Real(Extended(int(gen() % 15) + 1));
-    std::vector<Real> y(1 + gen() % 11);
-    for (auto& v : y)
-      // Some quotients are exact or land on midpoints (small integers over 3,
-      // 5, 7, ...), some are zero, some come near the ends of the range.
-      v = gen() % 5 == 0 ? Real()
-          : gen() % 2    ? RandomElement(gen, -96, 96)
-                         : Real(Extended(int(gen() % 2001) - 1000));
-    std::vector<Real> expected(y.size());
-    for (std::size_t j = 0; j < y.size(); ++j) expected[j] = Real(Extended(y[j]) / Extended(d));
-    DivideNarrowed(y.data(), d, static_cast<std::int32_t>(y.size()));
-    for (std::size_t j = 0; j < y.size(); ++j)
-      ASSERT_EQ(y[j].Bytes(), expected[j].Bytes()) << Hex(expected[j]) << " / " << Hex(d);
-  }
-  std::vector<Real> zeroFirst{Real(), Real(1.0L)}, oneFirst{Real(1.0L), Real()};
-  EXPECT_THROW(DivideNarrowed(zeroFirst.data(), Real(), 2), EInvalidOp);
-  EXPECT_THROW(DivideNarrowed(oneFirst.data(), Real(), 2), EZeroDivide);
-  std::vector<Real> large(4, Real(1e38L));
-  EXPECT_THROW(DivideNarrowed(large.data(), Real(0.1L), 4), EOverflow);
-}
-
-TEST(AddMultipleNarrowed, ExactMidpointsRoundAwayFromZero) {
-  // y + f x = 1 + 2^-40 exactly, in every lane and in the scalar tail.
-  ExpectKernelExact(std::vector<Real>(7, Real(1.0L)), std::vector<Real>(7, Real(kTwo40)), 1);
-  ExpectKernelExact(std::vector<Real>(5, Real(-1.0L)), std::vector<Real>(5, Real(kTwo40)), -1);
-  // Ends of the element range: underflow to zero and overflow.
-  ExpectKernelExact(std::vector<Real>(4, Real()),
-                    std::vector<Real>(4, Real(std::ldexp(1.0L, -100))), std::ldexp(1.0L, -100));
-  std::vector<Real> y(4, Real(1e38L)), x(4, Real(1e38L));
-  EXPECT_THROW(AddMultipleNarrowed(y.data(), x.data(), 10, 4), EOverflow);
 }
 
 }  // namespace

@@ -1,0 +1,289 @@
+// The element kernels against the element-by-element forms they replace,
+// bit for bit: the narrowing, the multiple of a line added to another, the
+// division and the sum of two products.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Mass2D/ElementKernels.h"
+#include "Mass2D/Errors.h"
+#include "support/StoreBuilders.h"
+
+namespace zv {
+namespace {
+
+using test_support::RandomElement;
+
+// The midpoint between e and the next element away from zero.
+Extended MidpointAbove(Real e) {
+  const Extended x = e;
+  return x + std::copysign(std::ldexp(1.0L, std::ilogb(x) - 40), x);
+}
+
+std::string Hex(Real x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%a", x.AsDouble());
+  return text;
+}
+
+// Runs the kernel on y, x, f and compares every lane with the Extended form.
+void ExpectKernelExact(std::vector<Real> y, const std::vector<Real>& x, Extended f) {
+  std::vector<Real> expected(y.size());
+  for (std::size_t j = 0; j < y.size(); ++j)
+    expected[j] = Real(f * Extended(x[j]) + Extended(y[j]));
+  const std::vector<Real> before = y;
+  const double largest =
+      AddMultipleNarrowed(y.data(), x.data(), f, static_cast<std::int32_t>(y.size()));
+  double expectedLargest = 0;
+  for (Real e : expected) expectedLargest = std::max(expectedLargest, std::fabs(e.AsDouble()));
+  ASSERT_EQ(largest, expectedLargest);
+  for (std::size_t j = 0; j < y.size(); ++j)
+    ASSERT_EQ(y[j].Bytes(), expected[j].Bytes())
+        << "y=" << Hex(before[j]) << " x=" << Hex(x[j]) << " f=" << double(f) << " lane " << j;
+}
+
+TEST(AddMultipleNarrowed, AgreesWithTheExtendedFormBitForBit) {
+  std::mt19937_64 gen(20261222);
+  for (int round = 0; round < 20000; ++round) {
+    const int n = 1 + int(gen() % 13);
+    std::vector<Real> y(n), x(n);
+    const Real fElement = RandomElement(gen, -20, 20);
+    // Either an element or an Extended quotient, as in the elimination.
+    const Extended f = (round % 2) ? Extended(fElement)
+                                   : -Extended(RandomElement(gen, -5, 5)) / Extended(fElement);
+    for (int j = 0; j < n; ++j) {
+      x[j] = RandomElement(gen, -30, 30);
+      const Extended product = f * Extended(x[j]);
+      switch (gen() % 7) {
+        case 6: {  // within a few units of the 53rd bit of a midpoint
+          const Extended mid = MidpointAbove(RandomElement(gen, -10, 10));
+          const Extended delta = std::ldexp(Extended(int(gen() % 200) - 100), -20);
+          x[j] = Real(mid * (1 + delta) / f);
+          const Extended p = f * Extended(x[j]);
+          const Extended unit53 = std::ldexp(std::fabs(mid), -53);
+          y[j] = Real(mid - p + unit53 * Extended(int(gen() % 9) - 4) / 2);
+          break;
+        }
+        case 0:  // unrelated magnitudes
+          y[j] = RandomElement(gen, -60, 60);
+          break;
+        case 1:  // near cancellation
+          y[j] = Real(-product);
+          break;
+        case 2: {  // near cancellation, off by a few units
+          const Extended ulp = std::ldexp(std::fabs(product), -39);
+          y[j] = Real(-product + ulp * Extended(int(gen() % 7) - 3));
+          break;
+        }
+        case 3: {  // the sum just at a midpoint of the element grid
+          const Extended target = MidpointAbove(RandomElement(gen, -10, 10));
+          y[j] = Real(target - product);
+          break;
+        }
+        case 4:  // zero running sum or zero operand
+          y[j] = Real();
+          if (gen() % 2) x[j] = Real();
+          break;
+        default:  // small relative to the product
+          y[j] = Real(product * std::ldexp(1.0L, -int(gen() % 70)));
+      }
+    }
+    ExpectKernelExact(y, x, f);
+    if (HasFailure()) return;
+  }
+}
+
+// Sums that land within a few units of the 53rd bit of a midpoint of the
+// element grid, where the two roundings of the Extended form can decide the
+// side: the hardest cases for the vector kernel.
+TEST(AddMultipleNarrowed, AgreesNearMidpoints) {
+  std::mt19937_64 gen(424242);
+  constexpr int kLanes = 8;
+  for (int round = 0; round < 125000; ++round) {
+    const Real fElement = RandomElement(gen, -20, 20);
+    const Extended f = (round % 2) ? Extended(fElement)
+                                   : -Extended(RandomElement(gen, -5, 5)) / Extended(fElement);
+    std::vector<Real> y(kLanes), x(kLanes);
+    for (int j = 0; j < kLanes; ++j) {
+      const Extended mid = MidpointAbove(RandomElement(gen, -10, 10));
+      const Extended delta = std::ldexp(Extended(int(gen() % 200) - 100), -20);
+      x[j] = Real(mid * (1 + delta) / f);
+      const Extended unit53 = std::ldexp(std::fabs(mid), -53);
+      y[j] = Real(mid - f * Extended(x[j]) + unit53 * Extended(int(gen() % 9) - 4) / 2);
+    }
+    ExpectKernelExact(y, x, f);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(DivideNarrowed, AgreesWithTheExtendedQuotientBitForBit) {
+  std::mt19937_64 gen(77);
+  for (int round = 0; round < 20000; ++round) {
+    const Real d = round % 3 ? RandomElement(gen, -30, 30) : Real(Extended(int(gen() % 15) + 1));
+    std::vector<Real> y(1 + gen() % 11);
+    for (auto& v : y)
+      // Some quotients are exact or land on midpoints (small integers over 3,
+      // 5, 7, ...), some are zero, some come near the ends of the range.
+      v = gen() % 5 == 0 ? Real()
+          : gen() % 2    ? RandomElement(gen, -96, 96)
+                         : Real(Extended(int(gen() % 2001) - 1000));
+    std::vector<Real> expected(y.size());
+    for (std::size_t j = 0; j < y.size(); ++j) expected[j] = Real(Extended(y[j]) / Extended(d));
+    DivideNarrowed(y.data(), d, static_cast<std::int32_t>(y.size()));
+    for (std::size_t j = 0; j < y.size(); ++j)
+      ASSERT_EQ(y[j].Bytes(), expected[j].Bytes()) << Hex(expected[j]) << " / " << Hex(d);
+  }
+  std::vector<Real> zeroFirst{Real(), Real(1.0L)}, oneFirst{Real(1.0L), Real()};
+  EXPECT_THROW(DivideNarrowed(zeroFirst.data(), Real(), 2), EInvalidOp);
+  EXPECT_THROW(DivideNarrowed(oneFirst.data(), Real(), 2), EZeroDivide);
+  std::vector<Real> large(4, Real(1e38L));
+  EXPECT_THROW(DivideNarrowed(large.data(), Real(0.1L), 4), EOverflow);
+}
+
+TEST(AddMultipleNarrowed, ExactMidpointsRoundAwayFromZero) {
+  // y + f x = 1 + 2^-40 exactly, in every lane and in the scalar tail.
+  const Extended kTwo40 = std::ldexp(1.0L, -40);
+  ExpectKernelExact(std::vector<Real>(7, Real(1.0L)), std::vector<Real>(7, Real(kTwo40)), 1);
+  ExpectKernelExact(std::vector<Real>(5, Real(-1.0L)), std::vector<Real>(5, Real(kTwo40)), -1);
+  // Ends of the element range: underflow to zero and overflow.
+  ExpectKernelExact(std::vector<Real>(4, Real()),
+                    std::vector<Real>(4, Real(std::ldexp(1.0L, -100))), std::ldexp(1.0L, -100));
+  std::vector<Real> y(4, Real(1e38L)), x(4, Real(1e38L));
+  EXPECT_THROW(AddMultipleNarrowed(y.data(), x.data(), 10, 4), EOverflow);
+}
+
+// Values that stress the narrowing: random magnitudes over the whole range,
+// exact midpoints of the 40-bit grid, values next to them, powers of two and
+// the ends of the range.
+std::vector<Extended> NarrowingSamples() {
+  std::mt19937_64 gen(17);
+  std::vector<Extended> v;
+  for (int k = 0; k < 20000; ++k) {
+    const Extended mantissa = 1 + Extended(gen() >> 1) / 9223372036854775808.0L;
+    const int exponent = static_cast<int>(gen() % 300) - 150;
+    const Extended x = std::ldexp(mantissa, exponent) * ((gen() & 1) ? -1 : 1);
+    v.push_back(x);
+    // The midpoint above the element value nearest x, and its neighbours.
+    if (std::fabs(x) >= 1e38L) continue;
+    const Extended e = Real(x);
+    if (e != 0) {
+      const Extended half = std::ldexp(1.0L, std::ilogb(e) - 40);
+      v.push_back(e + half);
+      v.push_back(std::nextafter(e + half, 0.0L));
+      v.push_back(std::nextafter(e + half, 1e300L));
+    }
+  }
+  for (int e : {-129, -128, -127, -1, 0, 1, 126, 127}) {
+    v.push_back(std::ldexp(1.0L, e));
+    v.push_back(-std::ldexp(1.0L, e));
+    v.push_back(std::nextafter(std::ldexp(1.0L, e), 0.0L));
+  }
+  // Next to the top of the range: the midpoint below 2^127 and a value above
+  // it, which rounds up to 2^127 and overflows.
+  for (int e : {86, 85}) {
+    v.push_back(std::ldexp(1.0L, 127) - std::ldexp(1.0L, e));
+    v.push_back(-(std::ldexp(1.0L, 127) - std::ldexp(1.0L, e)));
+  }
+  v.push_back(0.0L);
+  v.push_back(-0.0L);
+  v.push_back(std::ldexp(1.0L, -2000));
+  return v;
+}
+
+TEST(NarrowInline, AgreesWithTheNarrowingBitForBit) {
+  for (const Extended x : NarrowingSamples()) {
+    double expected = 0;
+    bool overflow = false;
+    try {
+      expected = Real(x).AsDouble();
+    } catch (const EOverflow&) {
+      overflow = true;
+    }
+    if (overflow) {
+      EXPECT_THROW(NarrowInline(x), EOverflow);
+    } else {
+      EXPECT_EQ(NarrowInline(x).AsDouble(), expected) << static_cast<double>(x);
+    }
+  }
+  EXPECT_THROW(NarrowInline(std::ldexp(1.0L, 200)), EOverflow);
+}
+
+// Element values with many kinds of relation between the two products:
+// random, equal and opposite (cancellation), exact ties, zeros.
+struct TwoProductData {
+  std::vector<Real> a, b;
+  Real x, y;
+};
+
+std::vector<TwoProductData> TwoProductSamples() {
+  std::mt19937_64 gen(23);
+  auto element = [&](int spread) {
+    const Extended m = 1 + Extended(gen() >> 1) / 9223372036854775808.0L;
+    const int e = spread == 0 ? 0 : static_cast<int>(gen() % (2 * spread)) - spread;
+    return Real(std::ldexp(m, e) * ((gen() & 1) ? -1 : 1));
+  };
+  std::vector<TwoProductData> cases;
+  // Spreads of the exponents up to 2^+-40: products, sums and the quotient
+  // below stay inside the element range.
+  for (int spread : {0, 3, 20, 40}) {
+    for (int k = 0; k < 60; ++k) {
+      TwoProductData d;
+      d.x = element(spread);
+      d.y = (k % 5 == 0) ? Real(1.0L) : element(spread);
+      for (int i = 0; i < 37; ++i) {
+        d.a.push_back(element(spread));
+        switch (gen() % 5) {
+          case 0:  // x a + y b cancels to nothing or nearly so
+            d.b.push_back(Real(-Extended(d.x) * d.a.back() / Extended(d.y)));  // within range
+            break;
+          case 1:  // short values: exact sums, ties
+            d.b.push_back(Real(Extended(static_cast<int>(gen() % 2001) - 1000) / 8));
+            d.a.back() = Real(Extended(static_cast<int>(gen() % 2001) - 1000) / 16);
+            break;
+          case 2:
+            d.b.push_back(Real());
+            break;
+          default:
+            d.b.push_back(element(spread));
+        }
+      }
+      cases.push_back(d);
+    }
+  }
+  return cases;
+}
+
+TEST(TwoProductsNarrowed, AgreesWithTheExtendedFormBitForBit) {
+  for (const TwoProductData& d : TwoProductSamples()) {
+    const auto n = static_cast<std::int32_t>(d.a.size());
+    std::vector<Real> p(d.a.size());
+    TwoProductsNarrowed(p.data(), d.a.data(), d.x, d.b.data(), d.y, n);
+    // In place: the result may be written over b.
+    std::vector<Real> inPlace = d.b;
+    TwoProductsNarrowed(inPlace.data(), d.a.data(), d.x, inPlace.data(), d.y, n);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const Real expected(Extended(d.x) * Extended(d.a[i]) + Extended(d.y) * Extended(d.b[i]));
+      ASSERT_EQ(p[i].AsDouble(), expected.AsDouble())
+          << "x " << d.x.AsDouble() << " a " << d.a[i].AsDouble() << " y " << d.y.AsDouble()
+          << " b " << d.b[i].AsDouble();
+      ASSERT_EQ(inPlace[i].AsDouble(), expected.AsDouble());
+    }
+  }
+}
+
+TEST(TwoProductsNarrowed, OverflowIsRaised) {
+  const std::vector<Real> a(8, Real(std::ldexp(1.0L, 100))), b(8, Real());
+  std::vector<Real> p(8);
+  EXPECT_THROW(
+      TwoProductsNarrowed(p.data(), a.data(), Real(std::ldexp(1.0L, 100)), b.data(), Real(1.0L), 8),
+      EOverflow);
+}
+
+}  // namespace
+}  // namespace zv
