@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the terminal tool on one case of data/ and compares what it prints.
 #   run_case.sh TOOL DATA_DIR CASE
-# CASE.args holds the arguments, one a line; CASE.out and CASE.err, when they
-# exist, the expected standard output and standard error; CASE.rc the expected
-# exit status (0 when absent). The tool runs in DATA_DIR, so cases name their
-# table files plainly.
+# CASE.args holds the arguments, one a line; CASE.out and CASE.err the expected
+# standard output and standard error (empty when absent, so a stray line on
+# either stream fails the case); CASE.rc the expected exit status (0 when
+# absent). The tool runs in DATA_DIR, so cases name their table files plainly.
 set -u
 tool=$1
 dir=$2
@@ -22,7 +22,9 @@ if [[ "$rc" != "$expected_rc" ]]; then
   status=1
 fi
 for stream in out err; do
-  if [[ -f "$dir/$name.$stream" ]] && ! diff -u "$dir/$name.$stream" "$work/$stream"; then
+  expected=/dev/null
+  [[ -f "$dir/$name.$stream" ]] && expected="$dir/$name.$stream"
+  if ! diff -u "$expected" "$work/$stream"; then
     echo "standard $stream differs"
     status=1
   fi
