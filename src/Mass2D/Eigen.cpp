@@ -15,15 +15,15 @@ using namespace eigen;
 void ComplexDivide(Real xr, Real xi, Real yr, Real yi, Real& zr, Real& zi) {
   Real h, den;
   if (Abs(yr) > Abs(yi)) {
-    h = Div(yi, yr);
+    h = CheckedDivide(yi, yr);
     den = h * yi + yr;
-    zr = Div(xr + h * xi, den);
-    zi = Div(xi - h * xr, den);
+    zr = CheckedDivide(xr + h * xi, den);
+    zi = CheckedDivide(xi - h * xr, den);
   } else {
-    h = Div(yr, yi);
+    h = CheckedDivide(yr, yi);
     den = h * yr + yi;
-    zr = Div(h * xr + xi, den);
-    zi = Div(h * xi - xr, den);
+    zr = CheckedDivide(h * xr + xi, den);
+    zi = CheckedDivide(h * xi - xr, den);
   }
 }
 
@@ -80,16 +80,17 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Scalar norm, Extended machep
         } else {
           m = i;
           if (Extended(wi[i]) == 0) {
-            h(i, en) = w.IsZero() ? Div(-Extended(r), macheps * norm) : Div(-Extended(r), w);
+            h(i, en) = w.IsZero() ? CheckedDivide(-Extended(r), macheps * norm)
+                                  : CheckedDivide(-Extended(r), w);
           } else {
             // solve [w x; y z] [h(i, en); h(i + 1, en)] = [-r; -s]
             x = h(i, i + 1);
             y = h(i + 1, i);
             q = (Extended(wr[i]) - p) * (Extended(wr[i]) - p) + Extended(wi[i]) * wi[i];
-            t = Div(Extended(x) * s - Extended(z) * r, q);
+            t = CheckedDivide(Extended(x) * s - Extended(z) * r, q);
             h(i, en) = t;
-            h(i + 1, en) = Abs(x) > Abs(z) ? Div(-Extended(r) - Extended(w) * t, x)
-                                           : Div(-Extended(s) - Extended(y) * t, z);
+            h(i + 1, en) = Abs(x) > Abs(z) ? CheckedDivide(-Extended(r) - Extended(w) * t, x)
+                                           : CheckedDivide(-Extended(s) - Extended(y) * t, z);
           }
         }
       }
@@ -97,8 +98,8 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Scalar norm, Extended machep
       // complex vector associated with lambda = p - i q
       Index m = na;
       if (Abs(h(en, na)) > Abs(h(na, en))) {
-        h(na, na) = Div(-(h(en, en) - p), h(en, na));
-        h(na, en) = Div(-Extended(q), h(en, na));
+        h(na, na) = CheckedDivide(-(h(en, en) - p), h(en, na));
+        h(na, en) = CheckedDivide(-Extended(q), h(en, na));
       } else {
         ComplexDivideInto(Real(-Extended(h(na, en))), Real(), Real(h(na, na) - p), q.value(),
                           h(na, na), h(na, en));
@@ -141,9 +142,9 @@ void BackSubstitute(Index n, Mat h, Vec wr, Vec wi, Scalar norm, Extended machep
                               vr.value(), vi.value(), h(i, na), h(i, en));
             if (Abs(x) > Abs(z) + Abs(q)) {
               h(i + 1, na) =
-                  Div(-Extended(ra) - Extended(w) * h(i, na) + Extended(q) * h(i, en), x);
+                  CheckedDivide(-Extended(ra) - Extended(w) * h(i, na) + Extended(q) * h(i, en), x);
               h(i + 1, en) =
-                  Div(-Extended(sa) - Extended(w) * h(i, en) - Extended(q) * h(i, na), x);
+                  CheckedDivide(-Extended(sa) - Extended(w) * h(i, en) - Extended(q) * h(i, na), x);
             } else {
               ComplexDivideInto(Real(-Extended(r) - Extended(y) * h(i, na)),
                                 Real(-Extended(s) - Extended(y) * h(i, en)), z.value(), q.value(),
@@ -224,8 +225,8 @@ void HessenbergEigenvectors(Index n, Index low, Index upp, TMassiv& H, TMassiv& 
         // the real pair rotated into upper triangular form
         x = h(en, na);
         r = Sqrt(Extended(x) * x + Extended(z) * z);
-        p = Div(x, r);
-        q = Div(z, r);
+        p = CheckedDivide(x, r);
+        q = CheckedDivide(z, r);
         // row modification
         for (Index j = na; j <= n; ++j) {
           z = h(na, j);

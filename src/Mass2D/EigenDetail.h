@@ -110,15 +110,8 @@ inline void RequireVector(const TVector& v, Index n) {
   if (v.Count() < n) throw ERangeError();
 }
 
-// The floating-point faults of the extended arithmetic, raised where they arise.
-inline Extended Div(Extended a, Extended b) {
-  if (b == 0) {
-    if (a == 0) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return a / b;
-}
-
+// The floating-point faults of the extended arithmetic, raised where they arise
+// (division: CheckedDivide of Errors.h).
 inline Extended Sqrt(Extended a) {
   if (a < 0) throw EInvalidOp();
   return std::sqrt(a);
@@ -146,7 +139,7 @@ inline Real NarrowedFromDouble(double hi, Exact exact) {
 // Real(a / b), with its faults.
 inline Real Quotient(Real a, Real b) {
   if (a.IsZero() && !b.IsZero()) return Real();
-  return NarrowedFromDouble<1>(a.AsDouble() / b.AsDouble(), [=] { return Div(a, b); });
+  return NarrowedFromDouble<1>(a.AsDouble() / b.AsDouble(), [=] { return CheckedDivide(a, b); });
 }
 
 // Real(a * b), Real(a + b), Real(a - b).

@@ -110,7 +110,7 @@ Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extend
     z = h(m, m);
     r = Difference(x.value(), z.value());
     s = Difference(y.value(), z.value());
-    p = Div(Extended(r) * s - w, h(m + 1, m)) + h(m, m + 1);
+    p = CheckedDivide(Extended(r) * s - w, h(m + 1, m)) + h(m, m + 1);
     q = h(m + 1, m + 1) - z - r - s;
     r = h(m + 2, m + 1);
     s = SumOfMagnitudes(p.value(), q.value(), r.value());
@@ -142,7 +142,7 @@ Roots SplitOffRoots(Mat h, Index l, Index en, Index its, bool keepInH, Vec wr, V
   w = h(en, na) * h(na, en);
   if (l != na) return Roots::kNone;
   // two roots found
-  p = Div(y - x, 2);
+  p = CheckedDivide(y - x, 2);
   q = p * p + w;
   z = Sqrt(Abs(q));
   x = x + t;
@@ -156,7 +156,7 @@ Roots SplitOffRoots(Mat h, Index l, Index en, Index its, bool keepInH, Vec wr, V
     // real pair
     z = p < 0 ? p - z : p + z;
     wr[na] = x + z;
-    s = x - Div(w, z);
+    s = x - CheckedDivide(w, z);
     wr[en] = s;
     wi[na] = 0.0L;
     wi[en] = 0.0L;

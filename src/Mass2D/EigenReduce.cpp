@@ -77,7 +77,7 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
       std::fill_n(fi.data(), upp, Real());
       AddProductsNarrowed(fi.data(), dDown.data(), columns.data(), upp, terms, upp);
       for (Index i = 1; i <= upp; ++i) {
-        f = Div(Extended(fi[i - 1]), h);
+        f = CheckedDivide(Extended(fi[i - 1]), h);
         AddMultiple(a.row(i, m), d.at(m), Negated(f.value()), upp - m + 1);
       }
     }
@@ -108,7 +108,7 @@ void AccumulateTransforms(Index n, Index low, Index upp, const TMassiv& H, TMass
     const Index count = upp - k;
     std::fill_n(gj.data(), count, Real());
     AddProductsNarrowed(gj.data(), d.at(k + 1), z.row(k + 1, k + 1), z.stride(), count, count);
-    for (Index j = 0; j < count; ++j) gj[j] = NarrowInline(Div(gj[j], denominator));
+    for (Index j = 0; j < count; ++j) gj[j] = NarrowInline(CheckedDivide(gj[j], denominator));
     for (Index i = k + 1; i <= upp; ++i)
       AddMultiple(z.row(i, k + 1), gj.data(), d[i].value(), count);
   }

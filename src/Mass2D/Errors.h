@@ -2,6 +2,7 @@
 // Error kinds of the whole program. Each message text stands here once, spelled
 // exactly as the user sees it.
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,16 @@ class EInvalidOp : public Exception {
  public:
   EInvalidOp() : Exception("Invalid floating point operation") {}
 };
+
+// a / b in extended precision with the faults the processor raises: a zero
+// divisor gives EZeroDivide, or EInvalidOp when a is 0 (or not a number).
+inline long double CheckedDivide(long double a, long double b) {
+  if (b == 0) {
+    if (a == 0 || std::isnan(a)) throw EInvalidOp();
+    throw EZeroDivide();
+  }
+  return a / b;
+}
 // An element position outside the usable range of a store.
 class ERangeError : public Exception {
  public:

@@ -14,16 +14,6 @@ namespace zv {
 
 namespace {
 
-// x / d in Extended, narrowed; the divisors here are pivots, so a zero one
-// means the caller broke the rules of LUSolve.
-Real NarrowedQuotient(Extended x, Extended d) {
-  if (d == 0) {
-    if (x == 0) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return Real(x / d);
-}
-
 void SwapRows(TMassiv& w, std::int32_t r1, std::int32_t r2, std::int32_t cols) {
   std::swap_ranges(w.RowData(r1), w.RowData(r1) + cols, w.RowData(r2));
 }
@@ -185,11 +175,11 @@ void LUSolve(const TMassiv& w, const TVector& b, TVector& x, const TPivotList& r
   for (std::int32_t i = 2; i <= m; ++i)
     for (std::int32_t j = 1; j <= i - 1; ++j)
       x.SetElement(i, x.Element(i) + Extended(w.Element(i, j)) * x.Element(j));
-  x.SetElement(m, NarrowedQuotient(x.Element(m), w.Element(m, m)));
+  x.SetElement(m, Real(CheckedDivide(x.Element(m), w.Element(m, m))));
   for (std::int32_t i = m - 1; i >= 1; --i) {
     for (std::int32_t j = i + 1; j <= m; ++j)
       x.SetElement(i, x.Element(i) - Extended(w.Element(i, j)) * x.Element(j));
-    x.SetElement(i, NarrowedQuotient(x.Element(i), w.Element(i, i)));
+    x.SetElement(i, Real(CheckedDivide(x.Element(i), w.Element(i, i))));
   }
   for (std::int32_t s = m - 1; s >= 1; --s) exchange(s, colList.at(s - 1));
 }

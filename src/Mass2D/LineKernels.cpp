@@ -31,15 +31,6 @@ void CheckLine(const TMassiv& A, bool columns, std::int32_t line) {
 // The column that row kernels leave alone, or 0 when there is none.
 std::int32_t RelationColumn(const TMassiv& A) { return A.HasRightPart() ? A.LeftCount() + 1 : 0; }
 
-// Division with the platform's faults, detected here instead of by traps.
-Extended Divide(Extended a, Extended b) {
-  if (b == 0) {
-    if (a == 0 || std::isnan(a)) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return a / b;
-}
-
 bool IsExcluded(std::span<const std::int32_t> excluded, std::int32_t i) {
   return std::find(excluded.begin(), excluded.end(), i) != excluded.end();
 }
@@ -117,8 +108,8 @@ Extended GaussRatio(const TMassiv& A, bool columns, std::int32_t l1, std::int32_
   CheckLine(A, columns, l1);
   CheckLine(A, columns, l2);
   CheckLine(A, !columns, k);
-  if (columns) return Divide(A.Element(k, l2), A.Element(k, l1));
-  return Divide(A.Element(l2, k), A.Element(l1, k));
+  if (columns) return CheckedDivide(A.Element(k, l2), A.Element(k, l1));
+  return CheckedDivide(A.Element(l2, k), A.Element(l1, k));
 }
 
 void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
@@ -197,13 +188,13 @@ TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
   const Extended absD = std::fabs(Extended(d));
   Real t;
   if (std::fabs(apq) + absD != absD) {
-    const Real theta = Divide(aqq - app, 2 * apq);
+    const Real theta = CheckedDivide(aqq - app, 2 * apq);
     const Extended th = theta;
-    t = Divide(1, std::fabs(th) + std::sqrt(th * th + 1));
+    t = CheckedDivide(1, std::fabs(th) + std::sqrt(th * th + 1));
     if (th < 0) t = -Extended(t);
   } else {
     // apq is negligible against the difference of the diagonal.
-    t = Divide(apq, d);
+    t = CheckedDivide(apq, d);
   }
   const Extended tt = t;
   const Extended c = 1 / std::sqrt(tt * tt + 1);
@@ -232,7 +223,7 @@ std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, bool columns, std::
   Extended t = 0;
   for (std::int32_t i = 1; i <= n; ++i)
     if (!IsExcluded(excluded, i)) t += V->Element(i) * V->Element(i);
-  t = std::sqrt(Divide(2, t));
+  t = std::sqrt(CheckedDivide(2, t));
   for (std::int32_t i = 1; i <= n; ++i)
     if (!IsExcluded(excluded, i)) V->SetElement(i, V->Element(i) * t);
   return V;

@@ -65,11 +65,7 @@ Real Norm2Cond(const TMassiv& A, bool condition) {
   if (!condition) return std::sqrt(Extended(largest));
   const Extended numerator = std::sqrt(Extended(largest));
   const Extended denominator = std::sqrt(Extended(smallest));
-  if (denominator == 0) {
-    if (numerator == 0) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return numerator / denominator;
+  return CheckedDivide(numerator, denominator);
 }
 
 }  // namespace zv

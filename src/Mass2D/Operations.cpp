@@ -15,15 +15,6 @@ namespace {
 // access, so that the kernels may use the unchecked rows.
 bool WithinReach(const TMassiv& a) { return a.BlockCount() <= MaxElements; }
 
-// x / d in Extended, with the platform's faults for a zero divisor.
-Extended Quotient(Extended x, Extended d) {
-  if (d == 0) {
-    if (x == 0) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return x / d;
-}
-
 // Element-wise sum or difference of the coefficient parts.
 std::unique_ptr<TMassiv> AddOrSubtract(const TMassiv& a, const TMassiv& b, bool subtract) {
   const std::int32_t m = a.mRow(), n = a.LeftCount();
@@ -132,7 +123,8 @@ std::unique_ptr<TMassiv> DivideByScalar(const TMassiv& a, const TMassiv& b) {
   const Extended divisor = b.Element(1, 1);
   auto r = std::make_unique<TMassiv>(m, n, 0);
   for (std::int32_t i = 1; i <= m; ++i)
-    for (std::int32_t j = 1; j <= n; ++j) r->SetElement(i, j, Quotient(a.Element(i, j), divisor));
+    for (std::int32_t j = 1; j <= n; ++j)
+      r->SetElement(i, j, CheckedDivide(a.Element(i, j), divisor));
   return r;
 }
 

@@ -71,7 +71,8 @@ TEST(ScalarNarrowing, OneOperationAgreesWithTheExtendedForm) {
     for (std::size_t j = 0; j < v.size(); j += 3) {
       const Real a = v[i], b = v[j];
       const Extended ea = a, eb = b;
-      ASSERT_EQ(Narrowed([&] { return Quotient(a, b); }), Narrowed([&] { return Div(ea, eb); }))
+      ASSERT_EQ(Narrowed([&] { return Quotient(a, b); }),
+                Narrowed([&] { return CheckedDivide(ea, eb); }))
           << ea << " / " << eb;
       ASSERT_EQ(Narrowed([&] { return Product(a, b); }), Narrowed([&] { return ea * eb; }))
           << ea << " * " << eb;
