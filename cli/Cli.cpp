@@ -63,12 +63,6 @@ constexpr const char* kNoMatrix = "Нет матрицы";  // a step names no o
 
 enum class Format { Grid, Tsv, Fraction };
 
-struct Action {
-  enum Kind { Open, Step, PrintFormula, PrintDocument, SetFormat } kind;
-  std::string first;   // name, step, formula or format
-  std::string second;  // file of Open
-};
-
 struct UsageError {
   std::string message;
 };
@@ -87,16 +81,38 @@ std::string DropLeadingControls(const std::string& text) {
 }
 
 // A step is NAME, then an optional part suffix, then "=" and a formula; or a
-// bare NAME. Keys and comments of plan steps are not steps of this tool.
-void CheckStep(const std::string& step) {
+// bare NAME. Keys and comments of plan steps are not steps of this tool, and a
+// part suffix needs a formula to write.
+struct StepParts {
+  std::string name;
+  char suffix = 0;  // '{', '}' or '%', or 0 for the matrix itself
+  bool assignment = false;
+  std::string formula;  // after the "=", controls removed
+};
+
+StepParts ParseStep(const std::string& step) {
   const std::string text = DropLeadingControls(step);
-  const std::string name = HeaderName(text);
-  if (name.empty()) throw UsageError{"шаг должен начинаться с имени матрицы: " + step};
-  std::string rest = WithoutControls(text.substr(name.size()));
-  if (!rest.empty() && (rest[0] == '{' || rest[0] == '}' || rest[0] == '%')) rest.erase(0, 1);
-  if (!rest.empty() && rest[0] != '=')
+  StepParts parts;
+  parts.name = HeaderName(text);
+  if (parts.name.empty()) throw UsageError{"шаг должен начинаться с имени матрицы: " + step};
+  std::string rest = WithoutControls(text.substr(parts.name.size()));
+  if (!rest.empty() && (rest[0] == '{' || rest[0] == '}' || rest[0] == '%')) {
+    parts.suffix = rest[0];
+    rest.erase(0, 1);
+  }
+  parts.assignment = !rest.empty() && rest[0] == '=';
+  if (!parts.assignment && (!rest.empty() || parts.suffix))
     throw UsageError{"шаг должен иметь вид \"ИМЯ = ФОРМУЛА\": " + step};
+  if (parts.assignment) parts.formula = rest.substr(1);
+  return parts;
 }
+
+struct Action {
+  enum Kind { Open, Step, PrintFormula, PrintDocument, SetFormat } kind;
+  std::string first;   // name, formula or format
+  std::string second;  // file of Open
+  StepParts step;      // of Step
+};
 
 std::vector<Action> Parse(const std::vector<std::string>& args, bool& help) {
   std::vector<Action> actions;
@@ -123,19 +139,18 @@ std::vector<Action> Parse(const std::vector<std::string>& args, bool& help) {
         throw UsageError{"параметр -m ждет ИМЯ=ФАЙЛ: " + value};
       const std::string name = value.substr(0, eq);
       if (HeaderName(name) != name) throw UsageError{"неверное имя матрицы: " + name};
-      actions.push_back({Action::Open, name, value.substr(eq + 1)});
+      actions.push_back({Action::Open, name, value.substr(eq + 1), {}});
     } else if (option == "-e") {
-      CheckStep(value);
-      actions.push_back({Action::Step, value, ""});
+      actions.push_back({Action::Step, value, "", ParseStep(value)});
     } else if (option == "-p") {
-      actions.push_back({Action::PrintFormula, value, ""});
+      actions.push_back({Action::PrintFormula, value, "", {}});
     } else if (option == "-s") {
       if (HeaderName(value) != value) throw UsageError{"неверное имя матрицы: " + value};
-      actions.push_back({Action::PrintDocument, value, ""});
+      actions.push_back({Action::PrintDocument, value, "", {}});
     } else {
       if (value != "grid" && value != "tsv" && value != "fraction")
         throw UsageError{"вид печати grid, tsv или fraction, а не " + value};
-      actions.push_back({Action::SetFormat, value, ""});
+      actions.push_back({Action::SetFormat, value, "", {}});
     }
   }
   return actions;
@@ -199,7 +214,7 @@ class Session {
         Open(action.first, action.second);
         break;
       case Action::Step:
-        Step(action.first);
+        Step(action.step);
         break;
       case Action::PrintFormula:
         PrintFormula(action.first);
@@ -245,36 +260,29 @@ class Session {
   }
 
   // One step as a calculation plan runs it.
-  void Step(const std::string& step) {
-    const std::string text = DropLeadingControls(step);
-    const std::string name = HeaderName(text);
-    std::string rest = WithoutControls(text.substr(name.size()));
-    char suffix = 0;
-    if (!rest.empty() && (rest[0] == '{' || rest[0] == '}' || rest[0] == '%')) {
-      suffix = rest[0];
-      rest.erase(0, 1);
-    }
-    const bool assignment = !rest.empty() && rest[0] == '=';
-    TMatrix* m = frame_->FindMatrixByName(UpperAscii(name));
+  void Step(const StepParts& step) {
+    const char suffix = step.suffix;
+    const bool assignment = step.assignment;
+    TMatrix* m = frame_->FindMatrixByName(step.name);
     // The formula is translated whenever there is one, also where it is not
     // used afterwards, so a wrong formula fails the step.
     std::unique_ptr<TFormula> f;
     if (assignment) {
-      f = std::make_unique<TFormula>(rest.substr(1), m);
+      f = std::make_unique<TFormula>(step.formula, m);
       f->CheckRecursion = false;
       f->RejectIndexNames();
     }
     if (!m) {
       if (!assignment || suffix) RaiseMatrixError(kNoMatrix);
       Calculate(*f, cmResult);
-      NewDocument(name, TakeLastResult());
+      NewDocument(step.name, TakeLastResult());
       return;
     }
     const bool hasFormula = m->RegCalc != rcNoFormula;
     if (hasFormula && !suffix) {
       Calculate(*m->Formula, cmMatrix);
       m->RefreshGrid(true);
-    } else if (suffix && assignment) {
+    } else if (suffix) {
       const bool exists = suffix == '{'   ? m->LeftMassAble()
                           : suffix == '}' ? m->RightMassAble()
                                           : m->HasRightPart();
@@ -310,7 +318,7 @@ class Session {
   }
 
   void PrintDocument(const std::string& name) {
-    TMatrix* m = frame_->FindMatrixByName(UpperAscii(name));
+    TMatrix* m = frame_->FindMatrixByName(name);
     if (!m) RaiseFormulaError(feUndefinedMatrix);
     if (format_ == Format::Grid) return PrintGrid(*m);
     if (m->Massiv()) PrintStore(*m->Massiv());
