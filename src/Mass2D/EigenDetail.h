@@ -103,7 +103,7 @@ class Vec {
 };
 
 inline void RequireStore(const TMassiv& m, Index n) {
-  if (m.mRow() < n || m.nCol() < n || m.BlockCount() > MaxElements) throw ERangeError();
+  if (m.mRow() < n || m.nCol() < n || !m.WithinReach()) throw ERangeError();
 }
 
 inline void RequireVector(const TVector& v, Index n) {

@@ -22,18 +22,6 @@ void SwapColumns(TMassiv& w, std::int32_t c1, std::int32_t c2, std::int32_t rows
   for (std::int32_t i = 1; i <= rows; ++i) std::swap(w.RowData(i)[c1 - 1], w.RowData(i)[c2 - 1]);
 }
 
-// The working copy of the coefficient part, row by row where the whole block
-// is within reach of the checked access (LeftPart otherwise, which refuses
-// what that access refuses).
-std::unique_ptr<TMassiv> WorkingCopy(const TMassiv& a) {
-  if (a.BlockCount() > MaxElements) return a.LeftPart();
-  const std::int32_t m = a.mRow(), n = a.LeftCount();
-  auto w = std::make_unique<TMassiv>(m, n, 0);
-  for (std::int32_t i = 1; i <= m && n > 0; ++i)
-    std::copy(a.RowData(i), a.RowData(i) + n, w->RowData(i));
-  return w;
-}
-
 // The pivot of step s: the largest magnitude over rows s ... m and columns
 // s ... n; of equal ones the first in column-by-column order, which is (s, s)
 // itself when it is one of them. rowMax[i] holds the largest magnitude of row
@@ -96,7 +84,7 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
   if (k <= 0) return;
   // The work matrix is a fresh copy made by the caller; the unchecked rows are
   // only used where the checked access would reach every element.
-  if (w.BlockCount() > MaxElements) throw ERangeError();
+  if (!w.WithinReach()) throw ERangeError();
   const double zero = ZeroTolerance.AsDouble();
   // The largest magnitude of every row over the columns still to be searched,
   // kept up to date by the elimination.
@@ -187,7 +175,7 @@ void LUSolve(const TMassiv& w, const TVector& b, TVector& x, const TPivotList& r
 Real Determinant(const TMassiv& a) {
   // Only a square coefficient part has a determinant.
   if (!a.IsSquare()) return Real();
-  auto w = WorkingCopy(a);
+  auto w = a.LeftPart();
   Extended det;
   std::int32_t rank;
   TPivotList rows, cols;
@@ -198,7 +186,7 @@ Real Determinant(const TMassiv& a) {
 std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
   if (!a.IsSquare()) return nullptr;
   const std::int32_t n = a.mRow();
-  auto w = WorkingCopy(a);
+  auto w = a.LeftPart();
   Extended det;
   std::int32_t rank;
   TPivotList rows, cols;
@@ -213,7 +201,7 @@ std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
 }
 
 std::int32_t Rank(const TMassiv& a) {
-  auto w = a.LeftCount() >= a.mRow() ? WorkingCopy(a) : Transpose(a);
+  auto w = a.LeftCount() >= a.mRow() ? a.LeftPart() : Transpose(a);
   Extended det;
   std::int32_t rank;
   TPivotList rows, cols;

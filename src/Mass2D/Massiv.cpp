@@ -93,6 +93,12 @@ std::unique_ptr<TMassiv> TMassiv::Clone() const {
 std::unique_ptr<TMassiv> TMassiv::LeftPart() const {
   const std::int32_t left = LeftCount();
   auto m = std::make_unique<TMassiv>(mRow_, left, 0);
+  if (WithinReach()) {
+    for (std::int32_t i = 1; i <= mRow_ && left > 0; ++i)
+      std::copy(RowData(i), RowData(i) + left, m->RowData(i));
+    return m;
+  }
+  // Element by element, so that what the checked access refuses is refused.
   for (std::int32_t i = 1; i <= mRow_; ++i)
     for (std::int32_t j = 1; j <= left; ++j) m->SetElement(i, j, Element(i, j));
   return m;

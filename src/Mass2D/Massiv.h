@@ -59,6 +59,10 @@ class TMassiv {
   bool IsSquare() const { return LeftCount() == mRow_; }
   // Number of elements in the block (0 when there is none).
   std::int32_t BlockCount() const { return static_cast<std::int32_t>(data_.size()); }
+  // True when the checked access reaches every element (in a store of more
+  // than MaxElements elements it refuses the last ones), so that the
+  // unchecked rows may stand in for it.
+  bool WithinReach() const { return BlockCount() <= MaxElements; }
 
   void Clear();
   void MakeIdentity();

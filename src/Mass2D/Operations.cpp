@@ -11,10 +11,6 @@ namespace zv {
 
 namespace {
 
-// True when every element of the stores can be reached through the checked
-// access, so that the kernels may use the unchecked rows.
-bool WithinReach(const TMassiv& a) { return a.BlockCount() <= MaxElements; }
-
 // Element-wise sum or difference of the coefficient parts.
 std::unique_ptr<TMassiv> AddOrSubtract(const TMassiv& a, const TMassiv& b, bool subtract) {
   const std::int32_t m = a.mRow(), n = a.LeftCount();
@@ -102,7 +98,7 @@ std::unique_ptr<TMassiv> Multiply(const TMassiv& a, const TMassiv& b) {
   }
   auto r = std::make_unique<TMassiv>(rows, cols, 0);
   if (product) {
-    if (WithinReach(a) && WithinReach(b) && WithinReach(*r))
+    if (a.WithinReach() && b.WithinReach() && r->WithinReach())
       ProductByRows(a, b, *r);
     else
       ProductChecked(a, b, *r);
@@ -118,7 +114,7 @@ std::unique_ptr<TMassiv> Multiply(const TMassiv& a, const TMassiv& b) {
 }
 
 std::unique_ptr<TMassiv> DivideByScalar(const TMassiv& a, const TMassiv& b) {
-  if (b.mRow() * b.LeftCount() != 1) return nullptr;
+  if (!b.IsScalar()) return nullptr;
   const std::int32_t m = a.mRow(), n = a.LeftCount();
   const Extended divisor = b.Element(1, 1);
   auto r = std::make_unique<TMassiv>(m, n, 0);
@@ -161,12 +157,17 @@ std::unique_ptr<TMassiv> Power(const TMassiv& a, const TMassiv& e) {
   } else {
     b = a.LeftPart();
   }
-  auto r = std::make_unique<TMassiv>(a.mRow(), a.LeftCount(), 0);
-  r->MakeIdentity();
+  // The first factor is taken as it is: its product with the identity would
+  // give the same elements.
+  std::unique_ptr<TMassiv> r;
   while (k != 0) {
-    if (k % 2 != 0) r = Multiply(*r, *b);
+    if (k % 2 != 0) r = r ? Multiply(*r, *b) : b->Clone();
     k /= 2;
     if (k != 0) b = Multiply(*b, *b);
+  }
+  if (!r) {
+    r = std::make_unique<TMassiv>(a.mRow(), a.LeftCount(), 0);
+    r->MakeIdentity();
   }
   return r;
 }
