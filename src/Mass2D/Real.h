@@ -34,10 +34,10 @@ class Real {
   constexpr RealBytes Bytes() const;
   static constexpr Real FromBytes(const RealBytes& bytes);
 
+ private:
   // The element value nearest to x by the narrowing rule, as a double.
   static double Narrow(Extended x);
 
- private:
   struct Exact {};
   constexpr Real(double exact, Exact) : value_(exact) {}
 
