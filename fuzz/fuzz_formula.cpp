@@ -10,35 +10,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
 #include "Fund/ScriptedDesktop.h"
+#include "MainUnit/MainWindow.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Eigen.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
-#include "Matrixs/FrameServices.h"
 #include "Matrixs/Matrix.h"
 
 namespace {
 
 using namespace zv;
-
-class FuzzFrame : public FrameServices {
- public:
-  TMatrix* FindMatrixByName(const std::string& name) override {
-    std::string key = UpperAscii(name);
-    if (!key.empty() && (key.back() == '%' || key.back() == '{' || key.back() == '}'))
-      key.pop_back();
-    for (const auto& d : documents)
-      if (UpperAscii(d->Name()) == key) return d.get();
-    return nullptr;
-  }
-
-  std::vector<std::unique_ptr<TMatrix>> documents;
-};
 
 std::unique_ptr<TMassiv> Counting(std::int32_t rows, std::int32_t cols, std::int32_t right) {
   auto m = std::make_unique<TMassiv>(rows, cols, right);
@@ -47,15 +32,14 @@ std::unique_ptr<TMassiv> Counting(std::int32_t rows, std::int32_t cols, std::int
   return m;
 }
 
-TMatrix& Add(FuzzFrame& frame, const std::string& caption, std::unique_ptr<TMassiv> store,
+// A document of the program's own frame, so formulas find their operands
+// through the frame's lookup of names.
+TMatrix& Add(Tsimply& frame, const std::string& caption, std::unique_ptr<TMassiv> store,
              TRegCalc mode = rcNoFormula) {
   Context& c = context();
-  c.Loading = false;
-  c.CreateMode = crPlanResult;
   c.PlanResultCaption = caption;
   c.PlanResultStore = store.release();
-  frame.documents.push_back(TMatrix::Create());
-  TMatrix& doc = *frame.documents.back();
+  TMatrix& doc = *frame.CreateMatrixWindow(crPlanResult);
   if (mode != rcNoFormula) doc.SetRegCalc(mode);
   return doc;
 }
@@ -69,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   desktop.Answers = {true, false, true, false};
   SetDesktop(&desktop);
   {
-    FuzzFrame frame;
-    SetFrameServices(&frame);
+    Tsimply frame;
     Add(frame, "A", Counting(3, 3, 0));
     TMatrix& b = Add(frame, "B", Counting(2, 5, 2));
     b.LeftMass = Counting(2, 2, 0);
@@ -92,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TakeLastResult();
     } catch (const Exception&) {
     }
-    SetFrameServices(nullptr);
   }
   SetDesktop(nullptr);
   return 0;
