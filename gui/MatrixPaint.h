@@ -23,6 +23,22 @@ std::vector<std::int32_t> BasicRows(const TMatrix& document);
 CellPaint MatrixCellPaint(const TMatrix& document, std::int32_t col, std::int32_t row,
                           bool selected, bool focused, const std::vector<std::int32_t>& basicRows);
 
+// The grid handler that paints a document's grid with the document's own
+// painting: the basic rows once per paint pass, then every cell. The frame's
+// windows, the timing tool and the tests paint through it.
+class MatrixGridPainter : public GridHandler {
+ public:
+  explicit MatrixGridPainter(const TMatrix& document) : document_(document) {}
+  void BeginPaint() override { basicRows_ = BasicRows(document_); }
+  CellPaint PaintCell(std::int32_t col, std::int32_t row, bool selected, bool focused) override {
+    return MatrixCellPaint(document_, col, row, selected, focused, basicRows_);
+  }
+
+ private:
+  const TMatrix& document_;
+  std::vector<std::int32_t> basicRows_;
+};
+
 // Colours of the painting, as designed.
 inline const QColor kStructureZero(255, 255, 255);
 inline const QColor kStructureSelected(0, 0, 255);

@@ -60,7 +60,8 @@ MatrixWindow::MatrixWindow(TMatrix& document,
     : QMdiSubWindow(parent),
       document_(document),
       guard_(std::move(guard)),
-      after_(std::move(after)) {
+      after_(std::move(after)),
+      painter_(document) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   grid_ = new GridWidget(document_.SGrid, this, this);
   // The grid's border is 2 pixels, as the document's window fitting assumes.
@@ -78,12 +79,12 @@ MatrixWindow::~MatrixWindow() {
 }
 
 void MatrixWindow::BeginPaint() {
-  if (!detached_) basicRows_ = BasicRows(document_);
+  if (!detached_) painter_.BeginPaint();
 }
 
 CellPaint MatrixWindow::PaintCell(std::int32_t col, std::int32_t row, bool selected, bool focused) {
   if (detached_) return {};
-  return MatrixCellPaint(document_, col, row, selected, focused, basicRows_);
+  return painter_.PaintCell(col, row, selected, focused);
 }
 
 void MatrixWindow::MouseDown(GridButton button, bool shift, std::int32_t col, std::int32_t row) {

@@ -7,9 +7,9 @@
 
 #include <QMdiSubWindow>
 #include <functional>
-#include <vector>
 
 #include "GridWidget.h"
+#include "MatrixPaint.h"
 
 namespace zv {
 
@@ -67,7 +67,7 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
   std::function<void(const std::function<void()>&)> guard_;
   std::function<void()> after_;
   GridWidget* grid_;
-  std::vector<std::int32_t> basicRows_;
+  MatrixGridPainter painter_;
   bool detached_ = false;
   bool applying_ = false;
   bool closingByModel_ = false;

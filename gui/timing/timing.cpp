@@ -72,19 +72,6 @@ std::unique_ptr<zv::TMatrix> BigDocument() {
   return zv::TMatrix::Create();
 }
 
-// Paints the document's grid with its own painting.
-class DocumentGrid : public zv::GridHandler {
- public:
-  explicit DocumentGrid(zv::TMatrix& d) : doc(d) {}
-  void BeginPaint() override { basic = zv::BasicRows(doc); }
-  zv::CellPaint PaintCell(std::int32_t col, std::int32_t row, bool selected,
-                          bool focused) override {
-    return zv::MatrixCellPaint(doc, col, row, selected, focused, basic);
-  }
-  zv::TMatrix& doc;
-  std::vector<std::int32_t> basic;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +105,7 @@ int main(int argc, char** argv) {
 
   // Painting: RefreshGrid of the whole matrix, then one full paint.
   std::unique_ptr<zv::TMatrix> doc = BigDocument();
-  DocumentGrid handler(*doc);
+  zv::MatrixGridPainter handler(*doc);
   zv::GridWidget grid(doc->SGrid, &handler);
   grid.resize(doc->SGrid.TotalWidth() + 40, doc->SGrid.TotalHeight() + 40);
   grid.show();

@@ -259,15 +259,7 @@ class GridWidgetTest : public QObject {
     QVERIFY(MatrixCellPaint(*doc, 2, 1, false, true, basic).focusRect);
 
     // On screen: two red lines 3 and 2 pixels above the bottom of cell (1, 2).
-    struct Painter : GridHandler {
-      TMatrix* d;
-      std::vector<std::int32_t> b;
-      void BeginPaint() override { b = BasicRows(*d); }
-      CellPaint PaintCell(std::int32_t c, std::int32_t r, bool s, bool f) override {
-        return MatrixCellPaint(*d, c, r, s, f, b);
-      }
-    } painter;
-    painter.d = doc.get();
+    MatrixGridPainter painter(*doc);
     GridWidget grid(doc->SGrid, &painter);
     grid.resize(400, 300);
     grid.show();
