@@ -283,14 +283,18 @@ void GridWidget::paintEvent(QPaintEvent* event) {
 
   // The texts that fit their cells are collected as glyphs, one run per ink,
   // and drawn together after the cells: one call instead of one per cell.
-  // A text that does not fit is drawn at once, clipped to its cell.
-  const int ascent = QFontMetrics(font()).ascent();
+  // A text that does not fit (in width or height) is drawn at once, clipped to
+  // its cell, so that no text reaches into a neighbour painted later.
+  const QFontMetrics metrics(font());
+  const int ascent = metrics.ascent();
+  const int textHeight = metrics.ascent() + metrics.descent();
   QVector<quint32> glyphs[2];
   QVector<QPointF> positions[2];
   auto writeText = [&](const QRect& cell, int x, int top, const std::string& text, int ink) {
     if (text.empty()) return;
     const PreparedText& prepared = Prepare(text);
-    if (!prepared.complex && x + prepared.width <= cell.right() + 1) {
+    if (!prepared.complex && x + prepared.width <= cell.right() + 1 &&
+        top + textHeight <= cell.bottom() + 1) {
       const QPointF origin(x, top + ascent);
       glyphs[ink] += prepared.glyphs;
       for (const QPointF& offset : prepared.offsets) positions[ink].append(origin + offset);
@@ -316,20 +320,22 @@ void GridWidget::paintEvent(QPaintEvent* event) {
       const bool focused = current && hasFocusNow;
       if (current && editor_->isVisible()) continue;
 
-      if (defaultDrawing) {
+      // The document's painting covers the whole cell, so where it paints the
+      // cell the grid's own fill and text would only be painted over: they are
+      // left out (the grid's text, drawn with the other texts at the end,
+      // would otherwise show on top of the document's fill).
+      const CellPaint look =
+          handler_ ? handler_->PaintCell(col.index, row.index, selected, focused) : CellPaint{};
+      if (defaultDrawing && !look.painted) {
         const bool highlight = selected && !current;
         // The viewport is white already; only other cells are filled.
         if (fixed || highlight) p.fillRect(cell, fixed ? kFixedColor : kHighlight);
         writeText(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index),
                   highlight ? 1 : 0);
       }
-      const CellPaint look =
-          handler_ ? handler_->PaintCell(col.index, row.index, selected, focused) : CellPaint{};
       if (look.painted) {
-        // A white fill over the white viewport needs no pixels, unless the
-        // grid's own painting has coloured the cell already.
-        if (look.fill != kCellColor || (defaultDrawing && (fixed || (selected && !current))))
-          p.fillRect(cell, look.fill);
+        // A white fill over the white viewport needs no pixels.
+        if (look.fill != kCellColor) p.fillRect(cell, look.fill);
         if (look.text)
           writeText(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index), 0);
         if (look.doubleUnderline) {

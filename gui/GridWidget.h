@@ -41,8 +41,9 @@ class GridHandler {
   virtual ~GridHandler() = default;
   // Called once before the visible cells of one paint pass are asked for.
   virtual void BeginPaint() {}
-  // Called for every visible cell; the grid's own painting comes first when the
-  // model's DefaultDrawing is on. focused: the current cell of a focused grid.
+  // Called for every visible cell; a cell the handler does not paint gets the
+  // grid's own painting when the model's DefaultDrawing is on. focused: the
+  // current cell of a focused grid.
   virtual CellPaint PaintCell(std::int32_t col, std::int32_t row, bool selected, bool focused) {
     (void)col, (void)row, (void)selected, (void)focused;
     return {};

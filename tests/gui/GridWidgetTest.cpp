@@ -233,6 +233,36 @@ class GridWidgetTest : public QObject {
     }
   }
 
+  void structureViewShowsColoursWithoutTheCellTexts() {
+    // The cells hold their texts ("0" and so on) while the rows are 5 pixels
+    // high; the document's fills must cover them entirely.
+    auto doc = Document(6, 6, [](int i, int j) { return i == j ? 1 : 0; });
+    doc->FildHeight = 5;
+    doc->SetColumnWidths(0, 0);
+    QVERIFY(!doc->SGrid.Cells(3, 2).empty());
+    MatrixGridPainter painter(*doc);
+    GridWidget grid(doc->SGrid, &painter);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QImage image = grid.viewport()->grab().toImage();
+    auto darkPixels = [&](const QRect& cell) {
+      int dark = 0;
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+          if (qGray(image.pixel(x, y)) < 160) ++dark;
+      return dark;
+    };
+    const QRect zero = grid.CellRect(3, 2);
+    QCOMPARE(zero.height(), 5);
+    QCOMPARE(darkPixels(zero), 0);
+    QCOMPARE(darkPixels(grid.CellRect(2, 5)), 0);
+    QCOMPARE(darkPixels(grid.CellRect(0, 3)), 0);  // a header: grey, no label
+    // A non-zero element is black all over.
+    const QRect one = grid.CellRect(4, 4);
+    QCOMPARE(darkPixels(one), one.width() * one.height());
+  }
+
   void documentPaintsMarkedLinesAndBasicColumns() {
     // A simplex tableau of 4 rows: column 1 (0, 1, 0, 0) has basic row 2; column
     // 2 (0, 1, 0, 5) and column 3 (0, 0, 0, 1) have none.
