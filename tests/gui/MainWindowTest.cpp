@@ -346,6 +346,7 @@ class MainWindowTest : public QObject {
     zv::test::CancelNextDialog(&dialogClass);
     zv::test::AnswerNextBox(&box, QMessageBox::Ok);
     window_->Bars()->Action(QStringLiteral("New2"))->trigger();
+    QCOMPARE(dialogClass, QStringLiteral("zv::NewWinDlgWidget"));  // the new-matrix dialog
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Отказ от создания матрицы."));
     QCOMPARE(box.title, QStringLiteral("Zelvanor"));
