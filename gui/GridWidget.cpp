@@ -449,20 +449,40 @@ const GridWidget::PreparedText& GridWidget::Prepare(const std::string& text) {
 }
 
 void GridWidget::ScrollIntoView(std::int32_t col, std::int32_t row) {
+  const int lw = model_.GridLineWidth();
+  // The first line from which `line` is the last one wholly inside `room`
+  // pixels (after the fixed lines), found by walking back from it once; never
+  // before `first` (the present scroll position), never past `maxFirst`.
+  auto firstShowing = [lw](std::int32_t line, std::int32_t first, std::int32_t maxFirst, int room,
+                           auto size) {
+    std::int32_t start = line;
+    int used = size(line) + lw;
+    while (start - 1 > first && used + size(start - 1) + lw <= room) {
+      --start;
+      used += size(start) + lw;
+    }
+    return std::min(start, maxFirst);
+  };
   if (row >= FirstRow()) {
     if (row < model_.TopRow()) {
       model_.SetTopRow(row);
-    } else {
-      while (row > LastVisibleRow() && model_.TopRow() < MaxTopRow())
-        model_.SetTopRow(model_.TopRow() + 1);
+    } else if (row > LastVisibleRow()) {
+      int room = viewport()->height();
+      for (std::int32_t r = 0; r < model_.FixedRows(); ++r) room -= model_.RowHeight(r) + lw;
+      const std::int32_t top = firstShowing(row, model_.TopRow(), MaxTopRow(), room,
+                                            [this](std::int32_t r) { return model_.RowHeight(r); });
+      if (top > model_.TopRow()) model_.SetTopRow(top);
     }
   }
   if (col >= FirstCol()) {
     if (col < model_.LeftCol()) {
       model_.SetLeftCol(col);
-    } else {
-      while (col > LastVisibleCol() && model_.LeftCol() < MaxLeftCol())
-        model_.SetLeftCol(model_.LeftCol() + 1);
+    } else if (col > LastVisibleCol()) {
+      int room = viewport()->width();
+      for (std::int32_t c = 0; c < model_.FixedCols(); ++c) room -= model_.ColWidth(c) + lw;
+      const std::int32_t left = firstShowing(col, model_.LeftCol(), MaxLeftCol(), room,
+                                             [this](std::int32_t c) { return model_.ColWidth(c); });
+      if (left > model_.LeftCol()) model_.SetLeftCol(left);
     }
   }
 }

@@ -92,9 +92,21 @@ class GridWidgetTest : public QObject {
     QVERIFY(!grid.CellRect(model.Col(), model.Row()).isEmpty());
     QVERIFY(grid.viewport()->rect().contains(grid.CellRect(model.Col(), model.Row())));
     QCOMPARE(grid.verticalScrollBar()->value(), model.TopRow() - 1);
+    // No further than needed: the focused row is the last one wholly shown.
+    QVERIFY(grid.CellRect(model.Col(), model.Row()).bottom() + 1 + 20 > grid.viewport()->height());
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(model.Row(), 1);
     QCOMPARE(model.TopRow(), 1);
+    // Ctrl+End goes to the last cell and scrolls both ways to the ends.
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(model.Row(), 104);
+    QCOMPARE(model.Col(), 105);
+    QVERIFY(grid.viewport()->rect().contains(grid.CellRect(105, 104)));
+    QCOMPARE(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
+    QCOMPARE(grid.horizontalScrollBar()->value(), grid.horizontalScrollBar()->maximum());
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(model.TopRow(), 1);
+    QCOMPARE(model.LeftCol(), 1);
 
     // A small grid in a large widget needs no scroll bars at all.
     TStringGrid small;
