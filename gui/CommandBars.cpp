@@ -150,7 +150,6 @@ CommandBars::CommandBars(QMenuBar* menuBar, QWidget* panelParent, QObject* paren
     } else {
       button->setGeometry(2, info.ButtonPosition, 25, 25);
     }
-    buttons_.insert(Q(info.Button), button);
   }
   panelCom_->setMinimumWidth(comRight + 2);
   panelTransforms_->setMinimumHeight(240);
@@ -186,10 +185,7 @@ void CommandBars::WatchMenu(QMenu* menu) {
     ++openMenus_;
     emit MenuHint(menu->menuAction()->data().toInt());
   });
-  connect(menu, &QMenu::aboutToHide, this, [this] {
-    openMenus_ = std::max(0, openMenus_ - 1);
-    if (openMenus_ == 0) emit MenuBrowsingEnded();
-  });
+  connect(menu, &QMenu::aboutToHide, this, [this] { openMenus_ = std::max(0, openMenus_ - 1); });
   connect(menu, &QMenu::hovered, this,
           [this](QAction* action) { emit MenuHint(action->data().toInt()); });
 }

@@ -16,7 +16,6 @@
 class QMenuBar;
 class QMenu;
 class QWidget;
-class QToolButton;
 
 namespace zv {
 
@@ -33,7 +32,6 @@ class CommandBars : public QObject {
   // The action of an entry or of a button without entry (by command name or
   // button name); nullptr when there is none.
   QAction* Action(const QString& name) const;
-  QToolButton* Button(const QString& buttonName) const { return buttons_.value(buttonName); }
 
   // Brings one command's entry and button in line with its state; touches a
   // widget only when something differs, so a steady idle pass posts no events.
@@ -46,7 +44,6 @@ class CommandBars : public QObject {
   void Triggered(const QString& name);
   // An entry (or a top-level menu) was selected while browsing the menu.
   void MenuHint(int tag);
-  void MenuBrowsingEnded();
 
  private:
   QAction* MakeAction(const TCommandInfo& info, QObject* owner);
@@ -55,8 +52,7 @@ class CommandBars : public QObject {
   QPointer<QWidget> panelCom_;
   QPointer<QWidget> panelTransforms_;
   QHash<QString, QMenu*> menus_;
-  QHash<QString, QAction*> actions_;      // by command name
-  QHash<QString, QToolButton*> buttons_;  // by button name
+  QHash<QString, QAction*> actions_;  // by command name
   int openMenus_ = 0;
 };
 

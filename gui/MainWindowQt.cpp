@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "CommandBars.h"
-#include "Mass2D/Errors.h"
 #include "MatrixWindow.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
@@ -101,12 +100,10 @@ MatrixWindow* MainWindowQt::WindowOf(const TMatrix* document) const {
 void MainWindowQt::Guard(const std::function<void()>& work) {
   try {
     work();
-  } catch (const EAbort&) {
-    // The silent abort: the command is abandoned without a message.
   } catch (const std::exception& error) {
+    // The one error handler; it shows nothing for the silent abort (EAbort).
     try {
       model_.MyHandleException(error);
-    } catch (const EAbort&) {
     } catch (const std::exception&) {
     }
   }

@@ -15,7 +15,6 @@ class QtDesktop : public DesktopServices {
  public:
   // Boxes and dialogs are shown over this window (the main window once it exists).
   void SetParentWindow(QWidget* parent) { parent_ = parent; }
-  QWidget* ParentWindow() const { return parent_; }
 
   bool ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,

@@ -30,8 +30,6 @@ class StatusPanel : public QWidget {
   bool StatusVisible() const;
   QString LabelText(const QString& labelName) const;
   QCheckBox* FractionBox() const { return fraction_; }
-  QWidget* Panel1() const { return panel1_; }
-  QWidget* Panel2() const { return panel2_; }
 
  signals:
   void FractionModeChanged(bool on);

@@ -1,7 +1,5 @@
 #include "dialogs/DialogHost.h"
 
-#include <map>
-
 #include "dialogs/AboutBoxWidget.h"
 #include "dialogs/DlgNew.h"
 #include "dialogs/Dlginsfn.h"
@@ -10,19 +8,6 @@
 #include "dialogs/NewWinDlgWidget.h"
 
 namespace zv {
-
-namespace {
-
-std::map<std::string, DialogRunner>& Runners() {
-  static std::map<std::string, DialogRunner> runners;
-  return runners;
-}
-
-}  // namespace
-
-void RegisterDialogRunner(const std::string& dialogName, DialogRunner runner) {
-  Runners()[dialogName] = std::move(runner);
-}
 
 bool ShowDialogModel(TDialogModel& model, QWidget* parent) {
   // Models are told apart by their class as well as their name: the matrix
@@ -43,8 +28,7 @@ bool ShowDialogModel(TDialogModel& model, QWidget* parent) {
     widget.exec();
     return false;
   }
-  const auto it = Runners().find(model.DialogName());
-  return it != Runners().end() && it->second(model, parent);
+  return false;
 }
 
 }  // namespace zv
