@@ -291,15 +291,22 @@ void MainWindowQt::TileWindows() { mdi_->tileSubWindows(); }
 void MainWindowQt::CascadeWindows() { mdi_->cascadeSubWindows(); }
 
 void MainWindowQt::ArrangeIcons() {
-  // The minimised windows in a row along the bottom of the frame, in child order.
+  // The minimised windows in rows along the bottom of the frame, in child
+  // order; a full row is followed by the next one above it.
   int x = 0;
-  const int bottom = mdi_->viewport()->height();
+  int bottom = mdi_->viewport()->height();  // of the row being filled
+  int rowHeight = 0;
   for (TMatrix* document : model_.Children()) {
     MatrixWindow* w = WindowOf(document);
     if (!w || !w->isMinimized()) continue;
-    if (x > 0 && x + w->width() > mdi_->viewport()->width()) x = 0;
+    if (x > 0 && x + w->width() > mdi_->viewport()->width()) {
+      x = 0;
+      bottom -= rowHeight;
+      rowHeight = 0;
+    }
     w->move(x, bottom - w->height());
     x += w->width();
+    rowHeight = std::max(rowHeight, w->height());
   }
 }
 

@@ -256,16 +256,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(status->LabelText("Label1"), QStringLiteral("2,3"));
     QCOMPARE(status->LabelText("Label2"), QStringLiteral("3,4"));
     QCOMPARE(status->LabelText("Label3"), QStringLiteral("1,5"));
-    QCOMPARE(status->LabelText("Label4"),
-             QString::fromStdString(ExponentText(Real(1.0 / 3), ElementDigits())));
+    QCOMPARE(status->LabelText("Label4"), QStringLiteral(" 3.33333333333E-0001"));
     QVERIFY(status->StatusVisible());
 
     // The p/q box switches the value to a common fraction.
     QTest::mouseClick(status->FractionBox(), Qt::LeftButton);
     QVERIFY(Model().FractionMode());
     QCOMPARE(FractionText(Real(1.0 / 3)), std::string("1/3"));
-    const QString fraction = QString::fromStdString(FractionText(Real(1.0 / 3)));
-    QVERIFY(zv::test::RunLoopUntil([&] { return status->LabelText("Label4") == fraction; }));
+    QVERIFY(zv::test::RunLoopUntil(
+        [&] { return status->LabelText("Label4") == QStringLiteral("1/3"); }));
 
     // Tab walks along the row and wraps to the next one.
     QTest::keyClick(grid, Qt::Key_Tab);
@@ -338,6 +337,53 @@ class MainWindowTest : public QObject {
     QVERIFY(zv::test::RunLoopUntil([&] { return viewPtr.isNull(); }));
     QCOMPARE(Model().View(mkTrnsf), nullptr);
     QCOMPARE(window_->MdiArea()->subWindowList().size(), 1);  // the buffer
+  }
+
+  void arrangedIconsFillRowsFromTheBottomUp() {
+    // More minimised windows than one row along the bottom holds.
+    MatrixWindow* buffer = window_->WindowOf(Model().BufferWindow());
+    QVERIFY(buffer->isMinimized());
+    const int perRow = window_->MdiArea()->viewport()->width() / buffer->width();
+    QVERIFY(perRow >= 1);
+    std::vector<MatrixWindow*> icons{buffer};
+    for (int k = 0; k < perRow + 1; ++k) {
+      TMatrix* doc = AddDocument("D", 2, 2);
+      doc->WindowState = TWindowState::wsMinimized;
+      window_->SyncWithModel();
+      icons.push_back(window_->WindowOf(doc));
+      QVERIFY(icons.back()->isMinimized());
+    }
+    window_->Bars()->Action(QStringLiteral("ArrangeAll1"))->trigger();
+    zv::test::RunLoop();
+    const int bottom = window_->MdiArea()->viewport()->height();
+    const int height = buffer->height();
+    // The first row from the left edge at the bottom, the rest in a row above.
+    for (std::size_t k = 0; k < icons.size(); ++k) {
+      const bool firstRow = k < std::size_t(perRow);
+      const int column = firstRow ? int(k) : int(k) - perRow;
+      QCOMPARE(icons[k]->geometry().topLeft(),
+               QPoint(column * buffer->width(), bottom - (firstRow ? 1 : 2) * height));
+    }
+  }
+
+  void fileFiltersInQtForm() {
+    struct Case {
+      const char* filter;
+      const char* expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"matrices|*.mxs", "matrices (*.mxs)"},
+        // A description that names its pattern already is kept as it stands.
+        {"файл с матрицей (*.mtx)|*.mtx|файл с планом (*.pln)|*.pln",
+         "файл с матрицей (*.mtx);;файл с планом (*.pln)"},
+        {"texts|*.txt;*.csv", "texts (*.txt *.csv)"},
+        {"tables (*.txt *.csv)|*.txt;*.csv", "tables (*.txt *.csv)"},
+        // A description without its pattern is left out.
+        {"matrices|*.mxs|all", "matrices (*.mxs)"},
+    };
+    for (const Case& c : cases)
+      QCOMPARE(QtDesktop::QtFilter(c.filter), QString::fromUtf8(c.expected));
   }
 
   void cancelledNewMatrixShowsOneErrorBox() {
