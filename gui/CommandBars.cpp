@@ -198,8 +198,8 @@ QAction* CommandBars::Action(const QString& name) const {
   return nullptr;
 }
 
-void CommandBars::Apply(const std::string& name, const TCommandState& state) {
-  QAction* action = actions_.value(Q(name));
+void CommandBars::Apply(const TCommandInfo& info, const TCommandState& state) {
+  QAction* action = actions_.value(Q(info.Name));
   if (!action) return;
   if (action->isEnabled() != state.Enabled) action->setEnabled(state.Enabled);
   const bool checked = state.Checked || state.Down;
@@ -207,11 +207,10 @@ void CommandBars::Apply(const std::string& name, const TCommandState& state) {
     const QSignalBlocker block(action);
     action->setChecked(checked);
   }
-  const TCommandInfo* info = FindCommand(name);
   // Only the entries whose caption changes at run time take the state's caption
   // (the archive entries); an empty caption from the model means "as designed"
   // for every other entry.
-  if (info && !info->Menu.empty() && (name == "Undo" || name == "Redo")) {
+  if (!info.Menu.empty() && (info.Name == "Undo" || info.Name == "Redo")) {
     const QString caption = Q(state.Caption);
     if (action->text() != caption) action->setText(caption);
   }

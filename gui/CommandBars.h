@@ -35,7 +35,7 @@ class CommandBars : public QObject {
 
   // Brings one command's entry and button in line with its state; touches a
   // widget only when something differs, so a steady idle pass posts no events.
-  void Apply(const std::string& name, const TCommandState& state);
+  void Apply(const TCommandInfo& info, const TCommandState& state);
 
   // A popup menu is open (the hint line shows the selected entry's hint).
   bool MenuBrowsing() const { return openMenus_ > 0; }

@@ -236,7 +236,7 @@ void MainWindowQt::SubWindowActivated(QMdiSubWindow* sub) {
 
 void MainWindowQt::SyncCommands() {
   for (const TCommandInfo& info : CommandTable())
-    bars_->Apply(info.Name, model_.CommandState(info.Name));
+    bars_->Apply(info, model_.CommandState(info.Name));
   if (bars_->PanelCom()->isVisibleTo(this) != model_.PanelComVisible())
     bars_->PanelCom()->setVisible(model_.PanelComVisible());
   if (bars_->PanelTransforms()->isVisibleTo(this) != model_.PanelTransformsVisible())
