@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 #include "dialogs/DlgNew.h"
 #include "dialogs/InsFuncDlgWidget.h"
@@ -326,22 +327,18 @@ void NewWinDlgWidget::LoadFromModel() {
   bitBtn1_->setVisible(m.BitBtn1.Visible);
   bitBtn1_->setEnabled(m.BitBtn1.Enabled);
 
-  const TNewWinDlg::TCheck* checks[9] = {nullptr,      &m.CheckBox1, &m.CheckBox2,
-                                         &m.CheckBox3, &m.CheckBox4, &m.CheckBox5,
-                                         &m.CheckBox6, &m.CheckBox7, &m.CheckBox8};
   for (int n = 1; n <= 8; ++n) {
-    checks_[n]->setChecked(checks[n]->Checked);
-    checks_[n]->setEnabled(checks[n]->Enabled);
-    checks_[n]->setVisible(checks[n]->Visible);
+    const TNewWinDlg::TCheck& check = m.Check(n);
+    checks_[n]->setChecked(check.Checked);
+    checks_[n]->setEnabled(check.Enabled);
+    checks_[n]->setVisible(check.Visible);
   }
-  const TNewWinDlg::TEdit* edits[7] = {nullptr,  &m.Edit1, &m.Edit2, nullptr,
-                                       &m.Edit4, &m.Edit5, &m.Edit6};
-  for (int n = 1; n <= 6; ++n) {
-    if (!edits[n]) continue;
-    const QString t = Q(edits[n]->Text);
+  for (int n : {1, 2, 4, 5, 6}) {
+    const TNewWinDlg::TEdit* edit = m.EditField(n);
+    const QString t = Q(edit->Text);
     if (edits_[n]->text() != t) edits_[n]->setText(t);
-    edits_[n]->setEnabled(edits[n]->Enabled);
-    edits_[n]->setVisible(edits[n]->Visible);
+    edits_[n]->setEnabled(edit->Enabled);
+    edits_[n]->setVisible(edit->Visible);
   }
   label6_->setEnabled(m.Label6.Enabled);
   label6_->setVisible(m.Label6.Visible);
@@ -397,12 +394,7 @@ void NewWinDlgWidget::showEvent(QShowEvent* e) {
 void NewWinDlgWidget::PushTexts() {
   for (int n : {1, 2, 4, 5, 6}) {
     const std::string t = S(edits_[n]->text());
-    const TNewWinDlg::TEdit* edit = n == 1   ? &model_.Edit1
-                                    : n == 2 ? &model_.Edit2
-                                    : n == 4 ? &model_.Edit4
-                                    : n == 5 ? &model_.Edit5
-                                             : &model_.Edit6;
-    if (edit->Text != t) model_.SetEditText(n, t);
+    if (std::as_const(model_).EditField(n)->Text != t) model_.SetEditText(n, t);
   }
   const std::string header = S(header_->currentText());
   if (model_.ComboBox1.Text != header) model_.SetHeaderText(header);

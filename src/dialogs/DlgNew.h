@@ -217,6 +217,13 @@ class TNewWinDlg : public TDialogModel, public NewMatrixDialogHook {
   // matrix document reads them.
   TNewMatrixRequest Results() const override;
 
+  // The check box CheckBoxN (1 ... 8) and the field EditN (1, 2, 4, 5, 6;
+  // nullptr for other numbers), for a view that walks them by number.
+  const TCheck& Check(int number) const { return const_cast<TNewWinDlg*>(this)->Check(number); }
+  const TEdit* EditField(int number) const {
+    return const_cast<TNewWinDlg*>(this)->EditField(number);
+  }
+
  private:
   Services& services() const;
   TCheck& Check(int number);
