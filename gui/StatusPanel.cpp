@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "GridWidget.h"
+#include "MainUnit/MainWindow.h"
 
 namespace zv {
 
@@ -41,21 +42,19 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
 
   // The fields left to right, at their designed places (x, width) with the
   // bevel's hint.
-  labels_[4] = AddField("Label5", 8, 49,
-                        "(E-Редактирование, I-Целая, M-Модифицировалась, F(ф,f)-Формула, "
-                        "P-Протокол)",
-                        false);
-  labels_[5] = AddField("Label7", 60, 25, "(S-Симметрия,  П-Подобие, К-Конгруэнтность)", false);
-  labels_[0] = AddField("Label1", 88, 56, "Текущий элемент", true);
+  const std::array<const char*, 6>& hints = StatusBevelHints();
+  labels_[4] = AddField("Label5", 8, 49, hints[0], false);
+  labels_[5] = AddField("Label7", 60, 25, hints[1], false);
+  labels_[0] = AddField("Label1", 88, 56, hints[2], true);
   labels_[0]->setToolTip(QString());  // its own hint "(сфокусир.эл-т) " is not shown
-  labels_[1] = AddField("Label2", 148, 56, "Размер матрицы", true);
-  labels_[2] = AddField("Label3", 208, 56, "Размер буфера", true);
-  labels_[3] = AddField("Label4", 268, 237, "Текущий элемент равен", false);
+  labels_[1] = AddField("Label2", 148, 56, hints[3], true);
+  labels_[2] = AddField("Label3", 208, 56, hints[4], true);
+  labels_[3] = AddField("Label4", 268, 237, hints[5], false);
 
   // "p/q:" sits inside the last bevel, left of the value.
-  fraction_ = new QCheckBox(QStringLiteral("p/q:"), panel1_);
+  fraction_ = new QCheckBox(QString::fromUtf8(FractionCheckCaption), panel1_);
   fraction_->setObjectName(QStringLiteral("CheckBox1"));
-  fraction_->setToolTip(QStringLiteral("Отображение в виде обыкновенной дроби"));
+  fraction_->setToolTip(QString::fromUtf8(FractionCheckHint));
   QFont bold = font();
   bold.setBold(true);
   fraction_->setFont(bold);

@@ -5,9 +5,11 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <algorithm>
 #include <memory>
 
 #include "CommandBars.h"
@@ -364,6 +366,28 @@ class MainWindowTest : public QObject {
       QCOMPARE(icons[k]->geometry().topLeft(),
                QPoint(column * buffer->width(), bottom - (firstRow ? 1 : 2) * height));
     }
+  }
+
+  void statusBevelsShowTheirHints() {
+    StatusPanel* status = window_->Status();
+    QList<QFrame*> bevels;
+    for (QFrame* f : status->findChildren<QFrame*>())
+      if (!qobject_cast<QLabel*>(f) && !f->toolTip().isEmpty()) bevels << f;
+    std::sort(bevels.begin(), bevels.end(), [](QFrame* a, QFrame* b) { return a->x() < b->x(); });
+    QStringList hints;
+    for (QFrame* f : bevels) hints << f->toolTip();
+    QCOMPARE(hints, (QStringList{
+                        QStringLiteral("(E-Редактирование, I-Целая, M-Модифицировалась, "
+                                       "F(ф,f)-Формула, P-Протокол)"),
+                        QStringLiteral("(S-Симметрия,  П-Подобие, К-Конгруэнтность)"),
+                        QStringLiteral("Текущий элемент"),
+                        QStringLiteral("Размер матрицы"),
+                        QStringLiteral("Размер буфера"),
+                        QStringLiteral("Текущий элемент равен"),
+                    }));
+    QCOMPARE(status->FractionBox()->text(), QStringLiteral("p/q:"));
+    QCOMPARE(status->FractionBox()->toolTip(),
+             QStringLiteral("Отображение в виде обыкновенной дроби"));
   }
 
   void fileFiltersInQtForm() {
