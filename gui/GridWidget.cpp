@@ -33,6 +33,74 @@ struct Span {
   int size;
 };
 
+// The columns or the rows of a grid, so that the walks along the lines are
+// written once for both directions. Every line takes its size plus the grid
+// line after it.
+struct Axis {
+  const TStringGrid& grid;
+  bool columns;
+
+  std::int32_t Count() const { return columns ? grid.ColCount() : grid.RowCount(); }
+  std::int32_t Fixed() const { return columns ? grid.FixedCols() : grid.FixedRows(); }
+  // The first scrolled line shown (LeftCol, TopRow).
+  std::int32_t Start() const { return columns ? grid.LeftCol() : grid.TopRow(); }
+  // The first line that can scroll.
+  std::int32_t FirstScrollable() const { return std::min(Fixed(), Count() - 1); }
+  int Step(std::int32_t k) const {
+    return (columns ? grid.ColWidth(k) : grid.RowHeight(k)) + grid.GridLineWidth();
+  }
+  int FixedExtent() const {
+    int extent = 0;
+    for (std::int32_t k = 0; k < Fixed(); ++k) extent += Step(k);
+    return extent;
+  }
+
+  // The largest start that still fills `viewport` pixels.
+  std::int32_t MaxStart(int viewport) const {
+    const int avail = viewport - FixedExtent();
+    const std::int32_t first = FirstScrollable();
+    std::int32_t start = Count() - 1;
+    int used = Step(start);
+    while (start > first && used + Step(start - 1) <= avail) used += Step(--start);
+    return std::max(start, first);
+  }
+
+  // The last line wholly inside `viewport` pixels (at least the start).
+  std::int32_t LastVisible(int viewport) const {
+    int edge = FixedExtent();
+    std::int32_t k = std::max(Start(), FirstScrollable());
+    std::int32_t last = k;
+    for (; k < Count(); ++k) {
+      edge += Step(k);
+      if (edge > viewport) break;
+      last = k;
+    }
+    return last;
+  }
+
+  // The line under pixel `pos`, -1 before the first and past the last one.
+  std::int32_t LineAt(int pos) const {
+    if (pos < 0) return -1;
+    int edge = 0;
+    for (std::int32_t k = 0; k < Fixed(); ++k)
+      if (pos < (edge += Step(k))) return k;
+    for (std::int32_t k = std::max(Start(), Fixed()); k < Count(); ++k)
+      if (pos < (edge += Step(k))) return k;
+    return -1;
+  }
+
+  // The start that shows `line` as the last line wholly inside `viewport`
+  // pixels, found by walking back from it once; never before the present
+  // start, never past maxStart.
+  std::int32_t StartShowing(std::int32_t line, int viewport, std::int32_t maxStart) const {
+    const int avail = viewport - FixedExtent();
+    std::int32_t start = line;
+    int used = Step(line);
+    while (start - 1 > Start() && used + Step(start - 1) <= avail) used += Step(--start);
+    return std::min(start, maxStart);
+  }
+};
+
 }  // namespace
 
 QFont GridWidget::CellFont() {
@@ -101,57 +169,19 @@ QSize GridWidget::ViewportForScrolling() const {
 }
 
 std::int32_t GridWidget::MaxTopRow() const {
-  const int lw = model_.GridLineWidth();
-  int avail = ViewportForScrolling().height();
-  for (std::int32_t r = 0; r < model_.FixedRows(); ++r) avail -= model_.RowHeight(r) + lw;
-  std::int32_t top = model_.RowCount() - 1;
-  int used = model_.RowHeight(top) + lw;
-  while (top > FirstRow() && used + model_.RowHeight(top - 1) + lw <= avail) {
-    --top;
-    used += model_.RowHeight(top) + lw;
-  }
-  return std::max(top, FirstRow());
+  return Axis{model_, false}.MaxStart(ViewportForScrolling().height());
 }
 
 std::int32_t GridWidget::MaxLeftCol() const {
-  const int lw = model_.GridLineWidth();
-  int avail = ViewportForScrolling().width();
-  for (std::int32_t c = 0; c < model_.FixedCols(); ++c) avail -= model_.ColWidth(c) + lw;
-  std::int32_t left = model_.ColCount() - 1;
-  int used = model_.ColWidth(left) + lw;
-  while (left > FirstCol() && used + model_.ColWidth(left - 1) + lw <= avail) {
-    --left;
-    used += model_.ColWidth(left) + lw;
-  }
-  return std::max(left, FirstCol());
+  return Axis{model_, true}.MaxStart(ViewportForScrolling().width());
 }
 
 std::int32_t GridWidget::LastVisibleRow() const {
-  const int lw = model_.GridLineWidth();
-  int y = 0;
-  for (std::int32_t r = 0; r < model_.FixedRows(); ++r) y += model_.RowHeight(r) + lw;
-  std::int32_t r = std::max(model_.TopRow(), FirstRow());
-  std::int32_t last = r;
-  for (; r < model_.RowCount(); ++r) {
-    y += model_.RowHeight(r) + lw;
-    if (y > viewport()->height()) break;
-    last = r;
-  }
-  return last;
+  return Axis{model_, false}.LastVisible(viewport()->height());
 }
 
 std::int32_t GridWidget::LastVisibleCol() const {
-  const int lw = model_.GridLineWidth();
-  int x = 0;
-  for (std::int32_t c = 0; c < model_.FixedCols(); ++c) x += model_.ColWidth(c) + lw;
-  std::int32_t c = std::max(model_.LeftCol(), FirstCol());
-  std::int32_t last = c;
-  for (; c < model_.ColCount(); ++c) {
-    x += model_.ColWidth(c) + lw;
-    if (x > viewport()->width()) break;
-    last = c;
-  }
-  return last;
+  return Axis{model_, true}.LastVisible(viewport()->width());
 }
 
 void GridWidget::UpdateScrollBars() {
@@ -211,27 +241,9 @@ QRect GridWidget::CellRect(std::int32_t col, std::int32_t row) const {
   return QRect(x, y, model_.ColWidth(col), model_.RowHeight(row));
 }
 
-std::int32_t GridWidget::ColumnAt(int x) const {
-  const int lw = model_.GridLineWidth();
-  if (x < 0) return -1;
-  int edge = 0;
-  for (std::int32_t c = 0; c < model_.FixedCols(); ++c)
-    if (x < (edge += model_.ColWidth(c) + lw)) return c;
-  for (std::int32_t c = std::max(model_.LeftCol(), model_.FixedCols()); c < model_.ColCount(); ++c)
-    if (x < (edge += model_.ColWidth(c) + lw)) return c;
-  return -1;
-}
+std::int32_t GridWidget::ColumnAt(int x) const { return Axis{model_, true}.LineAt(x); }
 
-std::int32_t GridWidget::RowAt(int y) const {
-  const int lw = model_.GridLineWidth();
-  if (y < 0) return -1;
-  int edge = 0;
-  for (std::int32_t r = 0; r < model_.FixedRows(); ++r)
-    if (y < (edge += model_.RowHeight(r) + lw)) return r;
-  for (std::int32_t r = std::max(model_.TopRow(), model_.FixedRows()); r < model_.RowCount(); ++r)
-    if (y < (edge += model_.RowHeight(r) + lw)) return r;
-  return -1;
-}
+std::int32_t GridWidget::RowAt(int y) const { return Axis{model_, false}.LineAt(y); }
 
 QPoint GridWidget::CellAt(const QPoint& pos) const {
   const std::int32_t c = ColumnAt(pos.x());
@@ -449,28 +461,12 @@ const GridWidget::PreparedText& GridWidget::Prepare(const std::string& text) {
 }
 
 void GridWidget::ScrollIntoView(std::int32_t col, std::int32_t row) {
-  const int lw = model_.GridLineWidth();
-  // The first line from which `line` is the last one wholly inside `room`
-  // pixels (after the fixed lines), found by walking back from it once; never
-  // before `first` (the present scroll position), never past `maxFirst`.
-  auto firstShowing = [lw](std::int32_t line, std::int32_t first, std::int32_t maxFirst, int room,
-                           auto size) {
-    std::int32_t start = line;
-    int used = size(line) + lw;
-    while (start - 1 > first && used + size(start - 1) + lw <= room) {
-      --start;
-      used += size(start) + lw;
-    }
-    return std::min(start, maxFirst);
-  };
   if (row >= FirstRow()) {
     if (row < model_.TopRow()) {
       model_.SetTopRow(row);
     } else if (row > LastVisibleRow()) {
-      int room = viewport()->height();
-      for (std::int32_t r = 0; r < model_.FixedRows(); ++r) room -= model_.RowHeight(r) + lw;
-      const std::int32_t top = firstShowing(row, model_.TopRow(), MaxTopRow(), room,
-                                            [this](std::int32_t r) { return model_.RowHeight(r); });
+      const std::int32_t top =
+          Axis{model_, false}.StartShowing(row, viewport()->height(), MaxTopRow());
       if (top > model_.TopRow()) model_.SetTopRow(top);
     }
   }
@@ -478,10 +474,8 @@ void GridWidget::ScrollIntoView(std::int32_t col, std::int32_t row) {
     if (col < model_.LeftCol()) {
       model_.SetLeftCol(col);
     } else if (col > LastVisibleCol()) {
-      int room = viewport()->width();
-      for (std::int32_t c = 0; c < model_.FixedCols(); ++c) room -= model_.ColWidth(c) + lw;
-      const std::int32_t left = firstShowing(col, model_.LeftCol(), MaxLeftCol(), room,
-                                             [this](std::int32_t c) { return model_.ColWidth(c); });
+      const std::int32_t left =
+          Axis{model_, true}.StartShowing(col, viewport()->width(), MaxLeftCol());
       if (left > model_.LeftCol()) model_.SetLeftCol(left);
     }
   }
