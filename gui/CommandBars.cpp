@@ -13,13 +13,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Entries that carry a check mark.
-bool HasCheckMark(const std::string& name) {
-  return name == "Protocol1" || name == "InputRegim" || name == "SimTransf" ||
-         name == "CongrTransf" || name == "MnPanelCom" || name == "LeftFactor" ||
-         name == "RightFactor";
-}
-
 struct Glyph {
   const char* text;
   QColor color;
@@ -163,7 +156,7 @@ QAction* CommandBars::MakeAction(const TCommandInfo& info, QObject* owner) {
     action->setShortcut(QKeySequence::fromString(Q(info.Shortcut), QKeySequence::PortableText));
   }
   // A button of a group stays down while its state says so.
-  if (HasCheckMark(info.Name) || info.ButtonGroup != 0) action->setCheckable(true);
+  if (info.Checkable || info.ButtonGroup != 0) action->setCheckable(true);
   action->setChecked(info.InitiallyChecked);
   action->setEnabled(info.InitiallyEnabled);
   action->setIconVisibleInMenu(false);

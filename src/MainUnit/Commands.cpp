@@ -120,6 +120,11 @@ std::vector<TCommandInfo> BuildTable() {
         c.Name == "PlanCreate" || c.Name == "Close1" || c.Name == "Cut1" ||
         c.Name == "InputRegim" || c.Name == "ZeroByLine1")
       c.SeparatorBefore = true;
+  for (auto& c : t)
+    if (c.Name == "Protocol1" || c.Name == "InputRegim" || c.Name == "SimTransf" ||
+        c.Name == "CongrTransf" || c.Name == "MnPanelCom" || c.Name == "LeftFactor" ||
+        c.Name == "RightFactor")
+      c.Checkable = true;
   return t;
 }
 

@@ -29,7 +29,8 @@ struct TCommandInfo {
   int ButtonGroup;         // 0 none, else the group (at most one button down)
   bool InitiallyEnabled;
   bool InitiallyChecked;
-  bool SeparatorBefore;  // a menu separator stands before the entry
+  bool SeparatorBefore;    // a menu separator stands before the entry
+  bool Checkable = false;  // the entry carries a check mark
 };
 
 // The top-level menus in order.

@@ -390,6 +390,18 @@ class MainWindowTest : public QObject {
              QStringLiteral("Отображение в виде обыкновенной дроби"));
   }
 
+  void checkMarksAndGroupedButtonsAreCheckable() {
+    QStringList checkable;
+    for (const TCommandInfo& info : CommandTable())
+      if (window_->Bars()->Action(QString::fromStdString(info.Name))->isCheckable())
+        checkable << QString::fromStdString(info.Name);
+    checkable.sort();
+    // The entries with a check mark, and the buttons of a group (one stays down).
+    QCOMPARE(checkable.join(QLatin1Char(' ')),
+             QStringLiteral("AutoWidthSB CongrTransf InputRegim LeftFactor MnPanelCom Protocol1 "
+                            "RightFactor SimTransf"));
+  }
+
   void fileFiltersInQtForm() {
     struct Case {
       const char* filter;
