@@ -78,6 +78,18 @@ struct Axis {
     return last;
   }
 
+  // Where line `line` begins, -1 when it is scrolled away.
+  int Position(std::int32_t line) const {
+    int p = 0;
+    if (line < Fixed()) {
+      for (std::int32_t k = 0; k < line; ++k) p += Step(k);
+      return p;
+    }
+    if (line < Start()) return -1;
+    for (std::int32_t k = Start(); k < line; ++k) p += Step(k);
+    return FixedExtent() + p;
+  }
+
   // The line under pixel `pos`, -1 before the first and past the last one.
   std::int32_t LineAt(int pos) const {
     if (pos < 0) return -1;
@@ -221,22 +233,8 @@ void GridWidget::resizeEvent(QResizeEvent* event) {
 
 QRect GridWidget::CellRect(std::int32_t col, std::int32_t row) const {
   if (col < 0 || row < 0 || col >= model_.ColCount() || row >= model_.RowCount()) return {};
-  const int lw = model_.GridLineWidth();
-  auto start = [lw](std::int32_t index, std::int32_t fixed, std::int32_t first, auto size) -> int {
-    int p = 0;
-    if (index < fixed) {
-      for (std::int32_t k = 0; k < index; ++k) p += size(k) + lw;
-      return p;
-    }
-    if (index < first) return -1;
-    for (std::int32_t k = 0; k < fixed; ++k) p += size(k) + lw;
-    for (std::int32_t k = first; k < index; ++k) p += size(k) + lw;
-    return p;
-  };
-  const int x = start(col, model_.FixedCols(), model_.LeftCol(),
-                      [this](std::int32_t k) { return model_.ColWidth(k); });
-  const int y = start(row, model_.FixedRows(), model_.TopRow(),
-                      [this](std::int32_t k) { return model_.RowHeight(k); });
+  const int x = Axis{model_, true}.Position(col);
+  const int y = Axis{model_, false}.Position(row);
   if (x < 0 || y < 0) return {};
   return QRect(x, y, model_.ColWidth(col), model_.RowHeight(row));
 }
