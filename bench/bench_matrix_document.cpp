@@ -14,10 +14,7 @@ std::unique_ptr<zv::TMatrix> LargestDocument(bool autoWidth) {
   auto store = std::make_unique<zv::TMassiv>(104, 105, 0);
   for (std::int32_t i = 1; i <= 104; ++i)
     for (std::int32_t j = 1; j <= 105; ++j) store->SetElement(i, j, zv::Extended(i) / j);
-  zv::context().CreateMode = zv::crPlanResult;
-  zv::context().PlanResultCaption = "A";
-  zv::context().PlanResultStore = store.release();
-  auto doc = zv::TMatrix::Create();
+  auto doc = zv::TMatrix::FromStore("A", std::move(store));
   doc->AutoWidth = autoWidth;
   return doc;
 }

@@ -75,6 +75,11 @@ class TMatrix {
   // A new window built from the creation request. When building fails the
   // half-built window is freed and the error propagates: no document remains.
   static std::unique_ptr<TMatrix> Create();
+  // A new ordinary document with the given header and matrix, built as a plan
+  // step's result is (creation mode crPlanResult, not loading). The document
+  // owns the store from the call on, also when building fails.
+  static std::unique_ptr<TMatrix> FromStore(const std::string& caption,
+                                            std::unique_ptr<TMassiv> store);
 
   // ---- window (the frame model lists these) ----
   std::string Caption;  // the header: a name, or NAME = FORMULA

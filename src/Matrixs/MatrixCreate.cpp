@@ -62,6 +62,17 @@ std::unique_ptr<TMatrix> TMatrix::Create() {
   return doc;
 }
 
+std::unique_ptr<TMatrix> TMatrix::FromStore(const std::string& caption,
+                                            std::unique_ptr<TMassiv> store) {
+  Context& c = context();
+  c.CreateMode = crPlanResult;
+  c.CreateSource = nullptr;
+  c.Loading = false;
+  c.PlanResultCaption = caption;
+  c.PlanResultStore = store.release();
+  return Create();
+}
+
 void TMatrix::CreateGrid() {
   SGrid.Name = "SGrid";
   SGrid.SetColCount(3);

@@ -114,12 +114,7 @@ class FormulaTest : public ::testing::Test {
 
   // An ordinary document with the caption and matrix.
   TMatrix& Document(const std::string& caption, std::unique_ptr<TMassiv> store) {
-    Context& c = context();
-    c.Loading = false;
-    c.CreateMode = crPlanResult;
-    c.PlanResultCaption = caption;
-    c.PlanResultStore = store.release();
-    frame.Documents.push_back(TMatrix::Create());
+    frame.Documents.push_back(TMatrix::FromStore(caption, std::move(store)));
     return *frame.Documents.back();
   }
 

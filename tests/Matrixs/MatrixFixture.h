@@ -95,9 +95,7 @@ class MatrixTest : public ::testing::Test {
       for (std::size_t j = 0; j < rows[i].size(); ++j)
         store->SetElement(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1),
                           rows[i][j]);
-    context().PlanResultStore = store.release();
-    context().PlanResultCaption = "A";
-    return Window(crPlanResult);
+    return TMatrix::FromStore("A", std::move(store));
   }
 
   static std::vector<std::vector<double>> Elements(const TMassiv& A) {
