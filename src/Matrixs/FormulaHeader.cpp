@@ -34,13 +34,11 @@ void CalculateNewFormula(TMatrix& doc, TRegCalc mode) {
 bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request) {
   try {
     CalculateNewFormula(doc, request.RegCalc);
-  } catch (const EMatrixError& e) {
-    RaiseMatrixError(e.Message());
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    // Floating-point and range errors end the creation as matrix errors, so the
-    // message is shown once and the half-built document goes.
+    // Matrix, floating-point and range errors end the creation as matrix errors,
+    // so the message is shown once and the half-built document goes.
     RaiseMatrixError(e.Message());
   }
   if (!doc.RecurentFormula) return true;
