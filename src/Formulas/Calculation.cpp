@@ -86,7 +86,7 @@ void Calculate(TFormula& formula, TCalcMode mode) {
   BusyCursor busy;  // declared first, so the cursor is restored last
   CalculationScope scope;
   TMatrix* target = formula.Target;
-  if (formula.CheckRecursion && target && Reaches(formula.Polish, target, target)) {
+  if (formula.CheckRecursion && target && IsRecursive(formula.Polish, target)) {
     target->RecurentFormula = true;
     formula.CheckRecursion = false;
     return;
