@@ -163,9 +163,8 @@ void RecalcOperands(TFormula& formula) {
     if (!w.Formula || w.Formula->PassStamp == context().PassCounter) continue;
     if (Contains(context().RecalcList, &w)) continue;
     // A cancel is not remembered: an operand named twice is asked about twice.
-    if (w.RegCalc == rcQueryCalc &&
-        !Desktop().ShowMessage(MessageKind::Question, matrixmsg::MessageCaption,
-                               msg::RecalcQuestion(w.Name())))
+    if (w.RegCalc == rcQueryCalc && !Desktop().ShowMessage(MessageKind::Question, ApplicationTitle,
+                                                           msg::RecalcQuestion(w.Name())))
       continue;
     Compute(*w.Formula, cmMatrix);
     w.RefreshGrid(true);

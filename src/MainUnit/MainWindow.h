@@ -18,10 +18,6 @@
 
 namespace zv {
 
-// The application's title: the main window's caption and the caption of its
-// message boxes.
-inline constexpr const char* ApplicationTitle = "Zelvanor";
-
 namespace mainmsg {
 inline constexpr const char* QuitUnsaved =
     "Информация некоторых матриц несохранена.\r\nЗакончить работу без сохранения?";

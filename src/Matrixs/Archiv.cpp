@@ -43,7 +43,7 @@ std::shared_ptr<TMassiv> Unowned(TMassiv* store) {
 }
 
 void ShowPlain(const char* text) {
-  Desktop().ShowMessage(MessageKind::Plain, matrixmsg::MessageCaption, text);
+  Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, text);
 }
 
 }  // namespace

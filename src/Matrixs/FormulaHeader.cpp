@@ -43,7 +43,7 @@ bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request) {
   }
   if (!doc.RecurentFormula) return true;
   doc.SetMassiv(std::make_shared<TMassiv>(request.Rows, request.Cols, 0));
-  Desktop().ShowMessage(MessageKind::Plain, matrixmsg::MessageCaption,
+  Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle,
                         msg::RecurrentFormulaWarning(doc.Name()));
   return false;
 }

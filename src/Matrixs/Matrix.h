@@ -31,14 +31,16 @@ class TArchiv;
 class TFormula;
 struct TNewMatrixRequest;
 
+// The application's title: the main window's caption and the caption of every
+// plain message box.
+inline constexpr const char* ApplicationTitle = "Zelvanor";
+
 // Messages of the matrix document, spelled as the user sees them.
 namespace matrixmsg {
 // Creation of a new matrix was cancelled in the new-matrix dialog.
 inline constexpr const char* CreationCancelled = "Отказ от создания матрицы";
 // The only cell of a transformation view that has no matrix to show.
 inline constexpr const char* NoMatrix = "Нет";
-// The caption of a plain message box: the application's title.
-inline constexpr const char* MessageCaption = "Zelvanor";
 }  // namespace matrixmsg
 
 // The captions of the buffer and the three view prefixes (six characters each;

@@ -391,7 +391,7 @@ bool TNewWinDlg::CloseQuery(bool ok) {
   }
   const bool canClose = valid || !ok;
   if (!canClose) {
-    Desktop().ShowMessage(MessageKind::Plain, newwin::MessageCaption,
+    Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle,
                           rejected ? newwin::RenameMessage : newwin::BadInputMessage);
   }
 

@@ -61,8 +61,6 @@ inline constexpr const char* StartHeaders[3] = {"{ Список заголовк
 inline constexpr const char* RenameMessage = " Надо изменить имя матрицы! ";
 // Closing refused: a size, count or bound is wrong.
 inline constexpr const char* BadInputMessage = "Неверный ввод!";
-// Caption of the plain message box (the application's title).
-inline constexpr const char* MessageCaption = "Zelvanor";
 
 // Start items of RadioGroup2.
 inline constexpr std::int32_t StartIPlusJ = 0;
