@@ -237,10 +237,7 @@ class Session {
   }
 
   TMatrix* NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store) {
-    Context& c = context();
-    c.PlanResultCaption = caption;
-    c.PlanResultStore = store.release();
-    return frame_->CreateMatrixWindow(crPlanResult);
+    return frame_->AddChild(TMatrix::FromStore(caption, std::move(store)));
   }
 
   void Open(const std::string& name, const std::string& path) {
@@ -309,12 +306,7 @@ class Session {
     if (!r) return;
     if (format_ != Format::Grid) return PrintStore(*r);
     // The grid of a document that is not part of the frame shows the value.
-    Context& c = context();
-    c.CreateMode = crPlanResult;
-    c.Loading = false;
-    c.PlanResultCaption = "";
-    c.PlanResultStore = r.release();
-    PrintGrid(*TMatrix::Create());
+    PrintGrid(*TMatrix::FromStore("", std::move(r)));
   }
 
   void PrintDocument(const std::string& name) {

@@ -36,10 +36,7 @@ std::unique_ptr<TMassiv> Counting(std::int32_t rows, std::int32_t cols, std::int
 // through the frame's lookup of names.
 TMatrix& Add(Tsimply& frame, const std::string& caption, std::unique_ptr<TMassiv> store,
              TRegCalc mode = rcNoFormula) {
-  Context& c = context();
-  c.PlanResultCaption = caption;
-  c.PlanResultStore = store.release();
-  TMatrix& doc = *frame.CreateMatrixWindow(crPlanResult);
+  TMatrix& doc = *frame.AddChild(TMatrix::FromStore(caption, std::move(store)));
   if (mode != rcNoFormula) doc.SetRegCalc(mode);
   return doc;
 }
