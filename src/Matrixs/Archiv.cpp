@@ -18,10 +18,10 @@ std::int64_t StoreBytes(const TMassiv* store) {
   return store ? std::int64_t{6} * store->BlockCount() : 0;
 }
 
-void Account(std::int64_t delta) {
-  std::int64_t& inUse = context().ArchiveBytesInUse;
-  inUse = std::max<std::int64_t>(0, inUse + delta);
-}
+// Every archive adds what it records and takes off what it releases, so the
+// count is the sum of all archives' items (a release counted twice shows as a
+// count below that sum, not hidden by a floor).
+void Account(std::int64_t delta) { context().ArchiveBytesInUse += delta; }
 
 // A copy of a store for the archive. A failed allocation inside the store
 // arrives as its "Неверный массив" error; here it only means that memory ran

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
 
@@ -185,6 +188,50 @@ TEST_F(ArchivTest, StateLargerThanTheBudgetIsNotRecorded) {
   EXPECT_EQ(doc->Archive->Position, 0);
   EXPECT_NE(doc->TrnsfMass, nullptr);  // the operation itself goes on
   EXPECT_EQ(First(*doc), 9);
+}
+
+// The shared count of recorded bytes is always the sum of the items that the
+// archives hold, whatever recorded, replaced, dropped or freed them.
+TEST_F(ArchivTest, RecordedBytesAreCountedOnceThroughEveryStep) {
+  const auto held = [](const TArchiv& a) {
+    std::int64_t sum = 0;
+    for (const auto* list : {&a.MassList, &a.LeftList, &a.RightList, &a.TrnsfList})
+      for (const TArchiv::Item& item : *list) sum += item.Bytes;
+    return sum;
+  };
+  TNewMatrixRequest q = Request(2, 2);
+  q.LeftFactor = true;
+  auto first = NewMatrix(q);
+  auto second = NewMatrix(Request(2, 2));
+  TArchiv& a = *first->Archive;
+  TArchiv& b = *second->Archive;
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"change first", [&] { Change(*first, 9); }},
+      {"change first again", [&] { Change(*first, 8); }},
+      {"change second", [&] { Change(*second, 7); }},
+      {"undo first", [&] { a.Step(-1); }},
+      {"undo first to the start", [&] { a.Step(-1); }},
+      {"redo first", [&] { a.Step(1); }},
+      {"change over the redo tail", [&] { Change(*first, 6); }},
+      {"unchanged operation dropped",
+       [&] {
+         second->BeginOperation(true, true);
+         b.DropIfUnchanged();
+       }},
+      {"undo second", [&] { b.Step(-1); }},
+      {"clear second", [&] { b.Clear(); }},
+      {"change second after clearing", [&] { Change(*second, 5); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    EXPECT_EQ(context().ArchiveBytesInUse, held(a) + held(b)) << name;
+  }
+  EXPECT_GT(held(a), 0);
+  EXPECT_GT(held(b), 0);
+  first.reset();
+  EXPECT_EQ(context().ArchiveBytesInUse, held(b));
+  second.reset();
+  EXPECT_EQ(context().ArchiveBytesInUse, 0);
 }
 
 TEST_F(ArchivTest, BudgetIsSharedByAllArchives) {
