@@ -1,5 +1,6 @@
 #include "MainUnit/Clipboard.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "Fund/NumberText.h"
@@ -10,29 +11,49 @@ namespace zv {
 
 namespace {
 
-constexpr std::size_t kMaxLine = 255;
-
-// Number of fields of a line, or -1 when a field is no number.
-std::int32_t CountNumberFields(std::string_view rest) {
+// Number of fields of a line, or -1 when a field is no number. With values,
+// the fields' values are appended to it.
+std::int32_t ReadNumberFields(std::string_view rest, std::vector<Extended>* values) {
   std::int32_t count = 0;
   while (!rest.empty()) {
     const auto tab = rest.find('\t');
-    if (!ReadTableField(std::string(rest.substr(0, tab)))) return -1;
+    const auto value = ReadTableField(std::string(rest.substr(0, tab)));
+    if (!value) return -1;
+    if (values) values->push_back(*value);
     ++count;
     rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
   }
   return count;
 }
 
+// ParseClipboardTable's check in one pass over the fields. With values, it
+// also collects the elements row by row, and gives up (false) as soon as the
+// table has more than limit elements.
+bool ReadTable(const std::vector<std::string>& lines, std::int32_t& rows, std::int32_t& cols,
+               std::vector<Extended>* values, std::int64_t limit) {
+  rows = 0;
+  cols = 0;
+  if (lines.empty()) return true;
+  const std::int32_t first = ReadNumberFields(lines.front(), values);
+  if (first <= 0) return false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (values && std::int64_t(i + 1) * first > limit) return false;
+    if (ReadNumberFields(lines[i], values) != first) return false;
+  }
+  rows = static_cast<std::int32_t>(lines.size());
+  cols = first;
+  return true;
+}
+
 }  // namespace
 
-std::vector<std::string> SplitClipboardLines(const std::string& text) {
+std::vector<std::string> SplitClipboardLines(const std::string& text, std::size_t maxLine) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, std::min(end - start, kMaxLine)));
+    lines.push_back(text.substr(start, std::min(end - start, maxLine)));
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
       ++end;
     start = end + 1;
@@ -42,16 +63,7 @@ std::vector<std::string> SplitClipboardLines(const std::string& text) {
 
 bool ParseClipboardTable(const std::vector<std::string>& lines, std::int32_t& rows,
                          std::int32_t& cols) {
-  rows = 0;
-  cols = 0;
-  if (lines.empty()) return true;
-  const std::int32_t first = CountNumberFields(lines.front());
-  if (first <= 0) return false;
-  for (std::size_t i = 1; i < lines.size(); ++i)
-    if (CountNumberFields(lines[i]) != first) return false;
-  rows = static_cast<std::int32_t>(lines.size());
-  cols = first;
-  return true;
+  return ReadTable(lines, rows, cols, nullptr, 0);
 }
 
 std::unique_ptr<TMassiv> ClipboardMatrix(const std::string& text) {
@@ -59,11 +71,18 @@ std::unique_ptr<TMassiv> ClipboardMatrix(const std::string& text) {
   // A table that no store can hold is no table for the buffer; checking the
   // line count first keeps megabytes of text from being parsed in vain.
   if (lines.size() > std::size_t(MaxElements)) return nullptr;
+  // One pass reads and checks every field; the store is filled from the
+  // values it collected.
   std::int32_t rows = 0, cols = 0;
-  if (!ParseClipboardTable(lines, rows, cols)) return nullptr;
+  std::vector<Extended> values;
+  if (!ReadTable(lines, rows, cols, &values, MaxElements)) return nullptr;
   if (std::int64_t(rows) * cols > MaxElements) return nullptr;
   try {
-    return BuildClipboardMatrix(lines, rows, cols);
+    auto store = std::make_unique<TMassiv>(rows, cols, 0);
+    std::size_t k = 0;
+    for (std::int32_t i = 1; i <= rows; ++i)
+      for (std::int32_t j = 1; j <= cols; ++j) store->SetElement(i, j, values[k++]);
+    return store;
   } catch (const Exception&) {  // a value beyond the element range
     return nullptr;
   }

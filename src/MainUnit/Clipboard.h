@@ -1,6 +1,7 @@
 #pragma once
 // Exchange of the buffer matrix with the system clipboard's plain text.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,9 +11,10 @@
 
 namespace zv {
 
-// Lines end at CR, LF or CR LF; a line longer than 255 characters is cut after
-// its 255th. A final line end adds no empty line.
-std::vector<std::string> SplitClipboardLines(const std::string& text);
+// Lines end at CR, LF or CR LF; a line longer than maxLine characters (255 for
+// the clipboard) is cut after its maxLine-th. A final line end adds no empty
+// line.
+std::vector<std::string> SplitClipboardLines(const std::string& text, std::size_t maxLine = 255);
 
 // True when the lines form a table of numbers: every line has the same, non-zero
 // number of tab-separated fields, each a decimal number (with "." or ","). No

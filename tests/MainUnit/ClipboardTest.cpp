@@ -76,6 +76,32 @@ TEST(ClipboardImport, CutsLinesAfter255Characters) {
   const auto lines = SplitClipboardLines(line + "\r2");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].size(), 255u);
+  const auto uncut = SplitClipboardLines(line + "\r\n2\n", std::string::npos);
+  EXPECT_EQ(uncut, (std::vector<std::string>{line, "2"}));
+  EXPECT_EQ(SplitClipboardLines("12345\n67", 3), (std::vector<std::string>{"123", "67"}));
+}
+
+// 91 rows of 120 elements (239 characters a line) fill a store exactly; one row
+// more is too many.
+TEST(ClipboardImport, TakesEveryElementOfTheLargestTable) {
+  const auto table = [](int rows) {
+    std::string text;
+    for (int i = 1; i <= rows; ++i) {
+      for (int j = 1; j <= 120; ++j) {
+        text += std::to_string((i * 7 + j) % 10);
+        text += j < 120 ? "\t" : "\r\n";
+      }
+    }
+    return text;
+  };
+  auto m = ClipboardMatrix(table(91));
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->mRow(), 91);
+  ASSERT_EQ(m->nCol(), 120);
+  for (int i = 1; i <= 91; ++i)
+    for (int j = 1; j <= 120; ++j)
+      ASSERT_EQ(m->Element(i, j).AsDouble(), (i * 7 + j) % 10) << i << "," << j;
+  EXPECT_EQ(ClipboardMatrix(table(92)), nullptr);
 }
 
 TEST(ClipboardImport, IgnoresTablesNoStoreCanHold) {
