@@ -64,12 +64,7 @@ std::unique_ptr<zv::TMatrix> BigDocument() {
   for (std::int32_t i = 1; i <= 104; ++i)
     for (std::int32_t j = 1; j <= 105; ++j)
       store->SetElement(i, j, zv::Real(static_cast<zv::Extended>((i * 37 + j * 11) % 1000) / 7));
-  zv::Context& c = zv::context();
-  c.CreateMode = zv::crPlanResult;
-  c.Loading = false;
-  c.PlanResultCaption = "BIG";
-  c.PlanResultStore = store.release();
-  return zv::TMatrix::Create();
+  return zv::TMatrix::FromStore("BIG", std::move(store));
 }
 
 }  // namespace

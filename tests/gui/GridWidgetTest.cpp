@@ -53,12 +53,7 @@ std::unique_ptr<TMatrix> Document(std::int32_t rows, std::int32_t cols,
   auto store = std::make_unique<TMassiv>(rows, cols);
   for (int i = 1; i <= rows; ++i)
     for (int j = 1; j <= cols; ++j) store->SetElement(i, j, Real(static_cast<Extended>(f(i, j))));
-  Context& c = context();
-  c.CreateMode = crPlanResult;
-  c.Loading = false;
-  c.PlanResultCaption = "A";
-  c.PlanResultStore = store.release();
-  return TMatrix::Create();
+  return TMatrix::FromStore("A", std::move(store));
 }
 
 }  // namespace
