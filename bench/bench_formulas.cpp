@@ -1,6 +1,6 @@
 // Speed of the formula language: a MATRIX generator of 10,000 elements, a SUM
-// of 50 outer products, and the recalculation of a chain of 20 formula
-// documents in rcCalc mode.
+// of 50 outer products, the recalculation of a chain of 20 formula documents in
+// rcCalc mode, and a MATRIX generator whose body names a document.
 
 #include <benchmark/benchmark.h>
 
@@ -71,5 +71,31 @@ void BM_RecalcChain20(benchmark::State& state) {
   ResetContext();
 }
 BENCHMARK(BM_RecalcChain20)->Unit(benchmark::kMillisecond);
+
+// A MATRIX body naming a document, the 20th of 21: every element looks the
+// name up in the frame (the body's operands are brought up to date once).
+void BM_MatrixNamingDocument100x100(benchmark::State& state) {
+  ResetContext();
+  ComputeMachineConstants();
+  ScriptedDesktop desktop;
+  SetDesktop(&desktop);
+  {
+    Tsimply frame;
+    Context& c = context();
+    for (int k = 1; k <= 21; ++k) {
+      c.PlanResultCaption = "D" + std::to_string(k);
+      c.PlanResultStore = TMassiv::FromScalar(Extended(k)).release();
+      frame.CreateMatrixWindow(crPlanResult);
+    }
+    TFormula f("MATRIX(D20*I, 100, 100)", nullptr);
+    for (auto _ : state) {
+      auto r = Evaluate(f, 0, 0);
+      benchmark::DoNotOptimize(r.get());
+    }
+  }
+  SetDesktop(nullptr);
+  ResetContext();
+}
+BENCHMARK(BM_MatrixNamingDocument100x100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

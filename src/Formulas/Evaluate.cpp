@@ -115,16 +115,21 @@ std::int32_t IndexArgument(std::int32_t v) {
 
 class Evaluator {
  public:
-  Evaluator(TFormula& formula, std::int32_t i, std::int32_t j)
+  // recalcOperands is false for the second and later elements of a MATRIX or
+  // SUM body: its operands were brought up to date (or the user declined) for
+  // the first element, and asking again for every element would repeat the
+  // questions and the lookups as often as there are elements.
+  Evaluator(TFormula& formula, std::int32_t i, std::int32_t j, bool recalcOperands = true)
       : formula_(formula),
         I_(TMassiv::FromScalar(Extended(i))),
-        J_(TMassiv::FromScalar(Extended(j))) {}
+        J_(TMassiv::FromScalar(Extended(j))),
+        recalcOperands_(recalcOperands) {}
 
   std::unique_ptr<TMassiv> Run() {
     const DepthGuard depth;
     Charge(kEvaluationCost);
     NoteEvaluated(formula_.Target);
-    RecalcOperands(formula_);
+    if (recalcOperands_) RecalcOperands(formula_);
     for (const std::string& item : formula_.Polish) Step(item);
     formula_.PassStamp = context().PassCounter;
     if (stack_.size() != 1 || !stack_.front().matrix) RaiseFormulaError(feSyntax);
@@ -253,11 +258,17 @@ class Evaluator {
     Replace(3, code == fcMatrix ? Generate(body, n, k) : Sum(body, n, k));
   }
 
+  // The body's value for the element (i, j); only the first element
+  // recalculates the body's operands.
+  static std::unique_ptr<TMassiv> Element(TFormula& body, std::int32_t i, std::int32_t j) {
+    return Evaluator(body, IndexArgument(i), IndexArgument(j), i == 1 && j == 1).Run();
+  }
+
   static std::unique_ptr<TMassiv> Generate(TFormula& body, std::int32_t n, std::int32_t k) {
     auto result = std::make_unique<TMassiv>(n, k, 0);
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t j = 1; j <= k; ++j) {
-        const auto v = Evaluate(body, IndexArgument(i), IndexArgument(j));
+        const auto v = Element(body, i, j);
         result->SetElement(i, j, Scalar(*v));
       }
     return result;
@@ -267,7 +278,7 @@ class Evaluator {
     std::unique_ptr<TMassiv> total;
     for (std::int32_t i = 1; i <= n; ++i)
       for (std::int32_t j = 1; j <= k; ++j) {
-        const auto v = Evaluate(body, IndexArgument(i), IndexArgument(j));
+        const auto v = Element(body, i, j);
         if (!total) total = std::make_unique<TMassiv>(v->mRow(), v->LeftCount(), 0);
         total = Add(*total, *v);
         if (!total) RaiseFormulaError(feBadOperand);
@@ -329,6 +340,7 @@ class Evaluator {
   // point at them, goes first.
   std::unique_ptr<TMassiv> I_;
   std::unique_ptr<TMassiv> J_;
+  bool recalcOperands_;
   std::vector<Entry> stack_;
 };
 

@@ -185,21 +185,20 @@ void Tsimply::SetViewStore(TMassiv* store, TMatrixKind kind) {
 }
 
 TMatrix* Tsimply::FindMatrixByName(const std::string& name) {
-  std::string wanted = name;
+  std::string_view wanted = name;
   if (!wanted.empty() && (wanted.back() == '%' || wanted.back() == '{' || wanted.back() == '}'))
-    wanted.pop_back();
-  wanted = UpperAscii(wanted);
+    wanted.remove_suffix(1);
   for (const auto& c : children_) {
     TMatrix* d = c.document.get();
-    if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && UpperAscii(d->Name()) == wanted) return d;
+    if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && HeaderNamed(d->Caption, wanted)) return d;
   }
   return nullptr;
 }
 
 bool Tsimply::NameInUse(const TMatrix* window, const std::string& name) {
-  const std::string wanted = UpperAscii(window ? window->Name() : HeaderName(name));
+  const std::string wanted = window ? window->Name() : HeaderName(name);
   for (const auto& c : children_)
-    if (c.document.get() != window && UpperAscii(c.document->Name()) == wanted) return true;
+    if (c.document.get() != window && HeaderNamed(c.document->Caption, wanted)) return true;
   return false;
 }
 

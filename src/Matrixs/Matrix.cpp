@@ -1,6 +1,7 @@
 #include "Matrixs/Matrix.h"
 
 #include "Formulas/Formula.h"
+#include "Fund/Text.h"
 #include "Matrixs/Archiv.h"
 
 namespace zv {
@@ -41,6 +42,10 @@ std::string CutCharacters(const std::string& text, std::size_t limit) {
 
 std::string HeaderName(std::string_view header) {
   return std::string(header.substr(0, NameLength(header)));
+}
+
+bool HeaderNamed(std::string_view header, std::string_view name) {
+  return SameIgnoringAsciiCase(header.substr(0, NameLength(header)), name);
 }
 
 bool DefinesFormula(std::string_view header) {

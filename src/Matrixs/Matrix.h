@@ -56,6 +56,9 @@ inline constexpr const char* TrnsfPrefix = "Trnsf ";
 // start with a letter). A header defines a formula when, after the name and
 // any blanks, an equals sign follows; the formula text is everything after it.
 std::string HeaderName(std::string_view header);
+// Whether the header's name is name, ASCII letters compared without their case
+// (the frame's lookup rule); builds no strings.
+bool HeaderNamed(std::string_view header, std::string_view name);
 bool DefinesFormula(std::string_view header);
 std::string FormulaText(std::string_view header);
 

@@ -112,6 +112,33 @@ INSTANTIATE_TEST_SUITE_P(Formula, QueryCalc,
                                            QueryCase{{false, true}, 2, "1", "2"},
                                            QueryCase{{false, false}, 2, "0", "0"}));
 
+// A MATRIX or SUM body brings its operands up to date once for the whole call,
+// not once for every element: one question, whatever the answer.
+struct BodyQueryCase {
+  const char* formula;
+  bool answer;
+  const char* c;
+};
+
+class BodyQuery : public Calculation, public ::testing::WithParamInterface<BodyQueryCase> {};
+
+TEST_P(BodyQuery, AsksOncePerCall) {
+  TMatrix& a = NewDocument("A = A + 1", rcQueryCalc, 1, 1);
+  TMatrix& c = NewDocument(std::string("C = ") + GetParam().formula, rcNoCalc, 1, 1);
+  desktop.Messages.clear();
+  desktop.Answers = {GetParam().answer};
+  EXPECT_EQ(Calc(c), GetParam().c);
+  EXPECT_EQ(desktop.MessageTexts(), std::vector<std::string>{"Вычислить матрицу A по формуле?"});
+  EXPECT_EQ(Rows(*a.Massiv()), GetParam().answer ? "1" : "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formula, BodyQuery,
+    ::testing::Values(BodyQueryCase{"MATRIX(A*I, 3, 2)", false, "0 0; 0 0; 0 0"},
+                      BodyQueryCase{"MATRIX(A*I, 3, 2)", true, "1 1; 2 2; 3 3"},
+                      BodyQueryCase{"SUM(A+I*J, 2, 3)", false, "18"},
+                      BodyQueryCase{"SUM(A+I*J, 2, 3)", true, "24"}));
+
 TEST_F(Calculation, QuestionUsesNameAsWritten) {
   TMatrix& a = NewDocument("Abc = 2", rcQueryCalc, 1, 1);
   TMatrix& c = NewDocument("C = ABC", rcNoCalc, 1, 1);
