@@ -199,18 +199,18 @@ class Evaluator {
     std::unique_ptr<TMassiv> result;
     switch (op) {
       case '+':
-        result = Add(l, r);
+        result = Arithmetic(acAdd, l, r);
         break;
       case '-':
-        result = Subtract(l, r);
+        result = Arithmetic(acSubtract, l, r);
         break;
       case '*':
         if (l.LeftCount() == r.mRow())
           Charge(std::int64_t(l.mRow()) * l.LeftCount() * r.LeftCount());
-        result = Multiply(l, r);
+        result = Arithmetic(acMultiply, l, r);
         break;
       case '/':
-        result = DivideByScalar(l, r);
+        result = Arithmetic(acDivide, l, r);
         break;
       case '&':
         result = Kronecker(l, r);
