@@ -43,10 +43,9 @@ constexpr std::array<FunctionEntry, 31> kFunctions = {{
     {"END", fcNone, 0},
 }};
 
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// On upper-cased characters (the translator reads them so).
 bool IsNameChar(char c) {
-  return IsLetter(c) || IsDigit(c) || c == '!' || c == '%' || c == '{' || c == '}';
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '!' || c == '%' || c == '{' || c == '}';
 }
 
 enum class Tok { Name, Number, Function, Symbol, End };
@@ -66,21 +65,19 @@ class Translator {
   // The cursor stops on the final ";" for ever. A run of "!" reads as one.
   void ReadChar() {
     if (cursor_ < text_.size()) ++cursor_;
-    ch_ = Upper(text_[cursor_ - 1]);
+    ch_ = UpperAsciiChar(text_[cursor_ - 1]);
     if (ch_ == '!')
       while (cursor_ < text_.size() && text_[cursor_] == '!') ++cursor_;
   }
-
-  static char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
   void Emit(std::string item) { formula_.Polish.push_back(std::move(item)); }
   void EmitConstant(Real value) { Emit(std::to_string(formula_.Consts.AddReal(value))); }
 
   void NextToken() {
     while (ch_ == ' ') ReadChar();
-    if (IsLetter(ch_)) {
+    if (IsAsciiLetter(ch_)) {
       ReadName();
-    } else if (IsDigit(ch_)) {
+    } else if (IsAsciiDigit(ch_)) {
       ReadNumber();
     } else if (ch_ == ';') {
       tok_ = Tok::End;  // the cursor stays on it
@@ -157,12 +154,12 @@ class Translator {
     if (id.size() < 2 || (id[0] != 'I' && id[0] != 'J')) return id;
     std::int32_t value = 0;
     for (std::size_t k = 1; k < id.size(); ++k) {
-      if (!IsDigit(id[k])) return id;
+      if (!IsAsciiDigit(id[k])) return id;
       value = value * 10 + (id[k] - '0');
       if (value > 32767) {
         // Only a text of digits is out of range; look at the rest first.
         for (std::size_t r = k + 1; r < id.size(); ++r)
-          if (!IsDigit(id[r])) return id;
+          if (!IsAsciiDigit(id[r])) return id;
         throw ERangeError();
       }
     }
@@ -173,14 +170,14 @@ class Translator {
   // format after every digit, as the value is kept in an element variable.
   void ReadNumber() {
     Real value;
-    while (IsDigit(ch_)) {
+    while (IsAsciiDigit(ch_)) {
       value = Real(Extended(value) * 10 + (ch_ - '0'));
       ReadChar();
     }
     if (ch_ == '.') {
       ReadChar();
       Real scale = Real(0.1L);
-      while (IsDigit(ch_)) {
+      while (IsAsciiDigit(ch_)) {
         value = Real(Extended(value) + Extended(scale) * (ch_ - '0'));
         scale = Real(Extended(scale) * 0.1L);
         ReadChar();
@@ -328,13 +325,6 @@ class Translator {
 };
 
 }  // namespace
-
-std::string UpperAscii(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
 
 std::int32_t FunctionCode(std::string_view name) {
   const std::string upper = UpperAscii(name);

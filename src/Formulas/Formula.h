@@ -13,6 +13,7 @@
 
 #include "Formulas/FormulaMessages.h"
 #include "Fund/Lists.h"
+#include "Fund/Text.h"
 
 namespace zv {
 
@@ -83,9 +84,5 @@ class TFormula {
   std::int32_t PassStamp = -1;
   bool CheckRecursion = true;
 };
-
-// ASCII upper case; other bytes unchanged. Formula texts and names are compared
-// this way.
-std::string UpperAscii(std::string_view text);
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 #include "Formulas/Formula.h"
 #include "Formulas/FormulaMessages.h"
 #include "Fund/Desktop.h"
+#include "Fund/Text.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/FrameServices.h"
@@ -14,9 +15,6 @@
 namespace zv {
 
 namespace {
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Names are at most this long: a longer run of letters and digits is split.
 constexpr std::size_t kMaxNameLength = 8;
@@ -50,9 +48,10 @@ bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request) {
 
 bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {
   std::size_t k = 0;
-  while (k < header.size() && k < kMaxNameLength && (IsLetter(header[k]) || IsDigit(header[k])))
+  while (k < header.size() && k < kMaxNameLength &&
+         (IsAsciiLetter(header[k]) || IsAsciiDigit(header[k])))
     ++k;
-  if (k == 0 || !IsLetter(header[0]))
+  if (k == 0 || !IsAsciiLetter(header[0]))
     header = defaultHeader + " " + header;
   else if (header.size() > k)
     header.insert(k, " ");
@@ -61,7 +60,7 @@ bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {
                   FunctionCode(name) < fcNone;
   // I2, J10: the index matrices of the formula language.
   if (name.size() > 1 && (name[0] == 'I' || name[0] == 'J') &&
-      std::all_of(name.begin() + 1, name.end(), IsDigit))
+      std::all_of(name.begin() + 1, name.end(), IsAsciiDigit))
     rejected = true;
   if (rejected) header = defaultHeader;
   return rejected;

@@ -8,9 +8,6 @@ namespace zv {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Length of the leading identifier of a header.
 std::size_t NameLength(std::string_view header) {
   if (header.empty() || !IsAsciiLetter(header[0])) return 0;
@@ -24,18 +21,6 @@ std::size_t FormulaSign(std::string_view header) {
   std::size_t k = NameLength(header);
   while (k < header.size() && header[k] == ' ') ++k;
   return k < header.size() && header[k] == '=' ? k : std::string_view::npos;
-}
-
-// The first `limit` characters of a UTF-8 text.
-std::string CutCharacters(const std::string& text, std::size_t limit) {
-  std::size_t chars = 0;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) {
-      if (chars == limit) return text.substr(0, k);
-      ++chars;
-    }
-  }
-  return text;
 }
 
 }  // namespace
@@ -74,7 +59,7 @@ void TMatrix::ShowStore(TMassiv* store) {
   massiv_ = store;
 }
 
-void TMatrix::SetWaitingPlan(const std::string& plan) { WaitingPlan = CutCharacters(plan, 255); }
+void TMatrix::SetWaitingPlan(const std::string& plan) { WaitingPlan = Utf8Prefix(plan, 255); }
 
 void TMatrix::SetRegCalc(TRegCalc v) {
   if ((v == rcNoCalc || v == rcQueryCalc || v == rcCalc) && DefinesFormula(Caption)) {

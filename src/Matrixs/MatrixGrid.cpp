@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "Fund/NumberText.h"
+#include "Fund/Text.h"
 #include "Matrixs/Matrix.h"
 
 namespace zv {
 
 namespace {
-
-// Characters of a UTF-8 text (the labels are ASCII, the relation signs too).
-std::int32_t TextLength(const std::string& text) {
-  std::int32_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // The number a column header shows: its text without a trailing "." read as
 // an integer, leading blanks skipped; 0 when it does not read.
@@ -83,11 +76,11 @@ void TMatrix::RefreshGrid(bool resize) {
       for (std::int32_t i = 1; i <= m; ++i) SGrid.SetCells(j, i, RelationText(A->Element(i, j)));
       continue;
     }
-    std::int32_t longest = TextLength(NumberText(Extended(j), 6, 0));
+    std::int32_t longest = Utf8Length(NumberText(Extended(j), 6, 0));
     for (std::int32_t i = 1; i <= m; ++i) {
       const std::string text = NumberText(A->Element(i, j), 8, 1);
       SGrid.SetCells(j, i, text);
-      longest = std::max(longest, TextLength(text));
+      longest = std::max(longest, Utf8Length(text));
     }
     if (AutoWidth) {
       const std::int32_t before = static_cast<std::size_t>(j) < fittedWidths.size()
@@ -146,7 +139,7 @@ void TMatrix::RenumberHeaders(bool force) {
       else
         k = HeaderNumber(SGrid.Cells(j, 0));
       std::string label = NumberText(Extended(k), 5, 0);
-      const std::int32_t pad = (SGrid.ColWidth(j) / 8 - TextLength(label)) / 2;
+      const std::int32_t pad = (SGrid.ColWidth(j) / 8 - Utf8Length(label)) / 2;
       if (pad > 0) label.insert(0, static_cast<std::size_t>(pad), ' ');
       if (rightColumn) label += ".";
       SGrid.SetCells(j, 0, label);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Fund/NumberText.h"
+#include "Fund/Text.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
@@ -17,28 +18,6 @@
 namespace zv {
 
 namespace {
-
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Characters (UTF-8 code points; a stray byte counts as one) of a text.
-std::int32_t CharCount(const std::string& text) {
-  std::int32_t n = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  }
-  return n;
-}
-
-// The text cut after its first `limit` characters, never inside a character.
-std::string FirstChars(const std::string& text, std::int32_t limit) {
-  std::int32_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == limit) {
-      return text.substr(0, i);
-    }
-  }
-  return text;
-}
 
 // A count typed into a field: optional leading blanks, an optional sign and
 // decimal digits, within 16 bits. Nothing when the text does not read so.
@@ -169,7 +148,7 @@ void TNewWinDlg::Activate() {
   SetHeaderText(name);
   Focused = "ComboBox1";
   ComboBox1.SelStart = 0;
-  ComboBox1.SelLength = CharCount(ComboBox1.Text);
+  ComboBox1.SelLength = Utf8Length(ComboBox1.Text);
 
   ShowBounds();
 }
@@ -321,12 +300,12 @@ void TNewWinDlg::HeaderChanged() {
     RadioGroup1.Visible = BitBtn1.Visible = formula;
     FormulaControlsShown = formula;
   }
-  ComboBox1.SelStart = std::clamp(ComboBox1.SelStart, 0, CharCount(ComboBox1.Text));
+  ComboBox1.SelStart = std::clamp(ComboBox1.SelStart, 0, Utf8Length(ComboBox1.Text));
   ComboBox1.SelLength = 0;
 }
 
 void TNewWinDlg::SetHeaderSelection(std::int32_t start, std::int32_t length) {
-  const std::int32_t size = CharCount(ComboBox1.Text);
+  const std::int32_t size = Utf8Length(ComboBox1.Text);
   ComboBox1.SelStart = std::clamp(start, 0, size);
   ComboBox1.SelLength = std::clamp(length, 0, size - ComboBox1.SelStart);
 }
@@ -374,7 +353,7 @@ bool TNewWinDlg::CloseQuery(bool ok) {
 
   std::string header = ComboBox1.Text;
   const bool rejected = NormaliseHeader(header, "NN" + std::to_string(context().NewNameCounter));
-  DlgHeader = FirstChars(header, 255);
+  DlgHeader = Utf8Prefix(header, 255);
 
   const bool valid = rows.value_or(0) >= 1 && cols.value_or(0) >= 1 && right && *right >= 0 &&
                      low && high && *low <= *high && !rejected;
