@@ -2,6 +2,7 @@
 
 #include "Formulas/Formula.h"
 #include "Fund/Text.h"
+#include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
 
 namespace zv {
@@ -96,8 +97,7 @@ void TMatrix::SetAutoWidth(bool v) {
 
 std::unique_ptr<TMassiv> TMatrix::NewFactor(bool left) const {
   const std::int32_t order = massiv_ ? (left ? massiv_->mRow() : massiv_->LeftCount()) : 0;
-  auto factor = std::make_unique<TMassiv>(order, order, 0);
-  factor->MakeIdentity();
+  auto factor = Identity(order);
   factor->LeftSide = left;
   return factor;
 }

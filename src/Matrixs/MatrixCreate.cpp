@@ -9,6 +9,7 @@
 #include "Fund/Desktop.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
+#include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/FormulaHeader.h"
 #include "Matrixs/Matrix.h"
@@ -21,13 +22,6 @@ namespace {
 std::mt19937& RandomEngine() {
   static std::mt19937 engine{std::random_device{}()};
   return engine;
-}
-
-std::shared_ptr<TMassiv> Identity(std::int32_t order, bool left) {
-  auto store = std::make_shared<TMassiv>(order, order, 0);
-  store->MakeIdentity();
-  store->LeftSide = left;
-  return store;
 }
 
 // One random element: a + R with 0 <= R < trunc(b - a + 1) for an integer
@@ -91,29 +85,10 @@ void TMatrix::CreateGrid() {
   SGrid.SetDefaultDrawing(true);
 }
 
+// Runs once on a new window: the fields start from their defaults in the class
+// (no matrix, factors, marks, formula or archive; widths 64 and 20).
 void TMatrix::FormCreate() {
   Context& ctx = context();
-
-  SetMassiv(nullptr);
-  LeftMass.reset();
-  RightMass.reset();
-  TrnsfMass.reset();
-  MarkedRows.Clear();
-  MarkedCols.Clear();
-
-  RowRenum = ColRenum = false;
-  FildWidth = 64;
-  FildHeight = 20;
-  Simetric = SimilarityTransform = CongruenceTransform = IntMatrix = SimplMet = AutoWidth = false;
-  Minimaze = true;
-  RegCalc = rcNoFormula;
-  Formula.reset();
-  RecurentFormula = false;
-  Archive.reset();
-  EditErrorPos = 0;
-  Modified = false;
-  WaitingPlan.clear();
-
   if (ctx.Loading) {
     // Empty stores for the file reader to fill; the reader also reads the grid.
     SetMassiv(std::make_shared<TMassiv>(0, 0, 0));
@@ -196,8 +171,11 @@ void TMatrix::BuildNewMatrix() {
   if (DefinesFormula(Caption) && RunFormulaPath(*this, request)) return;
 
   // Factors of the size entered, before the objective row is added.
-  if (request.LeftFactor) LeftMass = Identity(m, true);
-  if (request.RightFactor) RightMass = Identity(n, false);
+  if (request.LeftFactor) {
+    LeftMass = Identity(m);
+    LeftMass->LeftSide = true;
+  }
+  if (request.RightFactor) RightMass = Identity(n);  // LeftSide false: the right side
   if (RecurentFormula) return;
 
   Simetric = request.Symmetric;
