@@ -483,8 +483,8 @@ std::string Rework(char* t, int len, int W) {
   char e[kBuffer];
   e[0] = '0';
   int elen = 1;
+  // The exponent texts write a capital E; fixed texts have none.
   const char* mark = static_cast<const char*>(std::memchr(t, 'E', len));
-  if (mark == nullptr) mark = static_cast<const char*>(std::memchr(t, 'e', len));
   if (mark != nullptr) {
     const int at = static_cast<int>(mark - t);
     elen = len - at - 1;
@@ -546,11 +546,6 @@ std::int64_t Gcd(std::int64_t u, std::int64_t v) {
 
 }  // namespace
 
-std::int16_t ElementDigits() {
-  // Two decimal digits per byte of the element type: 4 bytes give 8, 6 give 12.
-  return static_cast<std::int16_t>(2 * std::tuple_size_v<RealBytes>);
-}
-
 std::string ExponentText(Extended x, int n) {
   if (!std::isfinite(x)) return NonFiniteText(x);
   n = std::clamp(n, 2, 18);
@@ -597,7 +592,7 @@ std::string FractionText(Real x) {
   if (x.IsZero()) return "0";
   const char* sign = x.AsDouble() < 0 ? "-" : "";
   const Extended xv = std::fabs(static_cast<Extended>(x));
-  constexpr int P = 12;  // ElementDigits()
+  constexpr int P = ElementDigits();
 
   // The mantissa of E(x, P) without its point; E always writes the point after
   // the first digit, so the mantissa has the form the search needs. Its trailing

@@ -6,6 +6,7 @@
 // All digits are the correctly rounded decimal digits of the exact binary value,
 // with ties rounded away from zero.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,8 +15,11 @@
 
 namespace zv {
 
-// Significant decimal digits the element type carries: its 6 bytes give 12.
-std::int16_t ElementDigits();
+// Significant decimal digits the element type carries: two per byte of the
+// element type, so its 6 bytes give 12.
+constexpr std::int16_t ElementDigits() {
+  return static_cast<std::int16_t>(2 * std::tuple_size_v<RealBytes>);
+}
 
 // The exponent text with n significant digits (n is kept within 2 ... 18): a sign
 // position (blank or "-"), one digit, ".", n - 1 digits, "E", the exponent's sign
