@@ -237,5 +237,42 @@ TEST_F(MainWindowTest, CommandStatesFollowTheActiveDocument) {
   EXPECT_TRUE(window->StatusPanelShown());
 }
 
+// A line operation records the state before it; "Undo" and "Redo" step through
+// the archive, and the idle pass puts the counts into the commands' captions.
+TEST_F(MainWindowTest, UndoAndRedoCommandsRestoreTheValuesAndCountInTheCaptions) {
+  window->AppIdle();
+  TMatrix* a = NewMatrix("A", 2, 2);
+  ASSERT_NE(a, nullptr);
+  const auto first = [a] { return a->Massiv()->Element(1, 1).AsDouble(); };
+  const auto captions = [this] {
+    window->AppIdle();
+    return std::vector<std::string>{window->CommandState("Undo").Caption,
+                                    window->CommandState("Redo").Caption};
+  };
+  const auto enabled = [this] {
+    return std::vector<bool>{window->CommandState("Undo").Enabled,
+                             window->CommandState("Redo").Enabled};
+  };
+  ASSERT_EQ(first(), 1);  // i + j - 1
+  a->BeginOperation(true, false);
+  a->Massiv()->SetElement(1, 1, 9);
+  a->RefreshGrid(false);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"&Архив <= (1)", "Ар&хив => (0)"}));
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, false}));
+
+  window->RunCommand("Undo");
+  EXPECT_EQ(first(), 1);
+  EXPECT_EQ(a->SGrid.Cells(1, 1), "1");
+  EXPECT_EQ(captions(), (std::vector<std::string>{"&Архив <= (0)", "Ар&хив => (1)"}));
+  EXPECT_EQ(enabled(), (std::vector<bool>{false, true}));
+
+  window->RunCommand("Redo");
+  EXPECT_EQ(first(), 9);
+  EXPECT_EQ(a->SGrid.Cells(1, 1), "9");
+  EXPECT_EQ(captions(), (std::vector<std::string>{"&Архив <= (1)", "Ар&хив => (0)"}));
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, false}));
+  EXPECT_TRUE(desktop.Messages.empty());
+}
+
 }  // namespace
 }  // namespace zv
