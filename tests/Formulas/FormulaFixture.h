@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Formulas/Calculation.h"
@@ -76,20 +77,20 @@ inline std::unique_ptr<TMassiv> Store(std::initializer_list<std::initializer_lis
 class TestFrame : public FrameServices {
  public:
   TMatrix* FindMatrixByName(const std::string& name) override {
-    std::string key = UpperAscii(name);
+    std::string_view key = name;
     if (!key.empty() && (key.back() == '%' || key.back() == '{' || key.back() == '}'))
-      key.pop_back();
+      key.remove_suffix(1);
     for (const auto& d : Documents)
-      if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && UpperAscii(d->Name()) == key)
+      if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && HeaderNamed(d->Caption, key))
         return d.get();
     return nullptr;
   }
   bool NameInUse(const TMatrix* window, const std::string& name) override {
-    const std::string key = UpperAscii(HeaderName(window ? window->Caption : name));
+    const std::string key = HeaderName(window ? window->Caption : name);
     for (const auto& d : Documents)
-      if (d.get() != window && UpperAscii(d->Name()) == key) return true;
+      if (d.get() != window && HeaderNamed(d->Caption, key)) return true;
     for (const std::string& plan : Plans)
-      if (UpperAscii(HeaderName(plan)) == key) return true;
+      if (HeaderNamed(plan, key)) return true;
     return false;
   }
 

@@ -30,14 +30,11 @@ class FrameFormulas : public ::testing::Test {
   // The user types the header and sizes into the new-matrix dialog and
   // presses OK.
   TMatrix* NewMatrix(const std::string& header) {
-    desktop.DialogAnswers.push_back([header](TDialogModel& model) {
-      auto& dialog = dynamic_cast<TNewWinDlg&>(model);
-      dialog.Activate();
+    desktop.DialogAnswers.push_back(NewWinDlgAnswer([header](TNewWinDlg& dialog) {
       dialog.SetHeaderText(header);
       dialog.SetEditText(1, "2");
       dialog.SetEditText(2, "2");
-      return dialog.CloseQuery(true);
-    });
+    }));
     return frame->CreateMatrixWindow(crNewMatrix);
   }
 

@@ -27,12 +27,7 @@ class RecordingFrame : public FrameServices {
   TMatrix* Named = nullptr;
 
   TMatrix* FindMatrixByName(const std::string& name) override {
-    auto upper = [](std::string s) {
-      for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-      return s;
-    };
-    return Named && upper(Named->Name()) == upper(name) ? Named : nullptr;
+    return Named && HeaderNamed(Named->Caption, name) ? Named : nullptr;
   }
   void ViewClosed(TMatrix& closing) override { Closed.push_back(&closing); }
   void RefreshView(TMatrixKind kind) override { Refreshed.push_back(kind); }
