@@ -416,13 +416,6 @@ TNewWinDlg& NewWinDlg() {
 
 TDlgInsFunc& DlgInsFunc() { return NewWinDlg().InsFunc; }
 
-bool ShowNewMatrixDialog(TNewMatrixRequest& request) {
-  TNewWinDlg& dialog = NewWinDlg();
-  if (!Desktop().ShowModal(dialog)) return false;
-  request = dialog.Results();
-  return true;
-}
-
 std::function<bool(TDialogModel&)> NewWinDlgAnswer(std::function<void(TNewWinDlg&)> fill) {
   return [fill = std::move(fill)](TDialogModel& model) {
     auto* dialog = dynamic_cast<TNewWinDlg*>(&model);

@@ -243,10 +243,6 @@ TNewWinDlg& NewWinDlg();
 // The program's insert-function dialog (it belongs to the new-matrix dialog).
 TDlgInsFunc& DlgInsFunc();
 
-// Shows the program's new-matrix dialog modally through the desktop and, on
-// OK, fills the request from it. False when the dialog was cancelled.
-bool ShowNewMatrixDialog(TNewMatrixRequest& request);
-
 // For scripted desktops (tests, the terminal tool): an answer for
 // ScriptedDesktop::DialogAnswers that plays one use of the new-matrix dialog:
 // activation, then fill (the user's gestures), then OK. When OK is refused the

@@ -71,5 +71,38 @@ TEST_F(NewMatrixCommand, TheOpenNameIsRefusedAndCancelCreatesNothing) {
   EXPECT_EQ(texts.front(), " Надо изменить имя матрицы! ");
 }
 
+// What the user typed reaches the new document; a refused OK ends as a
+// cancelled dialog, and so does a dialog closed without an answer: no
+// document, the cancellation's message.
+TEST_F(NewMatrixCommand, TypedValuesMakeTheDocumentAndARefusedOkCancels) {
+  desk.DialogAnswers.push_back(NewWinDlgAnswer([](TNewWinDlg& d) {
+    d.SetEditText(1, "2");
+    d.SetEditText(2, "5");
+    d.SetHeaderText("M");
+  }));
+  frame->RunCommand("New2");
+  EXPECT_EQ(desk.DialogsShown, std::vector<std::string>{"TNewWinDlg"});
+  TMatrix* doc = frame->ActiveChild();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->Caption, "M");
+  ASSERT_NE(doc->Massiv(), nullptr);
+  EXPECT_EQ(doc->Massiv()->mRow(), 2);
+  EXPECT_EQ(doc->Massiv()->nCol(), 5);
+  EXPECT_TRUE(desk.Messages.empty());
+
+  const std::size_t children = frame->Children().size();
+  desk.DialogAnswers.push_back(NewWinDlgAnswer([](TNewWinDlg& d) { d.SetEditText(1, "0"); }));
+  frame->RunCommand("New2");
+  EXPECT_EQ(frame->Children().size(), children);
+  EXPECT_EQ(desk.MessageTexts(),
+            (std::vector<std::string>{"Неверный ввод!", "Отказ от создания матрицы."}));
+  EXPECT_EQ(frame->ActiveChild(), doc);
+
+  desk.Messages.clear();
+  frame->RunCommand("New2");  // no answer: cancelled
+  EXPECT_EQ(frame->Children().size(), children);
+  EXPECT_EQ(desk.MessageTexts(), std::vector<std::string>{"Отказ от создания матрицы."});
+}
+
 }  // namespace
 }  // namespace zv

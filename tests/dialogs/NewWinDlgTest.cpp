@@ -723,27 +723,5 @@ TEST_F(ProgramNewWinDlg, PreparedFromTheFramesBuffer) {
   SetFrameServices(nullptr);
 }
 
-TEST_F(ProgramNewWinDlg, ScriptedUseThroughTheDesktop) {
-  desk.DialogAnswers.push_back(NewWinDlgAnswer([](TNewWinDlg& d) {
-    d.SetEditText(1, "2");
-    d.SetEditText(2, "5");
-    d.SetHeaderText("M");
-  }));
-  TNewMatrixRequest request;
-  ASSERT_TRUE(ShowNewMatrixDialog(request));
-  EXPECT_EQ(desk.DialogsShown, std::vector<std::string>{"TNewWinDlg"});
-  EXPECT_EQ(request.Rows, 2);
-  EXPECT_EQ(request.Cols, 5);
-  EXPECT_EQ(request.Header, "M");
-
-  // A refused OK ends as a cancelled dialog.
-  desk.DialogAnswers.push_back(NewWinDlgAnswer([](TNewWinDlg& d) { d.SetEditText(1, "0"); }));
-  EXPECT_FALSE(ShowNewMatrixDialog(request));
-  EXPECT_EQ(desk.MessageTexts(), std::vector<std::string>{"Неверный ввод!"});
-  EXPECT_EQ(request.Rows, 2);
-  // No answer: cancelled.
-  EXPECT_FALSE(ShowNewMatrixDialog(request));
-}
-
 }  // namespace
 }  // namespace zv
