@@ -5,6 +5,7 @@
 
 #include "FormulaFixture.h"
 #include "Matrixs/FormulaHeader.h"
+#include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
@@ -88,13 +89,8 @@ class FailingHeaders : public testing::FormulaTest,
 // Every error of the formula path ends the creation as a matrix error with the
 // same message; no document remains.
 TEST_P(FailingHeaders, CreationFails) {
-  try {
-    NewDocument(GetParam().header);
-    ADD_FAILURE() << GetParam().header;
-  } catch (const EMatrixError& e) {
-    EXPECT_STREQ(e.what(), GetParam().message);
-    EXPECT_TRUE(context().AbortAfterShow);
-  }
+  SCOPED_TRACE(GetParam().header);
+  test_support::ExpectMatrixError([this] { NewDocument(GetParam().header); }, GetParam().message);
   EXPECT_TRUE(frame.Documents.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "Formulas/Formula.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
+#include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
@@ -104,14 +105,13 @@ class TranslationErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(TranslationErrors, RaisesMessage) {
   const BadCase& c = GetParam();
-  context().AbortAfterShow = false;
-  try {
-    TFormula f(c.text, nullptr);
-    ADD_FAILURE() << c.text << " translated to " << Items(f);
-  } catch (const EMatrixError& e) {
-    EXPECT_STREQ(e.what(), msg::FormulaErrorText[std::size_t(c.error)]) << c.text;
-    EXPECT_TRUE(context().AbortAfterShow);
-  }
+  SCOPED_TRACE(c.text);
+  test_support::ExpectMatrixError(
+      [&c] {
+        TFormula f(c.text, nullptr);
+        ADD_FAILURE() << "translated to " << Items(f);
+      },
+      msg::FormulaErrorText[std::size_t(c.error)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
+#include "support/StoreBuilders.h"
 
 namespace zv::testing {
 namespace {
@@ -179,13 +180,7 @@ TEST_F(MatrixTest, RandomRightPartKeepsEqualityRelations) {
 
 TEST_F(MatrixTest, CancellingTheDialogCreatesNothing) {
   context().CreateMode = crNewMatrix;
-  try {
-    TMatrix::Create();
-    FAIL() << "creation should be abandoned";
-  } catch (const EMatrixError& e) {
-    EXPECT_STREQ(e.what(), "Отказ от создания матрицы");
-  }
-  EXPECT_TRUE(context().AbortAfterShow);
+  ::zv::test_support::ExpectMatrixError([] { TMatrix::Create(); }, "Отказ от создания матрицы");
   EXPECT_EQ(desktop.DialogsShown.size(), 1u);
 }
 
