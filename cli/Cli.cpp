@@ -156,21 +156,10 @@ std::vector<Action> Parse(const std::vector<std::string>& args, bool& help) {
   return actions;
 }
 
-// Lines end at CR, LF or CR LF; empty lines at the end of a file are dropped.
+// The lines of a table file: as the clipboard's, without its cut of long
+// lines, and without the empty lines at the end of the file.
 std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  std::vector<std::string> lines = SplitClipboardLines(text, std::string::npos);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
