@@ -26,13 +26,6 @@ const QColor kHighlightText(255, 255, 255);
 const QColor kRed(255, 0, 0);
 const QColor kTextColor(0, 0, 0);
 
-// One visible line (column or row): its index, start and size in pixels.
-struct Span {
-  std::int32_t index;
-  int start;
-  int size;
-};
-
 // The columns or the rows of a grid, so that the walks along the lines are
 // written once for both directions. Every line takes its size plus the grid
 // line after it.
@@ -250,6 +243,74 @@ QPoint GridWidget::CellAt(const QPoint& pos) const {
   return QPoint(c, r);
 }
 
+std::vector<GridWidget::Span> GridWidget::VisibleSpans(bool columns) const {
+  const Axis axis{model_, columns};
+  const int extent = columns ? viewport()->width() : viewport()->height();
+  std::vector<Span> spans;
+  int pos = 0;
+  auto add = [&](std::int32_t k) {
+    const int size = columns ? model_.ColWidth(k) : model_.RowHeight(k);
+    spans.push_back({k, pos, size});
+    pos += size + model_.GridLineWidth();
+  };
+  for (std::int32_t k = 0; k < axis.Fixed() && pos < extent; ++k) add(k);
+  for (std::int32_t k = std::max(axis.Start(), axis.Fixed()); k < axis.Count() && pos < extent; ++k)
+    add(k);
+  return spans;
+}
+
+// The texts that fit their cells are collected as glyphs, one run per ink,
+// and drawn together after the cells: one call instead of one per cell. A text
+// that does not fit (in width or height) is drawn at once, clipped to its
+// cell, so that no text reaches into a neighbour painted later.
+class GridWidget::TextBatch {
+ public:
+  TextBatch(GridWidget& grid, QPainter& p) : grid_(grid), p_(p), metrics_(grid.font()) {
+    ascent_ = metrics_.ascent();
+    textHeight_ = metrics_.ascent() + metrics_.descent();
+  }
+
+  void Write(const QRect& cell, int x, int top, const std::string& text, int ink) {
+    if (text.empty()) return;
+    const PreparedText& prepared = grid_.Prepare(text);
+    if (!prepared.complex && x + prepared.width <= cell.right() + 1 &&
+        top + textHeight_ <= cell.bottom() + 1) {
+      const QPointF origin(x, top + ascent_);
+      glyphs_[ink] += prepared.glyphs;
+      for (const QPointF& offset : prepared.offsets) positions_[ink].append(origin + offset);
+      return;
+    }
+    p_.save();
+    p_.setClipRect(cell);
+    p_.setPen(ink == 0 ? kTextColor : kHighlightText);
+    p_.drawText(x, top + ascent_, QString::fromStdString(text));
+    p_.restore();
+  }
+
+  void Flush() {
+    for (int ink = 0; ink < 2; ++ink) {
+      if (glyphs_[ink].isEmpty()) continue;
+      QGlyphRun run;
+      run.setRawFont(grid_.rawFont_);
+      run.setGlyphIndexes(glyphs_[ink]);
+      run.setPositions(positions_[ink]);
+      p_.setPen(ink == 0 ? kTextColor : kHighlightText);
+      p_.drawGlyphRun(QPointF(0, 0), run);
+      glyphs_[ink].clear();
+      positions_[ink].clear();
+    }
+  }
+
+ private:
+  GridWidget& grid_;
+  QPainter& p_;
+  const QFontMetrics metrics_;
+  int ascent_ = 0;
+  int textHeight_ = 0;
+  QVector<quint32> glyphs_[2];
+  QVector<QPointF> positions_[2];
+};
+
 void GridWidget::paintEvent(QPaintEvent* event) {
   ++paintCount_;
   QPainter p(viewport());
@@ -257,65 +318,22 @@ void GridWidget::paintEvent(QPaintEvent* event) {
   p.fillRect(area, kCellColor);
   p.setFont(font());
 
-  const int lw = model_.GridLineWidth();
-  const int vw = viewport()->width();
-  const int vh = viewport()->height();
   // The visible columns and rows: the fixed ones, then from LeftCol / TopRow on.
-  std::vector<Span> cols;
-  std::vector<Span> rows;
-  {
-    int x = 0;
-    for (std::int32_t c = 0; c < model_.FixedCols() && x < vw; ++c) {
-      cols.push_back({c, x, model_.ColWidth(c)});
-      x += model_.ColWidth(c) + lw;
-    }
-    for (std::int32_t c = std::max(model_.LeftCol(), model_.FixedCols());
-         c < model_.ColCount() && x < vw; ++c) {
-      cols.push_back({c, x, model_.ColWidth(c)});
-      x += model_.ColWidth(c) + lw;
-    }
-    int y = 0;
-    for (std::int32_t r = 0; r < model_.FixedRows() && y < vh; ++r) {
-      rows.push_back({r, y, model_.RowHeight(r)});
-      y += model_.RowHeight(r) + lw;
-    }
-    for (std::int32_t r = std::max(model_.TopRow(), model_.FixedRows());
-         r < model_.RowCount() && y < vh; ++r) {
-      rows.push_back({r, y, model_.RowHeight(r)});
-      y += model_.RowHeight(r) + lw;
-    }
-  }
+  const std::vector<Span> cols = VisibleSpans(true);
+  const std::vector<Span> rows = VisibleSpans(false);
+  TextBatch texts(*this, p);
+  PaintCells(p, area, cols, rows, texts);
+  texts.Flush();
+  PaintGridLines(p, cols, rows);
+  PaintMoveMark(p);
+}
 
+void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Span>& cols,
+                            const std::vector<Span>& rows, TextBatch& texts) {
+  const int lw = model_.GridLineWidth();
   const GridRect& sel = model_.Selection();
   const bool defaultDrawing = model_.DefaultDrawing();
   const bool hasFocusNow = hasFocus() || (editor_->isVisible() && editor_->hasFocus());
-  const GridOptions options = model_.Options();
-
-  // The texts that fit their cells are collected as glyphs, one run per ink,
-  // and drawn together after the cells: one call instead of one per cell.
-  // A text that does not fit (in width or height) is drawn at once, clipped to
-  // its cell, so that no text reaches into a neighbour painted later.
-  const QFontMetrics metrics(font());
-  const int ascent = metrics.ascent();
-  const int textHeight = metrics.ascent() + metrics.descent();
-  QVector<quint32> glyphs[2];
-  QVector<QPointF> positions[2];
-  auto writeText = [&](const QRect& cell, int x, int top, const std::string& text, int ink) {
-    if (text.empty()) return;
-    const PreparedText& prepared = Prepare(text);
-    if (!prepared.complex && x + prepared.width <= cell.right() + 1 &&
-        top + textHeight <= cell.bottom() + 1) {
-      const QPointF origin(x, top + ascent);
-      glyphs[ink] += prepared.glyphs;
-      for (const QPointF& offset : prepared.offsets) positions[ink].append(origin + offset);
-      return;
-    }
-    p.save();
-    p.setClipRect(cell);
-    p.setPen(ink == 0 ? kTextColor : kHighlightText);
-    p.drawText(x, top + ascent, QString::fromStdString(text));
-    p.restore();
-  };
 
   if (handler_) handler_->BeginPaint();
   for (const Span& row : rows) {
@@ -340,14 +358,14 @@ void GridWidget::paintEvent(QPaintEvent* event) {
         const bool highlight = selected && !current;
         // The viewport is white already; only other cells are filled.
         if (fixed || highlight) p.fillRect(cell, fixed ? kFixedColor : kHighlight);
-        writeText(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index),
-                  highlight ? 1 : 0);
+        texts.Write(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index),
+                    highlight ? 1 : 0);
       }
       if (look.painted) {
         // A white fill over the white viewport needs no pixels.
         if (look.fill != kCellColor) p.fillRect(cell, look.fill);
         if (look.text)
-          writeText(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index), 0);
+          texts.Write(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index), 0);
         if (look.doubleUnderline) {
           // Two red lines 3 and 2 pixels above the bottom edge, 2 pixels in
           // from either side.
@@ -368,67 +386,63 @@ void GridWidget::paintEvent(QPaintEvent* event) {
       }
     }
   }
+}
 
-  for (int ink = 0; ink < 2; ++ink) {
-    if (glyphs[ink].isEmpty()) continue;
-    QGlyphRun run;
-    run.setRawFont(rawFont_);
-    run.setGlyphIndexes(glyphs[ink]);
-    run.setPositions(positions[ink]);
-    p.setPen(ink == 0 ? kTextColor : kHighlightText);
-    p.drawGlyphRun(QPointF(0, 0), run);
-  }
-
+void GridWidget::PaintGridLines(QPainter& p, const std::vector<Span>& cols,
+                                const std::vector<Span>& rows) const {
   // The grid lines, one stroke per line: right of every column and below
   // every row, dark where they bound header cells.
-  if (lw > 0 && !cols.empty() && !rows.empty()) {
-    const int fixedBottom = model_.FixedRows() > 0 && rows.size() >= std::size_t(model_.FixedRows())
-                                ? rows[std::size_t(model_.FixedRows()) - 1].start +
-                                      rows[std::size_t(model_.FixedRows()) - 1].size + lw
-                                : 0;
-    const int fixedRight = model_.FixedCols() > 0 && cols.size() >= std::size_t(model_.FixedCols())
-                               ? cols[std::size_t(model_.FixedCols()) - 1].start +
-                                     cols[std::size_t(model_.FixedCols()) - 1].size + lw
-                               : 0;
-    const int gridRight = std::min(cols.back().start + cols.back().size + lw, vw);
-    const int gridBottom = std::min(rows.back().start + rows.back().size + lw, vh);
-    const bool fixedVert = options.Has(GridOption::goFixedVertLine);
-    const bool fixedHorz = options.Has(GridOption::goFixedHorzLine);
-    const bool vert = options.Has(GridOption::goVertLine);
-    const bool horz = options.Has(GridOption::goHorzLine);
-    for (const Span& col : cols) {
-      const int x = col.start + col.size;
-      const bool fixedCol = col.index < model_.FixedCols();
-      if (fixedVert) p.fillRect(x, 0, lw, fixedBottom, kFixedLineColor);
-      if (fixedCol ? fixedVert : vert)
-        p.fillRect(x, fixedBottom, lw, gridBottom - fixedBottom,
-                   fixedCol ? kFixedLineColor : kLineColor);
-    }
-    for (const Span& row : rows) {
-      const int y = row.start + row.size;
-      const bool fixedRow = row.index < model_.FixedRows();
-      if (fixedHorz) p.fillRect(0, y, fixedRight, lw, kFixedLineColor);
-      if (fixedRow ? fixedHorz : horz)
-        p.fillRect(fixedRight, y, gridRight - fixedRight, lw,
-                   fixedRow ? kFixedLineColor : kLineColor);
-    }
+  const int lw = model_.GridLineWidth();
+  if (lw <= 0 || cols.empty() || rows.empty()) return;
+  const int vw = viewport()->width();
+  const int vh = viewport()->height();
+  // Where the header lines end: past the last fixed span, 0 without any.
+  auto fixedEnd = [lw](const std::vector<Span>& spans, std::int32_t fixed) {
+    if (fixed <= 0 || spans.size() < std::size_t(fixed)) return 0;
+    const Span& last = spans[std::size_t(fixed) - 1];
+    return last.start + last.size + lw;
+  };
+  const int fixedBottom = fixedEnd(rows, model_.FixedRows());
+  const int fixedRight = fixedEnd(cols, model_.FixedCols());
+  const int gridRight = std::min(cols.back().start + cols.back().size + lw, vw);
+  const int gridBottom = std::min(rows.back().start + rows.back().size + lw, vh);
+  const GridOptions options = model_.Options();
+  const bool fixedVert = options.Has(GridOption::goFixedVertLine);
+  const bool fixedHorz = options.Has(GridOption::goFixedHorzLine);
+  const bool vert = options.Has(GridOption::goVertLine);
+  const bool horz = options.Has(GridOption::goHorzLine);
+  for (const Span& col : cols) {
+    const int x = col.start + col.size;
+    const bool fixedCol = col.index < model_.FixedCols();
+    if (fixedVert) p.fillRect(x, 0, lw, fixedBottom, kFixedLineColor);
+    if (fixedCol ? fixedVert : vert)
+      p.fillRect(x, fixedBottom, lw, gridBottom - fixedBottom,
+                 fixedCol ? kFixedLineColor : kLineColor);
   }
+  for (const Span& row : rows) {
+    const int y = row.start + row.size;
+    const bool fixedRow = row.index < model_.FixedRows();
+    if (fixedHorz) p.fillRect(0, y, fixedRight, lw, kFixedLineColor);
+    if (fixedRow ? fixedHorz : horz)
+      p.fillRect(fixedRight, y, gridRight - fixedRight, lw,
+                 fixedRow ? kFixedLineColor : kLineColor);
+  }
+}
 
+void GridWidget::PaintMoveMark(QPainter& p) const {
   // Where a dragged header line would land.
-  if (state_ == State::MovingRow || state_ == State::MovingCol) {
-    const bool col = state_ == State::MovingCol;
-    const QRect target = col ? CellRect(movePos_, 0) : CellRect(0, movePos_);
-    if (!target.isEmpty()) {
-      p.setPen(QPen(Qt::black, 2));
-      const bool after = movePos_ > moveFrom_;
-      if (col) {
-        const int x = after ? target.right() + 1 : target.left();
-        p.drawLine(x, 0, x, vh);
-      } else {
-        const int y = after ? target.bottom() + 1 : target.top();
-        p.drawLine(0, y, vw, y);
-      }
-    }
+  if (state_ != State::MovingRow && state_ != State::MovingCol) return;
+  const bool col = state_ == State::MovingCol;
+  const QRect target = col ? CellRect(movePos_, 0) : CellRect(0, movePos_);
+  if (target.isEmpty()) return;
+  p.setPen(QPen(Qt::black, 2));
+  const bool after = movePos_ > moveFrom_;
+  if (col) {
+    const int x = after ? target.right() + 1 : target.left();
+    p.drawLine(x, 0, x, viewport()->height());
+  } else {
+    const int y = after ? target.bottom() + 1 : target.top();
+    p.drawLine(0, y, viewport()->width(), y);
   }
 }
 

@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Fund/StringGrid.h"
 
 class QLineEdit;
+class QPainter;
 
 namespace zv {
 
@@ -124,6 +126,21 @@ class GridWidget : public QAbstractScrollArea {
 
  private:
   enum class State { Normal, Selecting, MovingRow, MovingCol };
+  // One visible line (column or row): its index, start and size in pixels.
+  struct Span {
+    std::int32_t index;
+    int start;
+    int size;
+  };
+  class TextBatch;
+
+  // The steps of one paint pass.
+  std::vector<Span> VisibleSpans(bool columns) const;
+  void PaintCells(QPainter& p, const QRect& area, const std::vector<Span>& cols,
+                  const std::vector<Span>& rows, TextBatch& texts);
+  void PaintGridLines(QPainter& p, const std::vector<Span>& cols,
+                      const std::vector<Span>& rows) const;
+  void PaintMoveMark(QPainter& p) const;
 
   std::int32_t FirstCol() const;
   std::int32_t FirstRow() const;

@@ -37,6 +37,13 @@ QFrame* Area(const char* name) {
   return frame;
 }
 
+QLabel* MakeLabel(const char* name, const char* caption, QWidget* buddy) {
+  auto* label = new QLabel(Q(caption));
+  label->setObjectName(Q(name));
+  if (buddy) label->setBuddy(buddy);
+  return label;
+}
+
 void KeepPlaceWhenHidden(QWidget* w) {
   QSizePolicy policy = w->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
@@ -88,178 +95,195 @@ void NewWinDlgWidget::Build() {
   auto* rows = new QVBoxLayout(this);
   rows->setSpacing(6);
   rows->setContentsMargins(8, 4, 8, 6);
+  rows->addWidget(BuildHeaderArea());
+  rows->addLayout(BuildShapeAndSize());
+  rows->addLayout(BuildRightPartAndWidth());
+  rows->addLayout(BuildLowerAreas());
+  ConnectGestures();
 
-  // Header, and the formula controls under it.
-  {
-    QFrame* area = Area("HeaderArea");
-    auto* grid = new QGridLayout(area);
-    auto* label3 = new QLabel(QStringLiteral("&Заголовок\nматрицы"));
-    label3->setObjectName(QStringLiteral("Label3"));
-    header_ = new HeaderComboBox;
-    header_->setObjectName(QStringLiteral("ComboBox1"));
-    header_->setEditable(true);
-    header_->setInsertPolicy(QComboBox::NoInsert);
-    header_->setMinimumWidth(369);
-    header_->setMaxVisibleItems(12);
-    label3->setBuddy(header_);
-    grid->addWidget(label3, 0, 0);
-    grid->addWidget(header_, 0, 1);
+  insFunc_ = new InsFuncDlgWidget(model_.InsFunc, this);
+  connect(insFunc_, &InsFuncDlgWidget::Inserted, this, [this] { LoadFromModel(); });
+  connect(insFunc_, &QDialog::rejected, this, [this] { LoadFromModel(); });
 
-    bitBtn1_ = new QPushButton(QStringLiteral("Вставить &функцию"));
-    bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
-    bitBtn1_->setAutoDefault(false);  // Enter stays OK
-    bitBtn1_->setMinimumSize(125, 33);
-    radioGroup1_ = new QGroupBox(Q(newwin::RadioGroup1));
-    radioGroup1_->setObjectName(QStringLiteral("RadioGroup1"));
-    radios1_ = new QButtonGroup(this);
-    auto* r1 = new QVBoxLayout(radioGroup1_);
-    r1->setSpacing(0);
-    const char* items1[3] = {"не производить перевычисл&ение", "производить по запр&осу",
-                             "производить пе&ревычисление"};
-    for (int i = 0; i < 3; ++i) {
-      auto* radio = new QRadioButton(Q(items1[i]));
-      radio->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-      radios1_->addButton(radio, i);
-      r1->addWidget(radio);
-    }
-    KeepPlaceWhenHidden(bitBtn1_);
-    KeepPlaceWhenHidden(radioGroup1_);
-    grid->addWidget(bitBtn1_, 1, 0, Qt::AlignVCenter);
-    grid->addWidget(radioGroup1_, 1, 1);
-    rows->addWidget(area);
+  // A fixed border: the formula and bound controls keep their place while
+  // hidden, so the size never changes.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QCheckBox* NewWinDlgWidget::MakeCheck(int number, const char* caption) {
+  auto* box = new QCheckBox(Q(caption));
+  box->setObjectName(QStringLiteral("CheckBox%1").arg(number));
+  checks_[number] = box;
+  connect(box, &QCheckBox::clicked, this,
+          [this, number] { Gesture([this, number] { model_.ClickCheckBox(number); }); });
+  return box;
+}
+
+QLineEdit* NewWinDlgWidget::MakeEdit(int number, int width) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(QStringLiteral("Edit%1").arg(number));
+  edit->setFixedWidth(width);
+  edits_[number] = edit;
+  connect(edit, &QLineEdit::textEdited, this, [this, number](const QString& text) {
+    Gesture([this, number, &text] { model_.SetEditText(number, S(text)); });
+  });
+  return edit;
+}
+
+// The header, and the formula controls under it.
+QFrame* NewWinDlgWidget::BuildHeaderArea() {
+  QFrame* area = Area("HeaderArea");
+  auto* grid = new QGridLayout(area);
+  auto* label3 = new QLabel(QStringLiteral("&Заголовок\nматрицы"));
+  label3->setObjectName(QStringLiteral("Label3"));
+  header_ = new HeaderComboBox;
+  header_->setObjectName(QStringLiteral("ComboBox1"));
+  header_->setEditable(true);
+  header_->setInsertPolicy(QComboBox::NoInsert);
+  header_->setMinimumWidth(369);
+  header_->setMaxVisibleItems(12);
+  label3->setBuddy(header_);
+  grid->addWidget(label3, 0, 0);
+  grid->addWidget(header_, 0, 1);
+
+  bitBtn1_ = new QPushButton(QStringLiteral("Вставить &функцию"));
+  bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
+  bitBtn1_->setAutoDefault(false);  // Enter stays OK
+  bitBtn1_->setMinimumSize(125, 33);
+  radioGroup1_ = new QGroupBox(Q(newwin::RadioGroup1));
+  radioGroup1_->setObjectName(QStringLiteral("RadioGroup1"));
+  radios1_ = new QButtonGroup(this);
+  auto* r1 = new QVBoxLayout(radioGroup1_);
+  r1->setSpacing(0);
+  const char* items1[3] = {"не производить перевычисл&ение", "производить по запр&осу",
+                           "производить пе&ревычисление"};
+  for (int i = 0; i < 3; ++i) {
+    auto* radio = new QRadioButton(Q(items1[i]));
+    radio->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+    radios1_->addButton(radio, i);
+    r1->addWidget(radio);
   }
+  KeepPlaceWhenHidden(bitBtn1_);
+  KeepPlaceWhenHidden(radioGroup1_);
+  grid->addWidget(bitBtn1_, 1, 0, Qt::AlignVCenter);
+  grid->addWidget(radioGroup1_, 1, 1);
+  return area;
+}
 
-  auto makeCheck = [this](int number, const char* caption) {
-    auto* box = new QCheckBox(Q(caption));
-    box->setObjectName(QStringLiteral("CheckBox%1").arg(number));
-    checks_[number] = box;
-    connect(box, &QCheckBox::clicked, this,
-            [this, number] { Gesture([this, number] { model_.ClickCheckBox(number); }); });
-    return box;
-  };
-  auto makeEdit = [this](int number, int width) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QStringLiteral("Edit%1").arg(number));
-    edit->setFixedWidth(width);
-    edits_[number] = edit;
-    connect(edit, &QLineEdit::textEdited, this, [this, number](const QString& text) {
-      Gesture([this, number, &text] { model_.SetEditText(number, S(text)); });
-    });
-    return edit;
-  };
-  auto makeLabel = [](const char* name, const char* caption, QWidget* buddy) {
-    auto* label = new QLabel(Q(caption));
-    label->setObjectName(Q(name));
-    if (buddy) label->setBuddy(buddy);
-    return label;
-  };
+QHBoxLayout* NewWinDlgWidget::BuildShapeAndSize() {
+  auto* line = new QHBoxLayout;
+  QFrame* shape = Area("ShapeArea");
+  auto* s = new QVBoxLayout(shape);
+  s->addWidget(MakeCheck(1, "&квадратная матрица"));
+  s->addWidget(MakeCheck(2, "&симметрическая"));
+  QFrame* size = Area("SizeArea");
+  auto* z = new QGridLayout(size);
+  QLineEdit* edit1 = MakeEdit(1, 48);
+  QLineEdit* edit2 = MakeEdit(2, 48);
+  z->addWidget(MakeLabel("Label1", "Число с&трок:", edit1), 0, 0);
+  z->addWidget(edit1, 0, 1);
+  z->addWidget(MakeLabel("Label2", "Число стол&бцов:", edit2), 1, 0);
+  z->addWidget(edit2, 1, 1);
+  line->addWidget(shape, 241);
+  line->addWidget(size, 229);
+  return line;
+}
 
-  // Shape and size.
-  {
-    auto* line = new QHBoxLayout;
-    QFrame* shape = Area("ShapeArea");
-    auto* s = new QVBoxLayout(shape);
-    s->addWidget(makeCheck(1, "&квадратная матрица"));
-    s->addWidget(makeCheck(2, "&симметрическая"));
-    QFrame* size = Area("SizeArea");
-    auto* z = new QGridLayout(size);
-    QLineEdit* edit1 = makeEdit(1, 48);
-    QLineEdit* edit2 = makeEdit(2, 48);
-    z->addWidget(makeLabel("Label1", "Число с&трок:", edit1), 0, 0);
-    z->addWidget(edit1, 0, 1);
-    z->addWidget(makeLabel("Label2", "Число стол&бцов:", edit2), 1, 0);
-    z->addWidget(edit2, 1, 1);
-    line->addWidget(shape, 241);
-    line->addWidget(size, 229);
-    rows->addLayout(line);
+QHBoxLayout* NewWinDlgWidget::BuildRightPartAndWidth() {
+  auto* line = new QHBoxLayout;
+  QFrame* right = Area("RightPartArea");
+  auto* g = new QGridLayout(right);
+  g->addWidget(MakeCheck(3, "&Правая часть"), 0, 0);
+  g->addWidget(MakeCheck(4, "Си&мплекс-метод"), 0, 1);
+  QLineEdit* edit4 = MakeEdit(4, 49);
+  label6_ = MakeLabel("Label6", "Число столбцов в правой &части", edit4);
+  g->addWidget(label6_, 1, 0, 1, 2);
+  g->addWidget(edit4, 1, 2);
+  QFrame* width = Area("WidthArea");
+  auto* w = new QVBoxLayout(width);
+  w->setSpacing(0);
+  w->addWidget(MakeCheck(8, "&Автоматический"));
+  w->addWidget(MakeLabel("Label7", newwin::Label7, nullptr));
+  line->addWidget(right, 321);
+  line->addWidget(width, 157);
+  return line;
+}
+
+// Factors, elements, buttons and bounds on the left; the start matrix on the
+// right.
+QHBoxLayout* NewWinDlgWidget::BuildLowerAreas() {
+  auto* line = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  auto* upper = new QHBoxLayout;
+  QFrame* factors = Area("FactorsArea");
+  auto* f = new QGridLayout(factors);
+  f->addWidget(MakeLabel("Label4", newwin::Label4, nullptr), 0, 0, 1, 2);
+  f->addWidget(MakeCheck(5, "&Левая"), 1, 0);
+  f->addWidget(MakeCheck(6, "Пра&вая"), 1, 1);
+  QFrame* elements = Area("ElementsArea");
+  auto* e = new QVBoxLayout(elements);
+  e->addWidget(MakeLabel("Label5", newwin::Label5, nullptr));
+  e->addWidget(MakeCheck(7, "&целые"));
+  upper->addWidget(factors, 159);
+  upper->addWidget(elements, 157);
+  left->addLayout(upper);
+
+  auto* lower = new QHBoxLayout;
+  lower->addLayout(BuildButtons(), 159);
+  lower->addWidget(BuildBoundsArea(), 157);
+  left->addLayout(lower);
+  line->addLayout(left, 321);
+
+  radioGroup2_ = new QGroupBox(Q(newwin::RadioGroup2));
+  radioGroup2_->setObjectName(QStringLiteral("RadioGroup2"));
+  radios2_ = new QButtonGroup(this);
+  auto* r2 = new QVBoxLayout(radioGroup2_);
+  const char* items2[3] = {"&i + j - 1", "&нули", "сл&учайная"};
+  for (int i = 0; i < 3; ++i) {
+    auto* radio = new QRadioButton(Q(items2[i]));
+    radio->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
+    radios2_->addButton(radio, i);
+    r2->addWidget(radio);
   }
+  line->addWidget(radioGroup2_, 153);
+  return line;
+}
 
-  // Right-hand part and column width.
-  {
-    auto* line = new QHBoxLayout;
-    QFrame* right = Area("RightPartArea");
-    auto* g = new QGridLayout(right);
-    g->addWidget(makeCheck(3, "&Правая часть"), 0, 0);
-    g->addWidget(makeCheck(4, "Си&мплекс-метод"), 0, 1);
-    QLineEdit* edit4 = makeEdit(4, 49);
-    label6_ = makeLabel("Label6", "Число столбцов в правой &части", edit4);
-    g->addWidget(label6_, 1, 0, 1, 2);
-    g->addWidget(edit4, 1, 2);
-    QFrame* width = Area("WidthArea");
-    auto* w = new QVBoxLayout(width);
-    w->setSpacing(0);
-    w->addWidget(makeCheck(8, "&Автоматический"));
-    w->addWidget(makeLabel("Label7", newwin::Label7, nullptr));
-    line->addWidget(right, 321);
-    line->addWidget(width, 157);
-    rows->addLayout(line);
+QHBoxLayout* NewWinDlgWidget::BuildButtons() {
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setObjectName(QStringLiteral("OKBtn"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"));
+  cancel->setObjectName(QStringLiteral("CancelBtn"));
+  cancel->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &NewWinDlgWidget::accept);
+  connect(cancel, &QPushButton::clicked, this, &NewWinDlgWidget::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  return buttons;
+}
+
+QFrame* NewWinDlgWidget::BuildBoundsArea() {
+  QFrame* bounds = Area("BoundsArea");
+  auto* b = new QGridLayout(bounds);
+  QLineEdit* edit5 = MakeEdit(5, 65);
+  QLineEdit* edit6 = MakeEdit(6, 65);
+  label8_ = MakeLabel("Label8", "&a:", edit5);
+  label9_ = MakeLabel("Label9", "&b:", edit6);
+  for (QWidget* w : {static_cast<QWidget*>(label8_), static_cast<QWidget*>(edit5),
+                     static_cast<QWidget*>(label9_), static_cast<QWidget*>(edit6)}) {
+    KeepPlaceWhenHidden(w);
   }
+  b->addWidget(label8_, 0, 0);
+  b->addWidget(edit5, 0, 1);
+  b->addWidget(label9_, 1, 0);
+  b->addWidget(edit6, 1, 1);
+  return bounds;
+}
 
-  // Factors, elements, buttons and bounds on the left; the start matrix on the
-  // right.
-  {
-    auto* line = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* upper = new QHBoxLayout;
-    QFrame* factors = Area("FactorsArea");
-    auto* f = new QGridLayout(factors);
-    f->addWidget(makeLabel("Label4", newwin::Label4, nullptr), 0, 0, 1, 2);
-    f->addWidget(makeCheck(5, "&Левая"), 1, 0);
-    f->addWidget(makeCheck(6, "Пра&вая"), 1, 1);
-    QFrame* elements = Area("ElementsArea");
-    auto* e = new QVBoxLayout(elements);
-    e->addWidget(makeLabel("Label5", newwin::Label5, nullptr));
-    e->addWidget(makeCheck(7, "&целые"));
-    upper->addWidget(factors, 159);
-    upper->addWidget(elements, 157);
-    left->addLayout(upper);
-
-    auto* lower = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"));
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &NewWinDlgWidget::accept);
-    connect(cancel, &QPushButton::clicked, this, &NewWinDlgWidget::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    lower->addLayout(buttons, 159);
-    QFrame* bounds = Area("BoundsArea");
-    auto* b = new QGridLayout(bounds);
-    QLineEdit* edit5 = makeEdit(5, 65);
-    QLineEdit* edit6 = makeEdit(6, 65);
-    label8_ = makeLabel("Label8", "&a:", edit5);
-    label9_ = makeLabel("Label9", "&b:", edit6);
-    for (QWidget* w : {static_cast<QWidget*>(label8_), static_cast<QWidget*>(edit5),
-                       static_cast<QWidget*>(label9_), static_cast<QWidget*>(edit6)}) {
-      KeepPlaceWhenHidden(w);
-    }
-    b->addWidget(label8_, 0, 0);
-    b->addWidget(edit5, 0, 1);
-    b->addWidget(label9_, 1, 0);
-    b->addWidget(edit6, 1, 1);
-    lower->addWidget(bounds, 157);
-    left->addLayout(lower);
-    line->addLayout(left, 321);
-
-    radioGroup2_ = new QGroupBox(Q(newwin::RadioGroup2));
-    radioGroup2_->setObjectName(QStringLiteral("RadioGroup2"));
-    radios2_ = new QButtonGroup(this);
-    auto* r2 = new QVBoxLayout(radioGroup2_);
-    const char* items2[3] = {"&i + j - 1", "&нули", "сл&учайная"};
-    for (int i = 0; i < 3; ++i) {
-      auto* radio = new QRadioButton(Q(items2[i]));
-      radio->setObjectName(QStringLiteral("RadioGroup2Item%1").arg(i));
-      radios2_->addButton(radio, i);
-      r2->addWidget(radio);
-    }
-    line->addWidget(radioGroup2_, 153);
-    rows->addLayout(line);
-  }
-
+// The radio groups, the formula button and the header box report to the model.
+void NewWinDlgWidget::ConnectGestures() {
   connect(radios1_, &QButtonGroup::idClicked, this,
           [this](int id) { Gesture([this, id] { model_.ClickRadioGroup1(id); }); });
   connect(radios2_, &QButtonGroup::idClicked, this,
@@ -284,14 +308,6 @@ void NewWinDlgWidget::Build() {
           [this](int index) { Gesture([this, index] { model_.SelectHeaderLine(index); }); });
   header_->OnDropDown = [this] { Gesture([this] { model_.HeaderDropDown(); }); };
   header_->OnCloseUp = [this] { Gesture([this] { model_.HeaderCloseUp(); }); };
-
-  insFunc_ = new InsFuncDlgWidget(model_.InsFunc, this);
-  connect(insFunc_, &InsFuncDlgWidget::Inserted, this, [this] { LoadFromModel(); });
-  connect(insFunc_, &QDialog::rejected, this, [this] { LoadFromModel(); });
-
-  // A fixed border: the formula and bound controls keep their place while
-  // hidden, so the size never changes.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 template <class F>

@@ -9,7 +9,9 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,7 +43,18 @@ class NewWinDlgWidget : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The dialog is built one area at a time, top to bottom.
   void Build();
+  QFrame* BuildHeaderArea();
+  QHBoxLayout* BuildShapeAndSize();
+  QHBoxLayout* BuildRightPartAndWidth();
+  QHBoxLayout* BuildLowerAreas();
+  QHBoxLayout* BuildButtons();
+  QFrame* BuildBoundsArea();
+  void ConnectGestures();
+  // A check box or edit field that reports its gestures under its number.
+  QCheckBox* MakeCheck(int number, const char* caption);
+  QLineEdit* MakeEdit(int number, int width);
   // Runs a gesture on the model unless the widgets are being loaded, then
   // reloads them.
   template <class F>
