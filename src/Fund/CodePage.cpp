@@ -50,49 +50,59 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The character at text[k], or -1 for a malformed sequence; k moves past
+// what was read (a malformed sequence up to its first wrong byte).
+std::int32_t NextChar(std::string_view text, std::size_t& k) {
+  const auto lead = static_cast<unsigned char>(text[k]);
+  if (lead < 0x80) {
+    ++k;
+    return lead;
+  }
+  // The length of the character and the smallest code point that may use it
+  // (shorter forms of the same character are malformed).
+  std::size_t length = 0;
+  char32_t c = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2, c = lead & 0x1F, least = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3, c = lead & 0x0F, least = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4, c = lead & 0x07, least = 0x10000;
+  std::size_t used = 1;
+  bool wellFormed = length > 0;
+  for (; wellFormed && used < length; ++used) {
+    if (k + used >= text.size()) {
+      wellFormed = false;
+      break;
+    }
+    const auto next = static_cast<unsigned char>(text[k + used]);
+    if ((next & 0xC0) != 0x80) {
+      wellFormed = false;
+      break;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (wellFormed && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) wellFormed = false;
+  k += used;
+  return wellFormed ? static_cast<std::int32_t>(c) : -1;
+}
+
 }  // namespace
 
 std::string Utf8ToCp1251(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t k = 0;
-  while (k < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[k]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++k;
-      continue;
-    }
-    // The length of the character and the smallest code point that may use it
-    // (shorter forms of the same character are malformed).
-    std::size_t length = 0;
-    char32_t c = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-      length = 2, c = lead & 0x1F, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-      length = 3, c = lead & 0x0F, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-      length = 4, c = lead & 0x07, least = 0x10000;
-    std::size_t used = 1;
-    bool wellFormed = length > 0;
-    for (; wellFormed && used < length; ++used) {
-      if (k + used >= text.size()) {
-        wellFormed = false;
-        break;
-      }
-      const auto next = static_cast<unsigned char>(text[k + used]);
-      if ((next & 0xC0) != 0x80) {
-        wellFormed = false;
-        break;
-      }
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (wellFormed && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-      wellFormed = false;
-    out += wellFormed ? ByteOf(c) : '?';
-    k += used;
+  for (std::size_t k = 0; k < text.size();) {
+    const std::int32_t c = NextChar(text, k);
+    out += c < 0 ? '?' : ByteOf(static_cast<char32_t>(c));
   }
   return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t k = 0; k < text.size();)
+    if (NextChar(text, k) < 0) return false;
+  return true;
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -108,6 +118,12 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
     AppendUtf8(out, c != 0 ? c : char32_t{0xFFFD});
   }
   return out;
+}
+
+std::string TextFromUtf8Or1251(std::string_view bytes) {
+  if (!IsValidUtf8(bytes)) return Cp1251ToUtf8(bytes);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return std::string(bytes);
 }
 
 }  // namespace zv

@@ -34,5 +34,21 @@ TEST(CodePage, EveryDefinedByteRoundTrips) {
   EXPECT_EQ(Cp1251ToUtf8("\xC0\xFF"), "Ая");
 }
 
+TEST(CodePage, Utf8Validity) {
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(IsValidUtf8("матрица 𝔸"));
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xD0"));              // cut short
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+  EXPECT_FALSE(IsValidUtf8("\xCE\xF8\xE8\xE1\xEA\xE0"));
+}
+
+TEST(CodePage, FileTextIsUtf8Or1251) {
+  EXPECT_EQ(TextFromUtf8Or1251("\xEF\xBB\xBFплан"), "план");
+  EXPECT_EQ(TextFromUtf8Or1251("план"), "план");
+  EXPECT_EQ(TextFromUtf8Or1251("\xEF\xEB\xE0\xED"), "план");
+}
+
 }  // namespace
 }  // namespace zv
