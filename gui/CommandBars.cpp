@@ -13,44 +13,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-struct Glyph {
-  const char* text;
-  QColor color;
-};
-
-Glyph GlyphOf(const QString& button) {
-  static const QHash<QString, Glyph> glyphs = {
-      {"NewMatrSB", {"M", QColor(0, 96, 0)}},
-      {"NewPlanSB", {"P", QColor(0, 96, 96)}},
-      {"LoadSB", {"\u2191", QColor(128, 96, 0)}},
-      {"SaveAllSB", {"\u2193", QColor(0, 0, 160)}},
-      {"CutSB", {"\u2702", QColor(160, 0, 0)}},
-      {"CopySB", {"\u2750", QColor(0, 0, 160)}},
-      {"PasteSB", {"\u21B5", QColor(0, 96, 0)}},
-      {"UndoSB", {"\u21B6", QColor(96, 0, 96)}},
-      {"RedoSB", {"\u21B7", QColor(96, 0, 96)}},
-      {"InsertSB", {"+", QColor(0, 96, 0)}},
-      {"DeleteSB", {"\u2212", QColor(160, 0, 0)}},
-      {"EditRegSB", {"E", QColor(128, 64, 0)}},
-      {"CalcFormulaSB", {"F", QColor(0, 0, 160)}},
-      {"PlanStepSB", {"\u25B8", QColor(0, 96, 0)}},
-      {"RunPlanSB", {"\u25B6", QColor(0, 96, 0)}},
-      {"PlanBegSB", {"\u21E4", QColor(0, 96, 0)}},
-      {"AutoWidthSB", {"\u2194", QColor(0, 0, 0)}},
-      {"TransPanSB", {"\u2630", QColor(96, 96, 96)}},
-      {"NegLineSB", {"\u00B1", QColor(0, 0, 160)}},
-      {"RotationSB", {"\u21BB", QColor(0, 0, 160)}},
-      {"ReflectionSB", {"H", QColor(0, 0, 160)}},
-      {"TranspLineSB", {"\u21C5", QColor(0, 0, 160)}},
-      {"GaussSB", {"G", QColor(160, 0, 0)}},
-      {"NormLineSB", {"1", QColor(160, 0, 0)}},
-      {"CongrTransfSB", {"K", QColor(96, 0, 96)}},
-      {"SimTransfSB", {"\u041F", QColor(96, 0, 96)}},
-      {"TranspositionSB", {"A\u1D40", QColor(0, 0, 0)}},
-  };
-  return glyphs.value(button, Glyph{"?", QColor(0, 0, 0)});
-}
-
 }  // namespace
 
 QIcon ProgramIcon() {
@@ -70,8 +32,8 @@ QIcon ProgramIcon() {
   return QIcon(pixmap);
 }
 
-QIcon ButtonPicture(const QString& buttonName) {
-  const Glyph g = GlyphOf(buttonName);
+QIcon ButtonPicture(const TPicture& picture) {
+  const QColor color = QColor::fromRgb(picture.Color);
   QIcon icon;
   for (const bool disabled : {false, true}) {
     QPixmap pixmap(19, 19);
@@ -82,8 +44,8 @@ QIcon ButtonPicture(const QString& buttonName) {
     font.setPixelSize(15);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(disabled ? QColor(160, 160, 160) : g.color);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(g.text));
+    p.setPen(disabled ? QColor(160, 160, 160) : color);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(picture.Glyph));
     p.end();
     icon.addPixmap(pixmap, disabled ? QIcon::Disabled : QIcon::Normal);
   }
@@ -127,12 +89,12 @@ CommandBars::CommandBars(QMenuBar* menuBar, QWidget* panelParent, QObject* paren
     actions_.insert(Q(info.Name), action);
     if (info.Button.empty()) continue;
 
-    QWidget* panel = info.Panel == "PanelTransforms" ? panelTransforms_.data() : panelCom_.data();
+    QWidget* panel = info.Panel == TPanel::Transforms ? panelTransforms_.data() : panelCom_.data();
     auto* button = new QToolButton(panel);
     button->setObjectName(Q(info.Button));
     // The button shows its action; the picture and hint belong to the action
     // so that the button keeps them when the action changes.
-    action->setIcon(ButtonPicture(Q(info.Button)));
+    action->setIcon(ButtonPicture(info.Picture));
     action->setToolTip(Q(info.ButtonHint));
     button->setDefaultAction(action);
     button->setAutoRaise(false);
@@ -201,9 +163,8 @@ void CommandBars::Apply(const TCommandInfo& info, const TCommandState& state) {
     action->setChecked(checked);
   }
   // Only the entries whose caption changes at run time take the state's caption
-  // (the archive entries); an empty caption from the model means "as designed"
-  // for every other entry.
-  if (!info.Menu.empty() && (info.Name == "Undo" || info.Name == "Redo")) {
+  // (the archive entries).
+  if (!info.Menu.empty() && info.CaptionNow) {
     const QString caption = Q(state.Caption);
     if (action->text() != caption) action->setText(caption);
   }

@@ -59,7 +59,7 @@ class CommandBars : public QObject {
 // The program's icon (frame and child windows).
 QIcon ProgramIcon();
 
-// A small picture for a tool button (any picture will do; these are drawn).
-QIcon ButtonPicture(const QString& buttonName);
+// A tool button's picture drawn from its row's glyph and colour.
+QIcon ButtonPicture(const TPicture& picture);
 
 }  // namespace zv

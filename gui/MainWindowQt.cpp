@@ -111,17 +111,23 @@ void MainWindowQt::Guard(const std::function<void()>& work) {
 
 void MainWindowQt::RunCommand(const QString& name) {
   const std::string command = name.toStdString();
-  if (Tsimply::IsDesktopCommand(command)) {
-    if (name == QLatin1String("Tile1"))
+  const TCommandInfo* info = FindCommand(command);
+  switch (info ? info->DesktopWork : TDesktopWork::None) {
+    case TDesktopWork::Tile:
       TileWindows();
-    else if (name == QLatin1String("Cascade1"))
+      break;
+    case TDesktopWork::Cascade:
       CascadeWindows();
-    else if (name == QLatin1String("ArrangeAll1"))
+      break;
+    case TDesktopWork::ArrangeIcons:
       ArrangeIcons();
-    else if (name == QLatin1String("Exit1"))
+      break;
+    case TDesktopWork::Quit:
       close();
-  } else {
-    Guard([&] { model_.RunCommand(command); });
+      break;
+    case TDesktopWork::None:
+      Guard([&] { model_.RunCommand(command); });
+      break;
   }
   SyncWithModel();
 }
@@ -235,8 +241,8 @@ void MainWindowQt::SubWindowActivated(QMdiSubWindow* sub) {
 }
 
 void MainWindowQt::SyncCommands() {
-  for (const TCommandInfo& info : CommandTable())
-    bars_->Apply(info, model_.CommandState(info.Name));
+  const auto& table = CommandTable();
+  for (std::size_t k = 0; k < table.size(); ++k) bars_->Apply(table[k], model_.CommandStates()[k]);
   if (bars_->PanelCom()->isVisibleTo(this) != model_.PanelComVisible())
     bars_->PanelCom()->setVisible(model_.PanelComVisible());
   if (bars_->PanelTransforms()->isVisibleTo(this) != model_.PanelTransformsVisible())

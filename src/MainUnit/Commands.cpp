@@ -1,141 +1,694 @@
+// How to add a command
+// --------------------
+// A command is one row below, in the function of its menu (rows in menu
+// order; a tool button without an entry goes to ButtonOnlyCommands). Fill in
+// by name what it has: .Name, .Menu, .Tag, .Caption, .Shortcut, .Hint,
+// .SeparatorBefore, .Checkable, .InitiallyEnabled/.InitiallyChecked, and for a
+// tool button .Button, .ButtonHint, .Panel, .ButtonPosition, .ButtonGroup and
+// .Picture. Then its behaviour:
+//   .EnabledWhen   bool(const Tsimply&, const TMatrix& active): the idle pass
+//                  enables the command by it while a document is active;
+//   .CheckedWhen   bool(const TMatrix&): the check mark (a grouped button also
+//                  stays down by it);
+//   .CaptionNow    std::string(const TMatrix&): a caption that changes;
+//   .RunOnDocument void(Tsimply&, TMatrix& active): the work on the active
+//                  document (not called when there is none);
+//   .Run           void(Tsimply&): work that needs no document.
+// Rules and actions are plain functions or captureless lambdas; the work
+// itself belongs in the file of its topic (a TMatrix or Tsimply member, or a
+// free function declared in that topic's header), the row only calls it. The
+// conditions rules are written in are in CommandRules.h. A row without an
+// action is "not built": it stays disabled whatever its rule says, so a rule
+// may stand before its work exists. Nothing else names a command: the menus,
+// the tool bars, the hint line, the idle pass, the terminal tool and the tests
+// all read this table (tests/MainUnit/CommandTableTest.cpp checks its rows).
+
 #include "MainUnit/Commands.h"
 
-#include <map>
+#include <stdexcept>
+
+#include "MainUnit/CommandRules.h"
+#include "MainUnit/MainWindow.h"
+#include "Matrixs/Archiv.h"
+#include "dialogs/DlgNew.h"
+#include "dialogs/Frmabout.h"
 
 namespace zv {
 
 namespace {
 
-// Builds one row; the button fields are filled by Button() below.
-TCommandInfo Entry(const char* name, const char* menu, int tag, const char* caption,
-                   const char* shortcut = "", bool enabled = true, bool checked = false) {
-  return TCommandInfo{name, menu, tag, caption, shortcut, "",   "",
-                      "",   0,    0,   enabled, checked,  false};
+using Rows = std::vector<TCommandInfo>;
+
+bool AnyDocument(const Tsimply&, const TMatrix&) { return true; }
+
+// The archive entries show how far back (Undo) and forward (Redo) the archive
+// goes; with no archive the captions are empty and both are off.
+std::string UndoCaption(const TMatrix& d) {
+  return d.Archive ? "&Архив <= (" + std::to_string(d.Archive->Position) + ")" : std::string();
+}
+std::string RedoCaption(const TMatrix& d) {
+  return d.Archive ? "Ар&хив => (" + std::to_string(d.Archive->RedoCount()) + ")" : std::string();
 }
 
-TCommandInfo Button(TCommandInfo entry, const char* button, const char* hint, const char* panel,
-                    int position, int group = 0) {
-  entry.Button = button;
-  entry.ButtonHint = hint;
-  entry.Panel = panel;
-  entry.ButtonPosition = position;
-  entry.ButtonGroup = group;
-  return entry;
+// The lines-of-two operations: two marked lines of one kind.
+bool TwoLines(const Tsimply&, const TMatrix& d) {
+  return !InEditMode(d) && d.TwoOfOneKind() && OwnMatrix(d);
 }
 
-constexpr const char* kCom = "PanelCom";
-constexpr const char* kTr = "PanelTransforms";
-constexpr bool kOff = false;
+// The similarity and congruence modes: a square matrix of its own without
+// formula or symmetry.
+bool TransformModes(const Tsimply&, const TMatrix& d) {
+  return d.RegCalc == rcNoFormula && !d.Simetric && OwnMatrix(d) && d.Massiv() &&
+         d.Massiv()->IsSquare();
+}
 
-std::vector<TCommandInfo> BuildTable() {
-  std::vector<TCommandInfo> t = {
-      Button(Entry("Open1", "File1", 101, "&Открыть..."), "LoadSB", "Открыть", kCom, 52),
-      Entry("Save1", "File1", 102, "Со&хранить"),
-      Button(Entry("SaveAll", "File1", 103, "Сохранить &все..."), "SaveAllSB", "Сохранить как..",
-             kCom, 77),
-      Entry("ChDirect", "File1", 104, "Смена &директории..."),
-      Entry("Protocol1", "File1", 106, "&Протокол работы", "", kOff),
-      Entry("Exit1", "File1", 108, " &Выход     Alt+F4"),
-
-      Button(Entry("Undo", "Edit1", 201, "&Архив <=", "Ctrl+Z", kOff), "UndoSB", "В глубь архива",
-             kCom, 183),
-      Button(Entry("Redo", "Edit1", 202, "Ар&хив =>", "Ctrl+Y", kOff), "RedoSB", "Из архива", kCom,
-             208),
-      Button(Entry("Cut1", "Edit1", 204, "В&ырезать", "Ctrl+X"), "CutSB", "Вырезать", kCom, 105),
-      Button(Entry("Copy1", "Edit1", 205, "&Копировать", "Ctrl+C"), "CopySB", "Копировать", kCom,
-             130),
-      Button(Entry("Paste1", "Edit1", 206, "В&ставить", "Ctrl+V"), "PasteSB", "Вставить", kCom,
-             155),
-      Button(Entry("InputRegim", "Edit1", 208, "&Режим ввода", "Ctrl+E"), "EditRegSB",
-             "Режим редакции", kCom, 289, 1),
-      Entry("PutMatrCap", "Edit1", 210, "&Заголовок матрицы в список", "Ctrl+S"),
-      Entry("MnPanelCom", "Edit1", 212, "&Панель инструментов", "", true, true),
-
-      Entry("MarkHorLine", "Lines1", 301, "&Горизонталь", "Ctrl+H"),
-      Entry("MarkVertLine", "Lines1", 302, "&Вертикаль", "Ctrl+L"),
-      Entry("MarkAll", "Lines1", 303, "&Отметить все", "Ctrl+A"),
-      Entry("Insertlines1", "Lines1", 305, "В&ставка линий.. ", "Ctrl+I", kOff),
-      Entry("Deletelines1", "Lines1", 306, "&Удаление линий..", "Ctrl+D", kOff),
-      Entry("AddVect", "Lines1", 308, "С&ложение 2 линий", "Ctrl+B", kOff),
-      Entry("SubtVect", "Lines1", 309, "В&ычитание 2 линий", "", kOff),
-      Entry("MultiplyVect", "Lines1", 310, "У&множение 2 линий", "", kOff),
-      Entry("PartitionVect", "Lines1", 311, "&Деление 2 линий", "Ctrl+Q", kOff),
-
-      Button(Entry("NegationLine", "Transforms1", 401, "&Изменение знака линий", "Ctrl+N", kOff),
-             "NegLineSB", "Изменение знака линии", kTr, 2),
-      Button(Entry("Rotation", "Transforms1", 402, "&Вращение", "Ctrl+R", kOff), "RotationSB",
-             "Вращение", kTr, 27),
-      Button(Entry("Reflection", "Transforms1", 403, "&Отражение", "Ctrl+F", kOff), "ReflectionSB",
-             "Отражение", kTr, 52),
-      Button(Entry("SwapLines", "Transforms1", 404, "&Транспозиция", "Ctrl+W", kOff),
-             "TranspLineSB", "Транспозиция", kTr, 77),
-      Button(Entry("ZeroByLine1", "Transforms1", 406, "&Гауссово исключение", "Ctrl+G", kOff),
-             "GaussSB", "Гауссово исключение", kTr, 105),
-      Button(Entry("Normline1", "Transforms1", 407, "&Нормализация по эл-ту", "Ctrl+U", kOff),
-             "NormLineSB", "Нормализация по элементу", kTr, 130),
-      Button(Entry("CongrTransf", "Transforms1", 409, "Режим &Конгруэнций", "", kOff),
-             "CongrTransfSB", "Конгруэнция", kTr, 158, 2),
-      Button(Entry("SimTransf", "Transforms1", 410, "Режим преобр. &Подобия", "", kOff),
-             "SimTransfSB", "Подобие", kTr, 183, 2),
-      Button(Entry("Transposition", "Transforms1", 412, "Т&ранспонирование", "Ctrl+T", kOff),
-             "TranspositionSB", "Транспонирование", kTr, 210),
-
-      Button(Entry("New2", "Matrix1", 501, "&Новая матрица..", "Ctrl+M"), "NewMatrSB",
-             "Новая матрица", kCom, 2),
-      Button(Entry("CalcFormula", "Matrix1", 502, "Вычисление формулы", "F9"), "CalcFormulaSB",
-             "Вычисление формулы", kCom, 317),
-      Entry("TransfMatrix", "Matrix1", 513, "Матрица преобразования", "F3"),
-      Entry("LeftFactor", "Matrix1", 504, "&Левый сомножитель", "F4"),
-      Entry("RightFactor", "Matrix1", 505, "П&равый сомножитель", "F5"),
-      Entry("DrawMatrParam", "Matrix1", 507, "&Параметры.."),
-      Button(Entry("PlanCreate", "Matrix1", 509, "План с&чета", "Ctrl+P"), "NewPlanSB",
-             "Новый план", kCom, 27),
-      Button(Entry("PlanBeg", "Matrix1", 510, "Сн&ачала", "F6"), "PlanBegSB", "План сначала", kCom,
-             392),
-      Button(Entry("PlanStep", "Matrix1", 511, "&Выполнение пункта", "F7"), "PlanStepSB",
-             "Выполнение пункта плана", kCom, 342),
-      Button(Entry("RunPlan", "Matrix1", 512, "В&ыполнение плана", "F8"), "RunPlanSB",
-             "Выполнение плана", kCom, 367),
-
-      Entry("Tile1", "Window1", 601, "&Черепица"),
-      Entry("Cascade1", "Window1", 602, "&Каскад"),
-      Entry("Close1", "Window1", 603, "&Закрыть окно", "Ctrl+F4"),
-      Entry("ArrangeAll1", "Window1", 604, "&Упорядочить значки"),
-
-      Entry("Contents1", "Help1", 0, "&Помочь", "", kOff),
-      Entry("About1", "Help1", 0, "&О программе..."),
-
-      // Tool buttons without a menu entry.
-      Button(Entry("InsertSB", "", 0, ""), "InsertSB", "Вставить линию перед отмеченной", kCom,
-             236),
-      Button(Entry("DeleteSB", "", 0, ""), "DeleteSB", "Удалить отмеченную линию", kCom, 261),
-      Button(Entry("AutoWidthSB", "", 0, ""), "AutoWidthSB", "Автоматический выбор ширины столбца",
-             kCom, 420, 1),
-      Button(Entry("TransPanSB", "", 0, ""), "TransPanSB", "Панель преобразований", kCom, 447),
+Rows FileCommands() {
+  return {
+      {.Name = "Open1",
+       .Menu = "File1",
+       .Tag = 101,
+       .Caption = "&Открыть...",
+       .Hint = "Открыть файл с матрицами и/или планами",
+       .Button = "LoadSB",
+       .ButtonHint = "Открыть",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 52,
+       .Picture = {"\u2191", 0x806000}},
+      {.Name = "Save1",
+       .Menu = "File1",
+       .Tag = 102,
+       .Caption = "Со&хранить",
+       .Hint = "Сохранить текущую матрицу (план) в файле",
+       .EnabledWhen =
+           [](const Tsimply& w, const TMatrix& d) {
+             return w.ChildCount() > 1 && OwnMatrix(d) && d.Modified;
+           }},
+      {.Name = "SaveAll",
+       .Menu = "File1",
+       .Tag = 103,
+       .Caption = "Сохранить &все...",
+       .Hint = "Сохранить все матрицы и планы в файле",
+       .Button = "SaveAllSB",
+       .ButtonHint = "Сохранить как..",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 77,
+       .Picture = {"\u2193", 0x0000A0},
+       .EnabledWhen = [](const Tsimply& w, const TMatrix&) { return w.AnyUnsaved(); }},
+      {.Name = "ChDirect",
+       .Menu = "File1",
+       .Tag = 104,
+       .Caption = "Смена &директории...",
+       .Hint = "Сменить директорию"},
+      {.Name = "Protocol1",
+       .Menu = "File1",
+       .Tag = 106,
+       .Caption = "&Протокол работы",
+       .Hint = "Вкл/выкл запись состояний матрицы в файл протокола",
+       .SeparatorBefore = true,
+       .Checkable = true,
+       .InitiallyEnabled = false,
+       .EnabledWhen = [](const Tsimply&, const TMatrix& d) { return OwnMatrix(d); },
+       .CheckedWhen = [](const TMatrix& d) { return d.Protocol; }},
+      {.Name = "Exit1",
+       .Menu = "File1",
+       .Tag = 108,
+       .Caption = " &Выход     Alt+F4",
+       .Hint = "Конец работы программы",
+       .SeparatorBefore = true,
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::Quit},
   };
-  for (auto& c : t)
-    if (c.Name == "Exit1" || c.Name == "Protocol1" || c.Name == "PutMatrCap" ||
-        c.Name == "Insertlines1" || c.Name == "AddVect" || c.Name == "CongrTransf" ||
-        c.Name == "Transposition" || c.Name == "TransfMatrix" || c.Name == "DrawMatrParam" ||
-        c.Name == "PlanCreate" || c.Name == "Close1" || c.Name == "Cut1" ||
-        c.Name == "InputRegim" || c.Name == "ZeroByLine1")
-      c.SeparatorBefore = true;
-  for (auto& c : t)
-    if (c.Name == "Protocol1" || c.Name == "InputRegim" || c.Name == "SimTransf" ||
-        c.Name == "CongrTransf" || c.Name == "MnPanelCom" || c.Name == "LeftFactor" ||
-        c.Name == "RightFactor")
-      c.Checkable = true;
-  return t;
+}
+
+Rows EditCommands() {
+  return {
+      {.Name = "Undo",
+       .Menu = "Edit1",
+       .Tag = 201,
+       .Caption = "&Архив <=",
+       .Shortcut = "Ctrl+Z",
+       .Hint = "Предыдущее состояние матрицы",
+       .InitiallyEnabled = false,
+       .Button = "UndoSB",
+       .ButtonHint = "В глубь архива",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 183,
+       .Picture = {"\u21B6", 0x600060},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.Archive && d.Archive->Position > 0;
+           },
+       .CaptionNow = UndoCaption,
+       .RunOnDocument =
+           [](Tsimply&, TMatrix& d) {
+             if (d.Archive) d.Archive->Step(-1);
+           }},
+      {.Name = "Redo",
+       .Menu = "Edit1",
+       .Tag = 202,
+       .Caption = "Ар&хив =>",
+       .Shortcut = "Ctrl+Y",
+       .Hint = "Возвратиться к позднейшим состояниям матрицы",
+       .InitiallyEnabled = false,
+       .Button = "RedoSB",
+       .ButtonHint = "Из архива",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 208,
+       .Picture = {"\u21B7", 0x600060},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.Archive && d.Archive->Position < d.Archive->Count() - 1;
+           },
+       .CaptionNow = RedoCaption,
+       .RunOnDocument =
+           [](Tsimply&, TMatrix& d) {
+             if (d.Archive) d.Archive->Step(1);
+           }},
+      {.Name = "Cut1",
+       .Menu = "Edit1",
+       .Tag = 204,
+       .Caption = "В&ырезать",
+       .Shortcut = "Ctrl+X",
+       .Hint = "Вырезать часть матрицы",
+       .SeparatorBefore = true,
+       .Button = "CutSB",
+       .ButtonHint = "Вырезать",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 105,
+       .Picture = {"\u2702", 0xA00000}},
+      {.Name = "Copy1",
+       .Menu = "Edit1",
+       .Tag = 205,
+       .Caption = "&Копировать",
+       .Shortcut = "Ctrl+C",
+       .Hint = "Скопировать часть матрицы",
+       .Button = "CopySB",
+       .ButtonHint = "Копировать",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 130,
+       .Picture = {"\u2750", 0x0000A0},
+       .EnabledWhen = [](const Tsimply&,
+                         const TMatrix& d) { return !InEditMode(d) && d.Kind != mkBuffer; }},
+      {.Name = "Paste1",
+       .Menu = "Edit1",
+       .Tag = 206,
+       .Caption = "В&ставить",
+       .Shortcut = "Ctrl+V",
+       .Hint = "Вставить в матрицу из буфера",
+       .Button = "PasteSB",
+       .ButtonHint = "Вставить",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 155,
+       .Picture = {"\u21B5", 0x006000}},
+      {.Name = "InputRegim",
+       .Menu = "Edit1",
+       .Tag = 208,
+       .Caption = "&Режим ввода",
+       .Shortcut = "Ctrl+E",
+       .Hint = "Вкл/выкл режим ввода матрицы или плана",
+       .SeparatorBefore = true,
+       .Checkable = true,
+       .Button = "EditRegSB",
+       .ButtonHint = "Режим редакции",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 289,
+       .ButtonGroup = 1,
+       .Picture = {"E", 0x804000},
+       .EnabledWhen = [](const Tsimply&,
+                         const TMatrix& d) { return OwnMatrix(d) && ValuesChangeable(d); },
+       .CheckedWhen = InEditMode},
+      {.Name = "PutMatrCap",
+       .Menu = "Edit1",
+       .Tag = 210,
+       .Caption = "&Заголовок матрицы в список",
+       .Shortcut = "Ctrl+S",
+       .Hint = "Копируем заголовок матрицы, чтобы не набирать заново",
+       .SeparatorBefore = true,
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { NewWinDlg().AddHeader(d.Caption); }},
+      {.Name = "MnPanelCom",
+       .Menu = "Edit1",
+       .Tag = 212,
+       .Caption = "&Панель инструментов",
+       .Hint = "Вкл/выкл панель инструментов",
+       .Checkable = true,
+       .InitiallyChecked = true,
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply& w) { w.TogglePanelCom(); }},
+  };
+}
+
+Rows LineCommands() {
+  return {
+      {.Name = "MarkHorLine",
+       .Menu = "Lines1",
+       .Tag = 301,
+       .Caption = "&Горизонталь",
+       .Shortcut = "Ctrl+H",
+       .Hint = "Отметить текущую строку",
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&,
+                           TMatrix& d) { d.ToggleMark(false, d.SGrid.Row(), true, false); }},
+      {.Name = "MarkVertLine",
+       .Menu = "Lines1",
+       .Tag = 302,
+       .Caption = "&Вертикаль",
+       .Shortcut = "Ctrl+L",
+       .Hint = "Отметить текущий столбец",
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&,
+                           TMatrix& d) { d.ToggleMark(true, d.SGrid.Col(), true, false); }},
+      {.Name = "MarkAll",
+       .Menu = "Lines1",
+       .Tag = 303,
+       .Caption = "&Отметить все",
+       .Shortcut = "Ctrl+A",
+       .Hint = "Отметить все линии",
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.MarkAll(); }},
+      {.Name = "Insertlines1",
+       .Menu = "Lines1",
+       .Tag = 305,
+       .Caption = "В&ставка линий.. ",
+       .Shortcut = "Ctrl+I",
+       .Hint = "Вставит линии перед или после отмеченной",
+       .SeparatorBefore = true,
+       .InitiallyEnabled = false,
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.OneMarked() && OwnMatrix(d) && ValuesChangeable(d);
+           }},
+      {.Name = "Deletelines1",
+       .Menu = "Lines1",
+       .Tag = 306,
+       .Caption = "&Удаление линий..",
+       .Shortcut = "Ctrl+D",
+       .Hint = "Удалить линии перед или после отмеченной",
+       .InitiallyEnabled = false,
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.OneMarked() && OwnMatrix(d) && ValuesChangeable(d);
+           }},
+      {.Name = "AddVect",
+       .Menu = "Lines1",
+       .Tag = 308,
+       .Caption = "С&ложение 2 линий",
+       .Shortcut = "Ctrl+B",
+       .Hint = "Сложить две линии (как векторы) - результат в буфер",
+       .SeparatorBefore = true,
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+      {.Name = "SubtVect",
+       .Menu = "Lines1",
+       .Tag = 309,
+       .Caption = "В&ычитание 2 линий",
+       .Hint = "Тоже - покомпонентное вычитание",
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+      {.Name = "MultiplyVect",
+       .Menu = "Lines1",
+       .Tag = 310,
+       .Caption = "У&множение 2 линий",
+       .Hint = "Тоже - покомпонентное умножение",
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+      {.Name = "PartitionVect",
+       .Menu = "Lines1",
+       .Tag = 311,
+       .Caption = "&Деление 2 линий",
+       .Shortcut = "Ctrl+Q",
+       .Hint = "Тоже - покомпонентное деление",
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+  };
+}
+
+Rows TransformCommands() {
+  return {
+      {.Name = "NegationLine",
+       .Menu = "Transforms1",
+       .Tag = 401,
+       .Caption = "&Изменение знака линий",
+       .Shortcut = "Ctrl+N",
+       .Hint = "Умножение на -1 линии (линий)",
+       .InitiallyEnabled = false,
+       .Button = "NegLineSB",
+       .ButtonHint = "Изменение знака линии",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 2,
+       .Picture = {"\u00B1", 0x0000A0},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return OwnMatrix(d) && d.NegationAllowed() && !InEditMode(d) && ValuesChangeable(d);
+           }},
+      {.Name = "Rotation",
+       .Menu = "Transforms1",
+       .Tag = 402,
+       .Caption = "&Вращение",
+       .Shortcut = "Ctrl+R",
+       .Hint = "Вращения Гивенса или Якоби (для симметр. матриц)",
+       .InitiallyEnabled = false,
+       .Button = "RotationSB",
+       .ButtonHint = "Вращение",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 27,
+       .Picture = {"\u21BB", 0x0000A0},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && OwnMatrix(d) && RealElements(d) &&
+                    (d.RotationAllowed() || d.JacobiAllowed()) && ValuesChangeable(d);
+           }},
+      {.Name = "Reflection",
+       .Menu = "Transforms1",
+       .Tag = 403,
+       .Caption = "&Отражение",
+       .Shortcut = "Ctrl+F",
+       .Hint = "Обнуляет часть элементов в выделенной линии",
+       .InitiallyEnabled = false,
+       .Button = "ReflectionSB",
+       .ButtonHint = "Отражение",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 52,
+       .Picture = {"H", 0x0000A0},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && OwnMatrix(d) && RealElements(d) && d.ReflectionAllowed() &&
+                    ValuesChangeable(d);
+           }},
+      {.Name = "SwapLines",
+       .Menu = "Transforms1",
+       .Tag = 404,
+       .Caption = "&Транспозиция",
+       .Shortcut = "Ctrl+W",
+       .Hint = "Перестановка двух выделенных линий",
+       .InitiallyEnabled = false,
+       .Button = "TranspLineSB",
+       .ButtonHint = "Транспозиция",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 77,
+       .Picture = {"\u21C5", 0x0000A0},
+       .EnabledWhen = [](const Tsimply&,
+                         const TMatrix& d) { return !InEditMode(d) && d.SwapAllowed(); }},
+      {.Name = "ZeroByLine1",
+       .Menu = "Transforms1",
+       .Tag = 406,
+       .Caption = "&Гауссово исключение",
+       .Shortcut = "Ctrl+G",
+       .Hint = "Обнуляем сфокусированный элемент,используя выделенную линию",
+       .SeparatorBefore = true,
+       .InitiallyEnabled = false,
+       .Button = "GaussSB",
+       .ButtonHint = "Гауссово исключение",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 105,
+       .Picture = {"G", 0xA00000},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return OwnMatrix(d) && d.GaussAllowed() && !InEditMode(d) && ValuesChangeable(d);
+           }},
+      {.Name = "Normline1",
+       .Menu = "Transforms1",
+       .Tag = 407,
+       .Caption = "&Нормализация по эл-ту",
+       .Shortcut = "Ctrl+U",
+       .Hint = "Делить выделенную линию на сфокусированный элемент",
+       .InitiallyEnabled = false,
+       .Button = "NormLineSB",
+       .ButtonHint = "Нормализация по элементу",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 130,
+       .Picture = {"1", 0xA00000},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return OwnMatrix(d) && d.NormaliseAllowed() && !InEditMode(d) && RealElements(d) &&
+                    ValuesChangeable(d);
+           }},
+      {.Name = "CongrTransf",
+       .Menu = "Transforms1",
+       .Tag = 409,
+       .Caption = "Режим &Конгруэнций",
+       .Hint = "Преобразование T*A*transp(T), сохран. симметрию",
+       .SeparatorBefore = true,
+       .Checkable = true,
+       .InitiallyEnabled = false,
+       .Button = "CongrTransfSB",
+       .ButtonHint = "Конгруэнция",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 158,
+       .ButtonGroup = 2,
+       .Picture = {"K", 0x600060},
+       .EnabledWhen = TransformModes,
+       .CheckedWhen = [](const TMatrix& d) { return d.CongruenceTransform; }},
+      {.Name = "SimTransf",
+       .Menu = "Transforms1",
+       .Tag = 410,
+       .Caption = "Режим преобр. &Подобия",
+       .Hint = "Преобразование T*A*inv(T), сохран. собственные значения",
+       .Checkable = true,
+       .InitiallyEnabled = false,
+       .Button = "SimTransfSB",
+       .ButtonHint = "Подобие",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 183,
+       .ButtonGroup = 2,
+       .Picture = {"\u041F", 0x600060},
+       .EnabledWhen = TransformModes,
+       .CheckedWhen = [](const TMatrix& d) { return d.SimilarityTransform; }},
+      {.Name = "Transposition",
+       .Menu = "Transforms1",
+       .Tag = 412,
+       .Caption = "Т&ранспонирование",
+       .Shortcut = "Ctrl+T",
+       .Hint = "Транспонирование текущей матрицы",
+       .SeparatorBefore = true,
+       .InitiallyEnabled = false,
+       .Button = "TranspositionSB",
+       .ButtonHint = "Транспонирование",
+       .Panel = TPanel::Transforms,
+       .ButtonPosition = 210,
+       .Picture = {"A\u1D40", 0x000000},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && OwnMatrix(d) && d.TranspositionAllowed();
+           }},
+  };
+}
+
+Rows MatrixCommands() {
+  return {
+      {.Name = "New2",
+       .Menu = "Matrix1",
+       .Tag = 501,
+       .Caption = "&Новая матрица..",
+       .Shortcut = "Ctrl+M",
+       .Hint = "Задать имя и параметры новой матрицы",
+       .Button = "NewMatrSB",
+       .ButtonHint = "Новая матрица",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 2,
+       .Picture = {"M", 0x006000},
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply& w) { w.CreateMatrixWindow(crNewMatrix); }},
+      {.Name = "CalcFormula",
+       .Menu = "Matrix1",
+       .Tag = 502,
+       .Caption = "Вычисление формулы",
+       .Shortcut = "F9",
+       .Hint = "Перевычисление матрицы формулы",
+       .Button = "CalcFormulaSB",
+       .ButtonHint = "Вычисление формулы",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 317,
+       .Picture = {"F", 0x0000A0},
+       .EnabledWhen = [](const Tsimply&, const TMatrix& d) { return d.RegCalc != rcNoFormula; },
+       .RunOnDocument = [](Tsimply& w, TMatrix& d) { w.CalcFormula(d); }},
+      {.Name = "TransfMatrix",
+       .Menu = "Matrix1",
+       .Tag = 513,
+       .Caption = "Матрица преобразования",
+       .Shortcut = "F3",
+       .Hint = "Матрица последнего преоразования: левого (Л) или правого (Пр)",
+       .SeparatorBefore = true,
+       .EnabledWhen = [](const Tsimply&, const TMatrix& d) { return OwnMatrix(d); },
+       .RunOnDocument = [](Tsimply& w, TMatrix&) { w.TransfMatrix(); }},
+      {.Name = "LeftFactor",
+       .Menu = "Matrix1",
+       .Tag = 504,
+       .Caption = "&Левый сомножитель",
+       .Shortcut = "F4",
+       .Hint = "Показать левый сомножитель текущей матрицы",
+       .Checkable = true,
+       .EnabledWhen = [](const Tsimply&, const TMatrix& d) { return d.LeftViewAllowed(); },
+       .RunOnDocument = [](Tsimply& w, TMatrix&) { w.LeftFactor(); }},
+      {.Name = "RightFactor",
+       .Menu = "Matrix1",
+       .Tag = 505,
+       .Caption = "П&равый сомножитель",
+       .Shortcut = "F5",
+       .Hint = "Показать правый сомножитель текущей матрицы",
+       .Checkable = true,
+       .EnabledWhen = [](const Tsimply&, const TMatrix& d) { return d.RightViewAllowed(); },
+       .RunOnDocument = [](Tsimply& w, TMatrix&) { w.RightFactor(); }},
+      {.Name = "DrawMatrParam",
+       .Menu = "Matrix1",
+       .Tag = 507,
+       .Caption = "&Параметры..",
+       .Hint = "Изменение некоторых параметров текущей матрицы",
+       .SeparatorBefore = true,
+       .EnabledWhen = AnyDocument},
+      {.Name = "PlanCreate",
+       .Menu = "Matrix1",
+       .Tag = 509,
+       .Caption = "План с&чета",
+       .Shortcut = "Ctrl+P",
+       .Hint = "Задать имя и параметры нового плана",
+       .SeparatorBefore = true,
+       .Button = "NewPlanSB",
+       .ButtonHint = "Новый план",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 27,
+       .Picture = {"P", 0x006060}},
+      {.Name = "PlanBeg",
+       .Menu = "Matrix1",
+       .Tag = 510,
+       .Caption = "Сн&ачала",
+       .Shortcut = "F6",
+       .Hint = "Выполнение плана будет производиться сначала",
+       .Button = "PlanBegSB",
+       .ButtonHint = "План сначала",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 392,
+       .Picture = {"\u21E4", 0x006000},
+       .EnabledWhen = [](const Tsimply&, const TMatrix&) { return false; }},
+      {.Name = "PlanStep",
+       .Menu = "Matrix1",
+       .Tag = 511,
+       .Caption = "&Выполнение пункта",
+       .Shortcut = "F7",
+       .Hint = "Выполнить один пункт плана",
+       .Button = "PlanStepSB",
+       .ButtonHint = "Выполнение пункта плана",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 342,
+       .Picture = {"\u25B8", 0x006000},
+       .EnabledWhen = [](const Tsimply&, const TMatrix&) { return false; }},
+      {.Name = "RunPlan",
+       .Menu = "Matrix1",
+       .Tag = 512,
+       .Caption = "В&ыполнение плана",
+       .Shortcut = "F8",
+       .Hint = "Выполнять план до конца или до точки останова",
+       .Button = "RunPlanSB",
+       .ButtonHint = "Выполнение плана",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 367,
+       .Picture = {"\u25B6", 0x006000},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return d.RegCalc == rcNoFormula && !d.WaitingPlan.empty();
+           }},
+  };
+}
+
+Rows WindowCommands() {
+  return {
+      {.Name = "Tile1",
+       .Menu = "Window1",
+       .Tag = 601,
+       .Caption = "&Черепица",
+       .Hint = "Расположить окна черепицей",
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::Tile},
+      {.Name = "Cascade1",
+       .Menu = "Window1",
+       .Tag = 602,
+       .Caption = "&Каскад",
+       .Hint = "Расположить окна каскадом",
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::Cascade},
+      {.Name = "Close1",
+       .Menu = "Window1",
+       .Tag = 603,
+       .Caption = "&Закрыть окно",
+       .Shortcut = "Ctrl+F4",
+       .Hint = "Окончить работу с матрицей или планом",
+       .SeparatorBefore = true,
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply& w, TMatrix& d) { w.CloseChild(&d); }},
+      {.Name = "ArrangeAll1",
+       .Menu = "Window1",
+       .Tag = 604,
+       .Caption = "&Упорядочить значки",
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::ArrangeIcons},
+  };
+}
+
+Rows HelpCommands() {
+  return {
+      {.Name = "Contents1", .Menu = "Help1", .Caption = "&Помочь", .InitiallyEnabled = false},
+      {.Name = "About1",
+       .Menu = "Help1",
+       .Caption = "&О программе...",
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply&) { ShowAboutBox(); }},
+  };
+}
+
+// Tool buttons without a menu entry.
+Rows ButtonOnlyCommands() {
+  return {
+      {.Name = "InsertSB",
+       .Button = "InsertSB",
+       .ButtonHint = "Вставить линию перед отмеченной",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 236,
+       .Picture = {"+", 0x006000}},
+      {.Name = "DeleteSB",
+       .Button = "DeleteSB",
+       .ButtonHint = "Удалить отмеченную линию",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 261,
+       .Picture = {"\u2212", 0xA00000}},
+      {.Name = "AutoWidthSB",
+       .Button = "AutoWidthSB",
+       .ButtonHint = "Автоматический выбор ширины столбца",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 420,
+       .ButtonGroup = 1,
+       .Picture = {"\u2194", 0x000000},
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SetAutoWidth(!d.AutoWidth); }},
+      {.Name = "TransPanSB",
+       .Button = "TransPanSB",
+       .ButtonHint = "Панель преобразований",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 447,
+       .Picture = {"\u2630", 0x606060},
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply& w) { w.TogglePanelTransforms(); }},
+  };
+}
+
+Rows BuildTable() {
+  Rows table;
+  for (Rows (*part)() : {FileCommands, EditCommands, LineCommands, TransformCommands,
+                         MatrixCommands, WindowCommands, HelpCommands, ButtonOnlyCommands})
+    for (TCommandInfo& row : part()) table.push_back(std::move(row));
+  return table;
 }
 
 }  // namespace
 
 const std::vector<TMenuInfo>& MenuTable() {
   static const std::vector<TMenuInfo> menus = {
-      {"File1", "&Файл", 100},      {"Edit1", "&Правка", 200},
-      {"Lines1", "&Линии", 300},    {"Transforms1", "Прео&бразования", 400},
-      {"Matrix1", "&Матрица", 500}, {"Window1", "&Окно", 600},
-      {"Help1", "?", 700},
+      {"File1", "&Файл", 100, "Работа с файлами"},
+      {"Edit1", "&Правка", 200, "Правка и пр."},
+      {"Lines1", "&Линии", 300, "Линии - строки или столбцы матрицы"},
+      {"Transforms1", "Прео&бразования", 400, "Преобразования текущей матрицы"},
+      {"Matrix1", "&Матрица", 500, "Работа с матрицей или планом"},
+      {"Window1", "&Окно", 600, "Работа с окнами"},
+      {"Help1", "?", 700, ""},
   };
   return menus;
 }
@@ -151,62 +704,19 @@ const TCommandInfo* FindCommand(const std::string& name) {
   return nullptr;
 }
 
+std::size_t CommandIndex(const std::string& name) {
+  const TCommandInfo* info = FindCommand(name);
+  if (!info) throw std::out_of_range("no command named \"" + name + "\"");
+  return static_cast<std::size_t>(info - CommandTable().data());
+}
+
 std::string HintForTag(int tag) {
-  static const std::map<int, std::string> hints = {
-      {100, "Работа с файлами"},
-      {101, "Открыть файл с матрицами и/или планами"},
-      {102, "Сохранить текущую матрицу (план) в файле"},
-      {103, "Сохранить все матрицы и планы в файле"},
-      {104, "Сменить директорию"},
-      {106, "Вкл/выкл запись состояний матрицы в файл протокола"},
-      {108, "Конец работы программы"},
-      {200, "Правка и пр."},
-      {201, "Предыдущее состояние матрицы"},
-      {202, "Возвратиться к позднейшим состояниям матрицы"},
-      {204, "Вырезать часть матрицы"},
-      {205, "Скопировать часть матрицы"},
-      {206, "Вставить в матрицу из буфера"},
-      {208, "Вкл/выкл режим ввода матрицы или плана"},
-      {210, "Копируем заголовок матрицы, чтобы не набирать заново"},
-      {212, "Вкл/выкл панель инструментов"},
-      {300, "Линии - строки или столбцы матрицы"},
-      {301, "Отметить текущую строку"},
-      {302, "Отметить текущий столбец"},
-      {303, "Отметить все линии"},
-      {305, "Вставит линии перед или после отмеченной"},
-      {306, "Удалить линии перед или после отмеченной"},
-      {308, "Сложить две линии (как векторы) - результат в буфер"},
-      {309, "Тоже - покомпонентное вычитание"},
-      {310, "Тоже - покомпонентное умножение"},
-      {311, "Тоже - покомпонентное деление"},
-      {400, "Преобразования текущей матрицы"},
-      {401, "Умножение на -1 линии (линий)"},
-      {402, "Вращения Гивенса или Якоби (для симметр. матриц)"},
-      {403, "Обнуляет часть элементов в выделенной линии"},
-      {404, "Перестановка двух выделенных линий"},
-      {406, "Обнуляем сфокусированный элемент,используя выделенную линию"},
-      {407, "Делить выделенную линию на сфокусированный элемент"},
-      {409, "Преобразование T*A*transp(T), сохран. симметрию"},
-      {410, "Преобразование T*A*inv(T), сохран. собственные значения"},
-      {412, "Транспонирование текущей матрицы"},
-      {500, "Работа с матрицей или планом"},
-      {501, "Задать имя и параметры новой матрицы"},
-      {502, "Перевычисление матрицы формулы"},
-      {504, "Показать левый сомножитель текущей матрицы"},
-      {505, "Показать правый сомножитель текущей матрицы"},
-      {507, "Изменение некоторых параметров текущей матрицы"},
-      {509, "Задать имя и параметры нового плана"},
-      {510, "Выполнение плана будет производиться сначала"},
-      {511, "Выполнить один пункт плана"},
-      {512, "Выполнять план до конца или до точки останова"},
-      {513, "Матрица последнего преоразования: левого (Л) или правого (Пр)"},
-      {600, "Работа с окнами"},
-      {601, "Расположить окна черепицей"},
-      {602, "Расположить окна каскадом"},
-      {603, "Окончить работу с матрицей или планом"},
-  };
-  const auto it = hints.find(tag);
-  return it == hints.end() ? std::string() : it->second;
+  if (tag == 0) return {};
+  for (const auto& m : MenuTable())
+    if (m.Tag == tag) return m.Hint;
+  for (const auto& c : CommandTable())
+    if (c.Tag == tag) return c.Hint;
+  return {};
 }
 
 }  // namespace zv

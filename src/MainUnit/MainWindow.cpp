@@ -1,13 +1,13 @@
 #include "MainUnit/MainWindow.h"
 
 #include <algorithm>
-#include <set>
 
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
 #include "Fund/Desktop.h"
 #include "Fund/NumberText.h"
 #include "MainUnit/Clipboard.h"
+#include "MainUnit/CommandRules.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
@@ -29,18 +29,6 @@ std::string SizeText(const TMassiv* m) {
   return m ? std::to_string(m->mRow()) + "," + std::to_string(m->nCol()) : "0,0";
 }
 
-// The commands whose work exists so far; the others stay disabled.
-bool Built(const std::string& name) {
-  static const std::set<std::string> built = {
-      "New2",         "MarkHorLine", "MarkVertLine", "MarkAll",    "PutMatrCap",
-      "TransfMatrix", "LeftFactor",  "RightFactor",  "MnPanelCom", "AutoWidthSB",
-      "TransPanSB",   "Exit1",       "Tile1",        "Cascade1",   "Close1",
-      "ArrangeAll1",  "About1",      "Undo",         "Redo",       "CalcFormula"};
-  return built.count(name) > 0;
-}
-
-bool InEditMode(const TMatrix& d) { return d.SGrid.HasOption(GridOption::goEditing); }
-
 }  // namespace
 
 const std::array<const char*, 6>& StatusBevelHints() {
@@ -59,10 +47,10 @@ Tsimply::Tsimply() {
   for (const auto& c : CommandTable()) {
     TCommandState s;
     // Commands whose work is not there yet stay disabled.
-    s.Enabled = c.InitiallyEnabled && Built(c.Name);
+    s.Enabled = c.InitiallyEnabled && c.Built();
     s.Checked = c.InitiallyChecked;
     s.Caption = c.Caption;
-    states_[c.Name] = s;
+    states_.push_back(s);
   }
   SetFrameServices(this);
   // The new-matrix dialog lives as long as the program; new matrices take
@@ -247,7 +235,7 @@ void Tsimply::ToggleFactorView(TMatrixKind kind) {
   const bool left = kind == mkLeft;
   bool& shown = left ? active_->LeftShown : active_->RightShown;
   shown = !shown;
-  states_[left ? "LeftFactor" : "RightFactor"].Checked = shown;
+  State(left ? "LeftFactor" : "RightFactor").Checked = shown;
   if (!shown) {
     CloseView(kind);
     return;
@@ -327,146 +315,59 @@ void Tsimply::MenuSelectHint(int tag) {
 // ---- commands ----
 
 const TCommandState& Tsimply::CommandState(const std::string& name) const {
-  static const TCommandState none;
-  const TCommandInfo* info = FindCommand(name);
-  if (!info) return none;
-  const auto it = states_.find(info->Name);
-  return it == states_.end() ? none : it->second;
-}
-
-void Tsimply::SetState(const std::string& name, bool enabled) {
-  states_[name].Enabled = Built(name) && enabled;
+  return states_[CommandIndex(name)];
 }
 
 void Tsimply::UpdateCommands() {
   openFilter_ = children_.size() > 1 ? mainmsg::OpenFilterSingle : mainmsg::OpenFilterAll;
   if (!active_) return;
   const TMatrix& d = *active_;
-  const bool O = d.Kind == mkOrdinary || d.Kind == mkBuffer;
-  const bool W = d.RegCalc == rcNoFormula || d.RecurentFormula;
-  const bool N = !InEditMode(d);
-  const bool R = !d.IntMatrix;
-
-  for (const char* name :
-       {"MarkHorLine", "MarkVertLine", "MarkAll", "PutMatrCap", "DrawMatrParam", "AutoWidthSB"})
-    SetState(name, true);  // any matrix document
-  SetState("LeftFactor", d.LeftViewAllowed());
-  SetState("RightFactor", d.RightViewAllowed());
-  SetState("TransfMatrix", O);
-  SetState("Protocol1", O);
-  SetState("InputRegim", O && W);
-  SetState("SaveAll", AnyUnsaved());
-  SetState("Save1", children_.size() > 1 && O && d.Modified);
-  SetState("CalcFormula", d.RegCalc != rcNoFormula);
-  SetState("RunPlan", d.RegCalc == rcNoFormula && !d.WaitingPlan.empty());
-  SetState("PlanStep", false);
-  SetState("PlanBeg", false);
-  SetState("Copy1", N && d.Kind != mkBuffer);
-  SetState("NegationLine", O && d.NegationAllowed() && N && W);
-  SetState("Normline1", O && d.NormaliseAllowed() && N && R && W);
-  SetState("Insertlines1", N && d.OneMarked() && O && W);
-  SetState("Deletelines1", N && d.OneMarked() && O && W);
-  SetState("ZeroByLine1", O && d.GaussAllowed() && N && W);
-  for (const char* name : {"AddVect", "SubtVect", "MultiplyVect", "PartitionVect"})
-    SetState(name, N && d.TwoOfOneKind() && O);
-  SetState("Rotation", N && O && R && (d.RotationAllowed() || d.JacobiAllowed()) && W);
-  SetState("Reflection", N && O && R && d.ReflectionAllowed() && W);
-  SetState("SwapLines", N && d.SwapAllowed());
-  SetState("Transposition", N && O && d.TranspositionAllowed());
-  const bool modes =
-      d.RegCalc == rcNoFormula && !d.Simetric && O && d.Massiv() && d.Massiv()->IsSquare();
-  SetState("SimTransf", modes);
-  SetState("CongrTransf", modes);
-
-  states_["Protocol1"].Checked = d.Protocol;
-  states_["InputRegim"].Checked = InEditMode(d);
-  states_["SimTransf"].Checked = d.SimilarityTransform;
-  states_["CongrTransf"].Checked = d.CongruenceTransform;
-
-  auto& undo = states_["Undo"];
-  auto& redo = states_["Redo"];
-  if (d.Archive) {
-    const int position = d.Archive->Position;
-    const int later = d.Archive->RedoCount();
-    undo.Caption = "&Архив <= (" + std::to_string(position) + ")";
-    redo.Caption = "Ар&хив => (" + std::to_string(later) + ")";
-    SetState("Undo", N && position > 0);
-    SetState("Redo", N && position < d.Archive->Count() - 1);
-  } else {
-    undo.Caption.clear();
-    redo.Caption.clear();
-    undo.Enabled = redo.Enabled = false;
+  const auto& table = CommandTable();
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const TCommandInfo& c = table[k];
+    TCommandState& s = states_[k];
+    if (c.EnabledWhen) s.Enabled = c.Built() && c.EnabledWhen(*this, d);
+    if (c.CheckedWhen) {
+      s.Checked = c.CheckedWhen(d);
+      // Tool buttons of a group show whether their mode is on.
+      if (c.ButtonGroup != 0) s.Down = s.Checked;
+    }
+    if (c.CaptionNow) s.Caption = c.CaptionNow(d);
   }
-  // Tool buttons of a group show whether their mode is on.
-  states_["CongrTransf"].Down = d.CongruenceTransform;
-  states_["SimTransf"].Down = d.SimilarityTransform;
-  states_["InputRegim"].Down = InEditMode(d);
 }
 
-bool Tsimply::IsDesktopCommand(const std::string& name) {
-  return name == "Tile1" || name == "Cascade1" || name == "ArrangeAll1" || name == "Exit1";
+void Tsimply::TogglePanelCom() {
+  panelComVisible_ = !panelComVisible_;
+  State("MnPanelCom").Checked = panelComVisible_;
 }
+
+void Tsimply::TogglePanelTransforms() { panelTransformsVisible_ = !panelTransformsVisible_; }
 
 bool Tsimply::RunCommand(const std::string& name) {
   const TCommandInfo* info = FindCommand(name);
-  if (!info) return false;
-  if (IsDesktopCommand(info->Name)) return false;
+  if (!info || info->DesktopWork != TDesktopWork::None) return false;
   try {
-    RunCoreCommand(info->Name);
+    if (info->Run)
+      info->Run(*this);
+    else if (info->RunOnDocument && active_)
+      info->RunOnDocument(*this, *active_);
   } catch (const std::exception& e) {
     MyHandleException(e);
   }
   return true;
 }
 
-void Tsimply::RunCoreCommand(const std::string& name) {
-  if (name == "New2") {
-    CreateMatrixWindow(crNewMatrix);
-  } else if (name == "MnPanelCom") {
-    panelComVisible_ = !panelComVisible_;
-    states_["MnPanelCom"].Checked = panelComVisible_;
-  } else if (name == "TransPanSB") {
-    panelTransformsVisible_ = !panelTransformsVisible_;
-  } else if (name == "About1") {
-    ShowAboutBox();
-  } else if (!active_) {
-    return;
-  } else if (name == "MarkHorLine") {
-    active_->ToggleMark(false, active_->SGrid.Row(), true, false);
-  } else if (name == "MarkVertLine") {
-    active_->ToggleMark(true, active_->SGrid.Col(), true, false);
-  } else if (name == "MarkAll") {
-    active_->MarkAll();
-  } else if (name == "PutMatrCap") {
-    NewWinDlg().AddHeader(active_->Caption);
-  } else if (name == "TransfMatrix") {
-    TransfMatrix();
-  } else if (name == "LeftFactor") {
-    LeftFactor();
-  } else if (name == "RightFactor") {
-    RightFactor();
-  } else if (name == "AutoWidthSB") {
-    active_->SetAutoWidth(!active_->AutoWidth);
-  } else if (name == "Close1") {
-    CloseChild(active_);
-  } else if (name == "CalcFormula") {
-    CalcFormula();
-  } else if (name == "Undo" || name == "Redo") {
-    if (active_->Archive) active_->Archive->Step(name == "Undo" ? -1 : 1);
-  }
-}
-
-void Tsimply::CalcFormula() {
-  if (!active_->Formula) return;
+void Tsimply::CalcFormula(TMatrix& document) {
+  if (!document.Formula) return;
   try {
-    Calculate(*active_->Formula, cmMatrix);
+    Calculate(*document.Formula, cmMatrix);
   } catch (const EMatrixError& e) {
     // Shown here in a plain box; the document keeps its matrix and its grid.
     context().AbortAfterShow = false;
     Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, e.what());
     return;
   }
-  active_->RefreshGrid(true);
+  document.RefreshGrid(true);
 }
 
 // ---- errors and quitting ----

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +55,7 @@ class Tsimply : public FrameServices {
   // ---- frame ----
   // The child windows in the frame's child order (creation order).
   std::vector<TMatrix*> Children() const;
+  std::size_t ChildCount() const { return children_.size(); }
   TMatrix* ActiveChild() const { return active_; }
   void Activate(TMatrix* child);
   // Creates a matrix window from a creation request of that mode (Loading
@@ -90,6 +90,8 @@ class Tsimply : public FrameServices {
   void TransfMatrix();
   void LeftFactor();
   void RightFactor();
+  // F9: the document's formula again; matrix errors in a plain box.
+  void CalcFormula(TMatrix& document);
 
   // ---- idle pass and activation ----
   // The first pass creates the buffer, imports the clipboard and fills the
@@ -108,17 +110,23 @@ class Tsimply : public FrameServices {
   std::vector<std::string>& HeaderList();
 
   // ---- commands ----
+  // Every command's state from its row's rules and the active document.
   void UpdateCommands();
+  // The state of the command of that entry or button name; throws
+  // std::out_of_range for a name that is no command.
   const TCommandState& CommandState(const std::string& name) const;
+  // The states in the order of CommandTable().
+  const std::vector<TCommandState>& CommandStates() const { return states_; }
   const std::string& OpenFilter() const { return openFilter_; }
   bool PanelComVisible() const { return panelComVisible_; }
   bool PanelTransformsVisible() const { return panelTransformsVisible_; }
+  void TogglePanelCom();
+  void TogglePanelTransforms();
   // Runs a command of the core by its entry or button name; every error goes
-  // to MyHandleException. Returns false for a command the core does not
-  // carry out itself (window arrangement, quitting: the desktop's own).
+  // to MyHandleException. Returns false for an unknown name and for a command
+  // the core does not carry out itself (window arrangement, quitting: the
+  // desktop's own, TCommandInfo::DesktopWork).
   bool RunCommand(const std::string& name);
-  // The commands the desktop carries out itself.
-  static bool IsDesktopCommand(const std::string& name);
 
   // ---- errors and quitting ----
   // The application error box with the message and a full stop; a matrix
@@ -133,10 +141,7 @@ class Tsimply : public FrameServices {
   };
   TMatrix*& ViewSlot(TMatrixKind kind);
   void ToggleFactorView(TMatrixKind kind);
-  void RunCoreCommand(const std::string& name);
-  // F9: the active document's formula again; matrix errors in a plain box.
-  void CalcFormula();
-  void SetState(const std::string& name, bool enabled);
+  TCommandState& State(const std::string& name) { return states_[CommandIndex(name)]; }
 
   std::vector<Child> children_;
   std::vector<TMatrix*> activation_;  // most recently active last
@@ -152,7 +157,7 @@ class Tsimply : public FrameServices {
   TStatusTexts status_;
   std::string hintLine_;
   std::string openFilter_ = mainmsg::OpenFilterAll;
-  std::map<std::string, TCommandState> states_;
+  std::vector<TCommandState> states_;  // by the row in CommandTable()
   std::uint64_t frameRevision_ = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
@@ -388,6 +390,57 @@ class MainWindowTest : public QObject {
     QCOMPARE(status->FractionBox()->text(), QStringLiteral("p/q:"));
     QCOMPARE(status->FractionBox()->toolTip(),
              QStringLiteral("Отображение в виде обыкновенной дроби"));
+  }
+
+  // Every entry of the menu bar and every tool button is a row of the command
+  // table, in the table's order, and every row has its entry or button.
+  void menusAndButtonsAreTheCommandTable() {
+    QStringList shown, designed;
+    for (QAction* top : window_->menuBar()->actions()) {
+      QMenu* menu = top->menu();
+      QVERIFY(menu);
+      bool separator = false;
+      for (QAction* a : menu->actions()) {
+        if (a->property("zvWindowListEntry").toBool()) continue;
+        if (a->isSeparator()) {
+          separator = true;
+          continue;
+        }
+        const TCommandInfo* info = FindCommand(a->objectName().toStdString());
+        QVERIFY2(info, qPrintable(a->objectName()));
+        QCOMPARE(a->text(), QString::fromStdString(Model().CommandState(info->Name).Caption));
+        QCOMPARE(a->shortcut(), QKeySequence::fromString(QString::fromStdString(info->Shortcut),
+                                                         QKeySequence::PortableText));
+        shown << QStringLiteral("%1%2/%3").arg(separator ? QStringLiteral("-") : QString(),
+                                               menu->objectName(), a->objectName());
+        separator = false;
+      }
+    }
+    for (const TCommandInfo& info : CommandTable()) {
+      if (info.Menu.empty()) continue;
+      const bool first =
+          designed.isEmpty() || !designed.back().contains(QString::fromStdString(info.Menu + "/"));
+      designed << QStringLiteral("%1%2/%3").arg(
+          info.SeparatorBefore && !first ? QStringLiteral("-") : QString(),
+          QString::fromStdString(info.Menu), QString::fromStdString(info.Name));
+    }
+    QCOMPARE(shown, designed);
+
+    QStringList buttons, rows;
+    for (QWidget* panel : {window_->Bars()->PanelCom(), window_->Bars()->PanelTransforms()})
+      for (QToolButton* b : panel->findChildren<QToolButton*>()) {
+        const TCommandInfo* info = FindCommand(b->objectName().toStdString());
+        QVERIFY2(info, qPrintable(b->objectName()));
+        QCOMPARE(b->defaultAction()->objectName(), QString::fromStdString(info->Name));
+        QCOMPARE(b->toolTip(), QString::fromStdString(info->ButtonHint));
+        QCOMPARE(panel == window_->Bars()->PanelCom() ? b->x() : b->y(), info->ButtonPosition);
+        buttons << b->objectName();
+      }
+    for (const TCommandInfo& info : CommandTable())
+      if (!info.Button.empty()) rows << QString::fromStdString(info.Button);
+    buttons.sort();
+    rows.sort();
+    QCOMPARE(buttons, rows);
   }
 
   void checkMarksAndGroupedButtonsAreCheckable() {
