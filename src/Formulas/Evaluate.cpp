@@ -29,8 +29,8 @@ struct Entry {
 
 // Work accounting: one unit is about one element operation. An evaluation
 // costs as much as some hundred of them; a result as many as its elements;
-// the cubic operations (products, powers, factorisations, eigenvalues) their
-// cube, charged before they run.
+// the products, powers, factorisations and eigenvalues what they really do,
+// charged before they run.
 constexpr std::int64_t kEvaluationCost = 100;
 
 void Charge(std::int64_t units) {
@@ -39,9 +39,23 @@ void Charge(std::int64_t units) {
   if (c.WorkDone > c.WorkLimit) RaiseMatrixError(msg::TooMuchWork);
 }
 
+// The square coefficient part's order cubed.
 std::int64_t Cube(const TMassiv& a) {
-  const std::int64_t n = std::max<std::int64_t>({a.mRow(), a.LeftCount(), 1});
+  const std::int64_t n = std::max<std::int64_t>(a.mRow(), 1);
   return n * n * n;
+}
+
+// An elimination of the coefficient part, m x n: m * n * min(m, n).
+std::int64_t EliminationWork(const TMassiv& a) {
+  const std::int64_t m = a.mRow(), n = a.LeftCount();
+  return std::max<std::int64_t>(m * n * std::min(m, n), 1);
+}
+
+// The 2-norm and the condition number: the product A * A^T (m x n by n x m)
+// and the eigenvalues of the m x m result.
+std::int64_t GramWork(const TMassiv& a) {
+  const std::int64_t m = a.mRow(), n = a.LeftCount();
+  return std::max<std::int64_t>(m * n * m + 4 * m * m * m, 1);
 }
 
 // Counts the nesting of evaluations; an evaluation outside any calculation
@@ -299,8 +313,12 @@ class Evaluator {
     if (code <= fcCond2 && !a.IsSquare()) RaiseFormulaError(feBadOperand);
     if (code == fcSpectr || code == fcEVectors)
       Charge(4 * Cube(a));
-    else if (code == fcDet || code == fcInv || code == fcCond2 || code == fcRank || code == fcNorm2)
+    else if (code == fcDet || code == fcInv)
       Charge(Cube(a));
+    else if (code == fcRank)
+      Charge(EliminationWork(a));
+    else if (code == fcCond2 || code == fcNorm2)
+      Charge(GramWork(a));
     switch (code) {
       case fcDet:
         return TMassiv::FromScalar(Determinant(a));

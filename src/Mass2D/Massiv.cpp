@@ -10,12 +10,10 @@ namespace zv {
 
 namespace {
 
-// The byte size of a block is computed in 64 bits, so that sizes whose 32-bit
-// product would wrap around are refused instead of giving a block that does
-// not match the sizes.
+// The count is checked against the limit before it is multiplied: the count
+// of two 32-bit sizes reaches 2^62, and its byte size would overflow.
 bool BlockFits(std::int64_t count, std::int64_t bytesPerElement) {
-  const std::int64_t bytes = count * bytesPerElement;
-  return bytes >= 0 && bytes <= MaxBlockBytes;
+  return count >= 0 && count <= MaxBlockBytes / bytesPerElement;
 }
 
 std::int32_t EffectiveRightCount(std::int32_t rightCount, std::int32_t cols) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
@@ -126,6 +127,11 @@ std::unique_ptr<TMassiv> DivideByScalar(const TMassiv& a, const TMassiv& b) {
 
 std::unique_ptr<TMassiv> Kronecker(const TMassiv& a, const TMassiv& b) {
   const std::int32_t mA = a.mRow(), nA = a.LeftCount(), mB = b.mRow(), nB = b.LeftCount();
+  // A store without rows may have any number of columns, so the sizes of the
+  // product are checked before they are formed in 32 bits.
+  constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+  if (std::int64_t(mA) * mB > largest || std::int64_t(nA) * nB > largest)
+    RaiseMatrixError(msg::BadArray);
   auto r = std::make_unique<TMassiv>(mA * mB, nA * nB, 0);
   for (std::int32_t i = 1; i <= mA * mB; ++i)
     for (std::int32_t j = 1; j <= nA * nB; ++j) {

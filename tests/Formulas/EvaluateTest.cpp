@@ -196,5 +196,18 @@ TEST_F(EvaluateDocuments, WorkLimitStopsEndlessFormulas) {
   EXPECT_EQ(context().EvaluationDepth, 0);
 }
 
+// Eliminations and the 2-norm are charged by the work they do on the shape
+// they get, so a long vector costs as much as its length, not its cube.
+TEST_F(EvaluateDocuments, WorkIsChargedByShape) {
+  context().WorkLimit = 20000;
+  EXPECT_EQ(Value("RANK(JD(1260))"), "1");
+  EXPECT_EQ(Value("RANK(T(JD(1260)))"), "1");
+  EXPECT_EQ(Value("NORM2(T(JD(1260)))"), Value("SQRT(1260)"));
+  EXPECT_EQ(Value("RANK(JD(30))"), "1");
+  EXPECT_EQ(Value("RANK(ID(30))"), "Слишком большой объем вычислений");
+  EXPECT_EQ(Value("NORM2(JD(30))"), "Слишком большой объем вычислений");  // a 30 x 30 product
+  EXPECT_EQ(Value("COND2(ID(20))"), "Слишком большой объем вычислений");
+}
+
 }  // namespace
 }  // namespace zv

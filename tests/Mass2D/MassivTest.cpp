@@ -49,6 +49,9 @@ TEST_F(MassivTest, BlockLimitsAreSixtyFiveThousandBytes) {
   // Sizes whose 32-bit byte count would wrap around are refused as well.
   ExpectMatrixError([] { TMassiv(65536, 65536, 0); }, "Неверный массив");
   ExpectMatrixError([] { TMassiv(0x7FFFFFFF, 3, 0); }, "Неверный массив");
+  // ... and so are those whose 64-bit byte count would overflow.
+  ExpectMatrixError([] { TMassiv(1684887088, 1824726041, 0); }, "Неверный массив");
+  ExpectMatrixError([] { TMassiv(0x7FFFFFFF, 0x7FFFFFFF, 0); }, "Неверный массив");
   TMassiv empty(0, 5, 0);
   EXPECT_EQ(empty.BlockCount(), 0);
   EXPECT_THROW(empty.Element(1, 1), ERangeError);

@@ -186,6 +186,14 @@ TEST(Kronecker, BlocksAreMultiplesOfTheSecondOperand) {
   ExpectStore(Kronecker(*Make({{-1}}), *Make({{1, -2}})), {{-1, 2}});
 }
 
+// Stores without rows may be as wide as a 32-bit count goes; a product whose
+// width no count holds is refused instead of wrapping around.
+TEST(Kronecker, SizesBeyondThirtyTwoBitsAreRefused) {
+  const TMassiv wide(0, 0x40000000, 0);
+  test_support::ExpectMatrixError([&] { Kronecker(wide, *Zeros(1, 2)); }, "Неверный массив");
+  EXPECT_EQ(Kronecker(wide, *Zeros(1, 1))->nCol(), 0x40000000);
+}
+
 struct PowerCase {
   const char* name;
   Rows a;
