@@ -14,9 +14,15 @@ namespace zv {
 
 namespace {
 
-std::int64_t StoreBytes(const TMassiv* store) {
-  return store ? std::int64_t{6} * store->BlockCount() : 0;
+// What the allocator takes for a request of n bytes: an 8-byte header, the
+// whole rounded up to 16, at least 32 (as glibc's malloc does on 64 bits).
+std::int64_t Allocated(std::int64_t n) {
+  return std::max<std::int64_t>((n + 8 + 15) / 16 * 16, 32);
 }
+
+// The count block of a shared handle made from a unique one: its virtual
+// table, the two counts and the pointer.
+constexpr std::int64_t kHandleCountBytes = 24;
 
 // Every archive adds what it records and takes off what it releases, so the
 // count is the sum of all archives' items (a release counted twice shows as a
@@ -47,6 +53,13 @@ void ShowPlain(const char* text) {
 }
 
 }  // namespace
+
+std::int64_t ArchivedBytes(const TMassiv* store) {
+  if (!store) return 0;
+  const std::int64_t block = std::int64_t(sizeof(Real)) * store->BlockCount();
+  return (block > 0 ? Allocated(block) : 0) + Allocated(sizeof(TMassiv)) +
+         Allocated(kHandleCountBytes);
+}
 
 TArchiv::TArchiv(TMatrix& owner) : Owner(owner) {}
 
@@ -86,12 +99,37 @@ void TArchiv::Clear() {
     for (const Item& item : *list) Account(-item.Bytes);
     list->clear();
   }
+  ReleaseLists();
   Position = 0;
 }
 
+void TArchiv::ReserveEntry(bool checked) {
+  if (MassList.size() < MassList.capacity()) return;  // the four lists grow together
+  const std::size_t room = std::max<std::size_t>(8, MassList.size() + MassList.size() / 2);
+  const std::int64_t wanted = 4 * Allocated(std::int64_t(sizeof(Item) * room));
+  const Context& ctx = context();
+  if (checked && ctx.ArchiveBytesInUse - listBytes_ + wanted > ctx.ArchiveBudgetBytes)
+    throw std::bad_alloc();
+  std::int64_t held = 0;
+  for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) {
+    list->reserve(room);
+    held += Allocated(std::int64_t(sizeof(Item) * list->capacity()));
+  }
+  Account(held - listBytes_);
+  listBytes_ = held;
+}
+
+void TArchiv::ReleaseLists() {
+  for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) std::vector<Item>().swap(*list);
+  Account(-listBytes_);
+  listBytes_ = 0;
+}
+
 void TArchiv::Append(Item mass, Item left, Item right, Item trnsf) {
-  // Room first, so that the four lists grow together or not at all.
-  for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) list->reserve(list->size() + 1);
+  // Room first, so that the four lists grow together or not at all. Room
+  // that a recording made is there already; the live state joining the
+  // archive at an undo is not refused.
+  ReserveEntry(false);
   for (const Item* item : {&mass, &left, &right, &trnsf}) Account(item->Bytes);
   MassList.push_back(std::move(mass));
   LeftList.push_back(std::move(left));
@@ -103,15 +141,17 @@ void TArchiv::Record() {
   // Position is a 16-bit count: a full archive is a full memory.
   if (Count() >= std::numeric_limits<std::int16_t>::max()) throw std::bad_alloc();
   const TMassiv* mass = Owner.Massiv();
-  const std::int64_t needed = StoreBytes(mass) + StoreBytes(Owner.LeftMass.get()) +
-                              StoreBytes(Owner.RightMass.get()) + StoreBytes(Owner.TrnsfMass.get());
+  const std::int64_t needed = ArchivedBytes(mass) + ArchivedBytes(Owner.LeftMass.get()) +
+                              ArchivedBytes(Owner.RightMass.get()) +
+                              ArchivedBytes(Owner.TrnsfMass.get());
+  ReserveEntry(true);
   const Context& ctx = context();
   if (ctx.ArchiveBytesInUse + needed > ctx.ArchiveBudgetBytes) throw std::bad_alloc();
 
-  Item massItem{ModeTag(), CopyOf(mass), StoreBytes(mass)};
-  Item leftItem{"", CopyOf(Owner.LeftMass.get()), StoreBytes(Owner.LeftMass.get())};
-  Item rightItem{"", CopyOf(Owner.RightMass.get()), StoreBytes(Owner.RightMass.get())};
-  Item trnsfItem{"", Owner.TrnsfMass, StoreBytes(Owner.TrnsfMass.get())};
+  Item massItem{ModeTag(), CopyOf(mass), ArchivedBytes(mass)};
+  Item leftItem{"", CopyOf(Owner.LeftMass.get()), ArchivedBytes(Owner.LeftMass.get())};
+  Item rightItem{"", CopyOf(Owner.RightMass.get()), ArchivedBytes(Owner.RightMass.get())};
+  Item trnsfItem{"", Owner.TrnsfMass, ArchivedBytes(Owner.TrnsfMass.get())};
   Append(std::move(massItem), std::move(leftItem), std::move(rightItem), std::move(trnsfItem));
   // The archive owns the transformation matrix now.
   Owner.TrnsfMass.reset();
@@ -154,10 +194,10 @@ void TArchiv::Step(std::int16_t direction) {
     // The live state joins the archive as it is, so that it can be redone.
     TMassiv* live = Owner.Massiv();
     std::shared_ptr<TMassiv> handle = Owner.MassivHandle() ? Owner.MassivHandle() : Unowned(live);
-    Append({ModeTag(), std::move(handle), StoreBytes(live)},
-           {"", Owner.LeftMass, StoreBytes(Owner.LeftMass.get())},
-           {"", Owner.RightMass, StoreBytes(Owner.RightMass.get())},
-           {"", Owner.TrnsfMass, StoreBytes(Owner.TrnsfMass.get())});
+    Append({ModeTag(), std::move(handle), ArchivedBytes(live)},
+           {"", Owner.LeftMass, ArchivedBytes(Owner.LeftMass.get())},
+           {"", Owner.RightMass, ArchivedBytes(Owner.RightMass.get())},
+           {"", Owner.TrnsfMass, ArchivedBytes(Owner.TrnsfMass.get())});
   }
   Position = static_cast<std::int16_t>(Position + (direction > 0 ? 1 : -1));
 

@@ -8,10 +8,12 @@
 // dropping an entry never frees what the document still shows, and handing an
 // entry back to the document is simply removing it from the lists.
 //
-// Memory: all archives together keep at most Context::ArchiveBudgetBytes of
-// element blocks. Reaching the budget while recording is treated exactly like
-// running out of memory: the oldest states are thrown away one by one, with
-// the two messages below, until the new state fits or the archive is empty.
+// Memory: all archives together hold at most Context::ArchiveBudgetBytes, as
+// the allocator counts them: the element blocks, the store objects and their
+// shared handles, and the entries of the four lists. Reaching the budget while
+// recording is treated exactly like running out of memory: the oldest states
+// are thrown away one by one, with the two messages below, until the new state
+// fits or the archive is empty.
 
 #include <cstdint>
 #include <memory>
@@ -33,13 +35,17 @@ inline constexpr const char* TagSimilarity = "S";
 inline constexpr const char* TagCongruence = "C";
 inline constexpr const char* TagPlain = " ";
 
+// What an archived store holds in memory (0 for none): its element block, the
+// store object and the shared handle's count, each as the allocator rounds it.
+std::int64_t ArchivedBytes(const TMassiv* store);
+
 class TArchiv {
  public:
   // One (text, object) pair of a list.
   struct Item {
     std::string Text;
     std::shared_ptr<TMassiv> Object;
-    std::int64_t Bytes = 0;  // element-block bytes counted against the budget
+    std::int64_t Bytes = 0;  // ArchivedBytes of Object, counted against the budget
   };
 
   explicit TArchiv(TMatrix& owner);
@@ -76,12 +82,25 @@ class TArchiv {
   std::vector<Item> RightList;  // a copy of RightMass, or none
   std::vector<Item> TrnsfList;  // the owner's TrnsfMass itself, or none
 
+  // The room the four lists take for their entries, counted against the
+  // budget besides the items' stores.
+  std::int64_t ListBytes() const { return listBytes_; }
+
  private:
   // One attempt to record; throws std::bad_alloc when memory (or the budget)
   // does not suffice, leaving the lists as they were.
   void Record();
   void Append(Item mass, Item left, Item right, Item trnsf);
   std::string ModeTag() const;
+  // Makes room for one more entry in each list (growing them by half, not by
+  // one, so that a long run does not copy the lists at every step) and counts
+  // the room; when checked, raises std::bad_alloc where the budget does not
+  // allow it.
+  void ReserveEntry(bool checked);
+  // Gives back the room of lists that are empty again.
+  void ReleaseLists();
+
+  std::int64_t listBytes_ = 0;
 };
 
 }  // namespace zv

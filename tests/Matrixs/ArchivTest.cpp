@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -153,15 +155,18 @@ TEST_F(ArchivTest, BudgetThrowsAwayTheOldestStates) {
   TNewMatrixRequest q = Request(2, 2);
   q.LeftFactor = true;
   auto doc = NewMatrix(q);
-  // One state: the matrix and the left factor, 4 elements each, 6 bytes an
-  // element. The transformation matrix of a step joins with the next state.
-  context().ArchiveBudgetBytes = 130;
-  doc->BeginOperation(true, true);  // 48 bytes
+  // One state: copies of the matrix and the left factor. The transformation
+  // matrix of a step joins with the next state.
+  const std::int64_t state = 2 * ArchivedBytes(doc->Massiv());
+  doc->BeginOperation(true, true);
   doc->Massiv()->SetElement(1, 1, 10);
-  doc->BeginOperation(true, true);  // 96
+  const std::int64_t lists = doc->Archive->ListBytes();
+  EXPECT_EQ(context().ArchiveBytesInUse, lists + state);
+  context().ArchiveBudgetBytes = lists + state * 5 / 2;
+  doc->BeginOperation(true, true);
   doc->Massiv()->SetElement(1, 1, 20);
   EXPECT_TRUE(desktop.Messages.empty());
-  doc->BeginOperation(true, true);  // 144 > 130: the first state goes
+  doc->BeginOperation(true, true);  // a third state does not fit: the first goes
   EXPECT_EQ(desktop.MessageTexts(),
             std::vector<std::string>{"Мало памяти!Выбрасываем первую архивную матрицу!"});
   EXPECT_EQ(desktop.Messages[0].kind, MessageKind::Plain);
@@ -170,15 +175,15 @@ TEST_F(ArchivTest, BudgetThrowsAwayTheOldestStates) {
   EXPECT_EQ(a.Position, 2);
   EXPECT_EQ(a.MassList[0].Object->Element(1, 1).AsDouble(), 10);
   EXPECT_EQ(a.MassList[1].Object->Element(1, 1).AsDouble(), 20);
-  EXPECT_EQ(context().ArchiveBytesInUse, 96);
+  EXPECT_EQ(context().ArchiveBytesInUse, lists + 2 * state);
 }
 
 TEST_F(ArchivTest, StateLargerThanTheBudgetIsNotRecorded) {
   auto doc = NewMatrix(Request(2, 2));
   Change(*doc, 9);
-  // The new state is the matrix and the step's transformation matrix, 48
-  // bytes: it does not fit even after the one older state is thrown away.
-  context().ArchiveBudgetBytes = 40;
+  // The new state is the matrix and the step's transformation matrix: it does
+  // not fit even after the one older state is thrown away.
+  context().ArchiveBudgetBytes = ArchivedBytes(doc->Massiv());
   doc->BeginOperation(true, false);
   EXPECT_EQ(desktop.MessageTexts(),
             (std::vector<std::string>{"Мало памяти!Выбрасываем первую архивную матрицу!",
@@ -197,7 +202,7 @@ TEST_F(ArchivTest, RecordedBytesAreCountedOnceThroughEveryStep) {
     std::int64_t sum = 0;
     for (const auto* list : {&a.MassList, &a.LeftList, &a.RightList, &a.TrnsfList})
       for (const TArchiv::Item& item : *list) sum += item.Bytes;
-    return sum;
+    return sum + a.ListBytes();
   };
   TNewMatrixRequest q = Request(2, 2);
   q.LeftFactor = true;
@@ -237,8 +242,9 @@ TEST_F(ArchivTest, RecordedBytesAreCountedOnceThroughEveryStep) {
 TEST_F(ArchivTest, BudgetIsSharedByAllArchives) {
   auto first = NewMatrix(Request(2, 2));
   auto second = NewMatrix(Request(2, 2));
-  context().ArchiveBudgetBytes = 30;
-  first->BeginOperation(true, true);  // 24 bytes
+  first->BeginOperation(true, true);
+  // Less than the second archive's first state and the room of its lists.
+  context().ArchiveBudgetBytes = context().ArchiveBytesInUse + ArchivedBytes(first->Massiv());
   EXPECT_TRUE(desktop.Messages.empty());
   second->BeginOperation(true, true);
   EXPECT_EQ(desktop.Messages.size(), 2u);
@@ -248,6 +254,34 @@ TEST_F(ArchivTest, BudgetIsSharedByAllArchives) {
   EXPECT_EQ(context().ArchiveBytesInUse, 0);
   second->BeginOperation(true, true);
   EXPECT_EQ(second->Archive->Count(), 1);
+}
+
+// The budget bounds what the archives really take from the heap: a long run
+// of recordings of the largest matrix grows the heap by the budget and no more.
+TEST_F(ArchivTest, HeapGrowsByTheBudgetAtMost) {
+  const auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return std::int64_t(m.uordblks + m.hblkhd);
+  };
+  {
+    // Where another allocator stands in (the sanitizers), the heap is not measured.
+    const std::int64_t before = heap();
+    const std::vector<char> probe(1 << 20, 1);
+    if (heap() - before < (1 << 20)) GTEST_SKIP() << "the heap is not glibc's";
+  }
+  auto doc = NewMatrix(Request(104, 105));
+  const std::int64_t budget = std::int64_t{8} << 20;
+  context().ArchiveBudgetBytes = budget;
+  const std::int64_t before = heap();
+  // 300 states of 10,920 elements would take 26 MB.
+  for (int k = 0; k < 300; ++k) {
+    doc->Archive->Push();
+    desktop.Messages.clear();
+  }
+  const std::int64_t grown = heap() - before;
+  EXPECT_LE(grown, budget + (std::int64_t{16} << 10));
+  EXPECT_GE(grown, budget - 2 * ArchivedBytes(doc->Massiv()));  // the budget was reached
+  EXPECT_LE(context().ArchiveBytesInUse, budget);
 }
 
 TEST_F(ArchivTest, ViewsAndFormulaDocumentsKeepTheirRules) {
