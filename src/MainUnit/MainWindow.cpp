@@ -1,6 +1,7 @@
 #include "MainUnit/MainWindow.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
@@ -255,18 +256,34 @@ void Tsimply::RightFactor() { ToggleFactorView(mkRight); }
 std::vector<std::string>& Tsimply::HeaderList() { return NewWinDlg().HeaderList; }
 
 void Tsimply::AppIdle() {
-  if (!buffer_) {
-    buffer_ = CreateMatrixWindow(crBuffer);
-    FormActivate();
-    NewWinDlg().FillStartHeaders();
+  try {
+    if (!buffer_) {
+      buffer_ = CreateMatrixWindow(crBuffer);
+      FormActivate();
+      NewWinDlg().FillStartHeaders();
+    }
+  } catch (const std::exception& e) {
+    ReportIdleFault(e);
   }
   UpdateCommands();
-  if (active_) {
-    status_ = FillStatusTexts(*active_);
-    statusPanelShown_ = true;
-  } else {
-    status_ = TStatusTexts{};
+  try {
+    if (active_) {
+      status_ = FillStatusTexts(*active_);
+      statusPanelShown_ = true;
+    } else {
+      status_ = TStatusTexts{};
+    }
+  } catch (const std::exception& e) {
+    ReportIdleFault(e);
   }
+}
+
+void Tsimply::ReportIdleFault(const std::exception& fault) {
+  // A matrix error would otherwise leave its abandon flag for the next command.
+  context().AbortAfterShow = false;
+  if (idleFaultReported_) return;
+  idleFaultReported_ = true;
+  std::cerr << "zelvanor: ошибка фонового прохода (сообщается один раз): " << fault.what() << "\n";
 }
 
 void Tsimply::FormActivate() {
@@ -326,13 +343,18 @@ void Tsimply::UpdateCommands() {
   for (std::size_t k = 0; k < table.size(); ++k) {
     const TCommandInfo& c = table[k];
     TCommandState& s = states_[k];
-    if (c.EnabledWhen) s.Enabled = c.Built() && c.EnabledWhen(*this, d);
-    if (c.CheckedWhen) {
-      s.Checked = c.CheckedWhen(d);
-      // Tool buttons of a group show whether their mode is on.
-      if (c.ButtonGroup != 0) s.Down = s.Checked;
+    try {
+      if (c.EnabledWhen) s.Enabled = c.Built() && c.EnabledWhen(*this, d);
+      if (c.CheckedWhen) {
+        s.Checked = c.CheckedWhen(d);
+        // Tool buttons of a group show whether their mode is on.
+        if (c.ButtonGroup != 0) s.Down = s.Checked;
+      }
+      if (c.CaptionNow) s.Caption = c.CaptionNow(d);
+    } catch (const std::exception& e) {
+      if (c.EnabledWhen) s.Enabled = false;
+      ReportIdleFault(e);
     }
-    if (c.CaptionNow) s.Caption = c.CaptionNow(d);
   }
 }
 

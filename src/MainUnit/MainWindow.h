@@ -108,6 +108,12 @@ class Tsimply : public FrameServices {
   void MenuSelectHint(int tag);
   // The new-matrix dialog's header list.
   std::vector<std::string>& HeaderList();
+  // Whether a pass met a fault. A fault there is a programming error: it is
+  // reported once, on the standard error stream, never in an error box (the
+  // pass runs whenever the program waits, and the box would come back at
+  // every pass); the pass goes on with the rest, and a command whose rule
+  // failed is disabled.
+  bool IdleFaultReported() const { return idleFaultReported_; }
 
   // ---- commands ----
   // Every command's state from its row's rules and the active document.
@@ -152,6 +158,8 @@ class Tsimply : public FrameServices {
   TMatrix* trnsfView_ = nullptr;
   bool fractionMode_ = false;
   bool statusPanelShown_ = true;
+  bool idleFaultReported_ = false;
+  void ReportIdleFault(const std::exception& fault);
   bool panelComVisible_ = true;
   bool panelTransformsVisible_ = true;
   TStatusTexts status_;

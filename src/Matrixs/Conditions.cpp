@@ -31,7 +31,10 @@ bool TMatrix::NormaliseAllowed() const {
   const TListik& marks = columns ? MarkedCols : MarkedRows;
   const std::int32_t focusLine = columns ? SGrid.Col() : SGrid.Row();
   const Real focused = FocusedElement(A, SGrid.Row(), SGrid.Col());
+  const std::int32_t lines = columns ? A->nCol() : A->mRow();
   for (std::int32_t line : marks.Values()) {
+    // A query never raises: a mark outside the store has no line to look at.
+    if (line < 1 || line > lines) continue;
     std::int32_t pos = 0;
     if (SingleNonZero(*A, columns, line, pos)) return true;
     if (line == focusLine && !focused.IsZero() && Extended(focused) != 1) return true;

@@ -1,6 +1,8 @@
 // Marking rows and columns: the mark lists, the mouse gestures on the headers.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "Mass2D/Context.h"
 #include "Matrixs/Matrix.h"
@@ -99,6 +101,24 @@ void TMatrix::ClearMarks(bool columns, bool rows) {
   if (rows) MarkedRows.Clear();
   if (!AnyMarked()) SGrid.SetDefaultDrawing(true);
   if (MarkedRows.Count() + MarkedCols.Count() != before) SGrid.Invalidate();
+}
+
+void TMatrix::DropMarksOutside() {
+  const TMassiv* A = Massiv();
+  const std::int32_t rows = A ? A->mRow() : 0;
+  const std::int32_t cols = A ? A->nCol() : 0;
+  bool dropped = false;
+  for (auto [list, count] : {std::pair{&MarkedRows, rows}, std::pair{&MarkedCols, cols}}) {
+    const std::vector<std::int32_t> marks = list->Values();
+    for (std::int32_t line : marks)
+      if (line < 1 || line > count) {
+        list->Remove(line);
+        dropped = true;
+      }
+  }
+  if (!dropped) return;
+  if (!AnyMarked()) SGrid.SetDefaultDrawing(true);
+  SGrid.Invalidate();
 }
 
 bool TMatrix::TwoOfOneKind() const {

@@ -53,11 +53,13 @@ TMatrix::~TMatrix() {
 void TMatrix::SetMassiv(std::shared_ptr<TMassiv> store) {
   ownMassiv_ = std::move(store);
   massiv_ = ownMassiv_.get();
+  DropMarksOutside();
 }
 
 void TMatrix::ShowStore(TMassiv* store) {
   ownMassiv_.reset();
   massiv_ = store;
+  DropMarksOutside();
 }
 
 void TMatrix::SetWaitingPlan(const std::string& plan) { WaitingPlan = Utf8Prefix(plan, 255); }

@@ -216,6 +216,10 @@ class TMatrix {
   void ToggleMark(bool isColumn, std::int32_t index, bool redraw, bool withTwin);
   void MarkAll();
   void ClearMarks(bool columns, bool rows);
+  // Drops the marks of lines the store no longer has (all of them when there
+  // is no store): every change of the store's shape calls it, so that the
+  // marks always lie inside the store.
+  void DropMarksOutside();
   bool AnyMarked() const { return MarkedRows.Count() > 0 || MarkedCols.Count() > 0; }
   bool OneMarked() const { return MarkedRows.Count() + MarkedCols.Count() == 1; }
   bool TwoOfOneKind() const;

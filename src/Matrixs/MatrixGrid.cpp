@@ -51,6 +51,8 @@ std::string TMatrix::RelationText(Real value) {
 
 void TMatrix::RefreshGrid(bool resize) {
   if (Kind == mkTrnsf && !Massiv()) ShowNone();
+  // Operations that change the shape in place end here.
+  DropMarksOutside();
   TMassiv* A = Massiv();
   if (!A) return;
   const std::int32_t m = A->mRow();

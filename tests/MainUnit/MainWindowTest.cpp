@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <optional>
+#include <sstream>
+
 #include "Fund/ScriptedDesktop.h"
 #include "MainUnit/MainWindow.h"
 #include "Mass2D/Context.h"
@@ -175,6 +179,70 @@ TEST_F(MainWindowTest, F9RecalculatesAndShowsMatrixErrorsInAPlainBox) {
   EXPECT_EQ(d->Massiv(), before);
   EXPECT_EQ(double(d->Massiv()->Element(1, 1)), 1.5);
   EXPECT_FALSE(context().AbortAfterShow);
+}
+
+// Marks of lines that a new shape no longer has are dropped, so that the
+// command rules of the idle pass never look at a line outside the store.
+TEST_F(MainWindowTest, ShapeChangesDropTheMarksOutsideTheStore) {
+  // A smaller table copied in another program becomes the buffer.
+  desktop.Clipboard = "1\t2\r\n3\t4\r\n5\t0\r\n";
+  window->AppIdle();
+  TMatrix* buffer = window->BufferWindow();
+  window->Activate(buffer);
+  buffer->ToggleMark(false, 3, true, false);
+  buffer->ToggleMark(false, 1, true, false);
+  window->AppIdle();
+  EXPECT_TRUE(buffer->NormaliseAllowed());  // row 3 has one non-zero
+  desktop.Clipboard = "7\t8";
+  window->FormActivate();
+  ASSERT_EQ(buffer->Massiv()->mRow(), 1);
+  EXPECT_EQ(buffer->MarkedRows.Values(), std::vector<std::int32_t>{1});
+  window->AppIdle();
+
+  // A recurrent formula that transposes its own document (F9).
+  desktop.Messages.clear();
+  TMatrix* x = NewMatrix("X = T(X)", 3, 2);
+  ASSERT_TRUE(x->RecurentFormula);
+  x->ToggleMark(false, 3, true, false);
+  x->ToggleMark(true, 2, true, false);
+  window->RunCommand("CalcFormula");
+  ASSERT_EQ(x->Massiv()->mRow(), 2);
+  EXPECT_EQ(x->MarkedRows.Count(), 0);
+  EXPECT_EQ(x->MarkedCols.Values(), std::vector<std::int32_t>{2});
+  // Marks gone altogether leave the grid's plain drawing.
+  x->ToggleMark(false, 2, true, false);
+  x->ToggleMark(true, 2, true, false);
+  x->SetMassiv(TMassiv::FromScalar(1));
+  EXPECT_FALSE(x->AnyMarked());
+  window->AppIdle();
+
+  EXPECT_FALSE(window->IdleFaultReported());
+  for (const auto& m : desktop.Messages) EXPECT_NE(m.kind, MessageKind::Error) << m.text;
+}
+
+// A fault in the idle pass is reported once on standard error, never in an
+// error box, and the pass still does the rest of its work.
+TEST_F(MainWindowTest, IdlePassFaultIsReportedOnceWithoutAnErrorBox) {
+  struct FailingClipboard : ScriptedDesktop {
+    std::optional<std::string> ClipboardText() override { RaiseMatrixError("Сбой буфера обмена"); }
+  } failing;
+  SetDesktop(&failing);
+  std::ostringstream log;
+  std::streambuf* const saved = std::cerr.rdbuf(log.rdbuf());
+  window->AppIdle();  // the first pass reads the clipboard
+  window->AppIdle();
+  std::cerr.rdbuf(saved);
+  SetDesktop(&desktop);
+  EXPECT_TRUE(window->IdleFaultReported());
+  EXPECT_EQ(log.str(),
+            "zelvanor: ошибка фонового прохода (сообщается один раз): Сбой буфера обмена\n");
+  EXPECT_TRUE(failing.Messages.empty());
+  EXPECT_FALSE(context().AbortAfterShow);
+  // The program goes on: the buffer exists and the commands follow it.
+  ASSERT_NE(window->BufferWindow(), nullptr);
+  window->Activate(window->BufferWindow());
+  window->AppIdle();
+  EXPECT_EQ(window->StatusTexts().Label2, "1,1");
 }
 
 TEST_F(MainWindowTest, CancelledCreationShowsOneMessageAndLeavesNoWindow) {

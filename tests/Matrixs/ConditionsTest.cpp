@@ -163,5 +163,19 @@ TEST_F(ConditionsTest, FormulaMatrixCannotBeTransposed) {
   EXPECT_FALSE(doc->TranspositionAllowed());
 }
 
+// The queries run in every idle pass: a mark that lies outside the store (as
+// the mark lists allow) makes none of them raise.
+TEST_F(ConditionsTest, MarksOutsideTheStoreNeverRaise) {
+  auto doc = WithRows({{0, 5}});
+  for (const bool columns : {false, true}) {
+    doc->ClearMarks(true, true);
+    (columns ? doc->MarkedCols : doc->MarkedRows).Add(7);
+    for (Query q :
+         {qNegation, qNormalise, qGauss, qRotation, qJacobi, qReflection, qTransposition, qSwap})
+      EXPECT_NO_THROW(Ask(*doc, q)) << "query " << q << (columns ? " columns" : " rows");
+    EXPECT_FALSE(doc->NormaliseAllowed());
+  }
+}
+
 }  // namespace
 }  // namespace zv::testing

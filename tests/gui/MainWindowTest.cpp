@@ -192,6 +192,44 @@ class MainWindowTest : public QObject {
     QCOMPARE(GridOf(buffer)->Model().ColCount(), 129);
   }
 
+  void marksOutsideASmallerBufferAreDropped() {
+    // The buffer restored, holding a 3 x 2 table, with its row 3 marked.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r3\t4\r5\t0\r"));
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    TMatrix* buffer = Model().BufferWindow();
+    QVERIFY(zv::test::RunLoopUntil([&] { return buffer->Massiv()->mRow() == 3; }));
+    window_->WindowOf(buffer)->showNormal();
+    zv::test::RunLoop(20);
+    Click(GridOf(buffer), Qt::RightButton, {}, 0, 3, 0, 3);
+    QCOMPARE(Values(buffer->MarkedRows), (std::vector<std::int32_t>{3}));
+
+    // A 1 x 2 table copied in another program, and back: the buffer takes
+    // it, the mark goes, and the idle passes go on without a box.
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\t8"));
+    ShownBox box;
+    zv::test::AnswerNextBox(&box, QMessageBox::Ok, 500);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(zv::test::RunLoopUntil([&] { return buffer->Massiv()->mRow() == 1; }));
+    const int passes = window_->IdlePasses();
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->IdlePasses() > passes + 2; }));
+    zv::test::RunLoop(600);
+    QVERIFY(!box.seen);
+    QCOMPARE(buffer->MarkedRows.Count(), 0);
+    QVERIFY(buffer->SGrid.DefaultDrawing());
+    QVERIFY(!Model().IdleFaultReported());
+    QCOMPARE(window_->Status()->LabelText("Label3"), QStringLiteral("1,2"));
+    QCOMPARE(GridOf(buffer)->Model().RowCount(), 2);
+  }
+
   void rightDragAlongRowHeadersTogglesTheRange() {
     TMatrix* doc = AddDocument("A", 6, 4);
     GridWidget* grid = GridOf(doc);
