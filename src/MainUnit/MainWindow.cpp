@@ -8,7 +8,7 @@
 #include "Fund/Desktop.h"
 #include "Fund/NumberText.h"
 #include "MainUnit/Clipboard.h"
-#include "MainUnit/CommandRules.h"
+#include "MainUnit/CommandRows.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"

@@ -1,0 +1,141 @@
+// The rows of the Edit menu (see "How to add a command" in Commands.cpp).
+
+#include "MainUnit/CommandRows.h"
+#include "MainUnit/MainWindow.h"
+#include "Matrixs/Archiv.h"
+#include "dialogs/DlgNew.h"
+
+namespace zv {
+
+namespace {
+
+// The archive entries show how far back (Undo) and forward (Redo) the archive
+// goes; with no archive the captions are empty and both are off.
+std::string UndoCaption(const TMatrix& d) {
+  return d.Archive ? "&Архив <= (" + std::to_string(d.Archive->Position) + ")" : std::string();
+}
+std::string RedoCaption(const TMatrix& d) {
+  return d.Archive ? "Ар&хив => (" + std::to_string(d.Archive->RedoCount()) + ")" : std::string();
+}
+
+}  // namespace
+
+Rows EditCommands() {
+  return {
+      {.Name = "Undo",
+       .Menu = "Edit1",
+       .Tag = 201,
+       .Caption = "&Архив <=",
+       .Shortcut = "Ctrl+Z",
+       .Hint = "Предыдущее состояние матрицы",
+       .InitiallyEnabled = false,
+       .Button = "UndoSB",
+       .ButtonHint = "В глубь архива",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 183,
+       .Picture = {"\u21B6", 0x600060},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.Archive && d.Archive->Position > 0;
+           },
+       .CaptionNow = UndoCaption,
+       .RunOnDocument =
+           [](Tsimply&, TMatrix& d) {
+             if (d.Archive) d.Archive->Step(-1);
+           }},
+      {.Name = "Redo",
+       .Menu = "Edit1",
+       .Tag = 202,
+       .Caption = "Ар&хив =>",
+       .Shortcut = "Ctrl+Y",
+       .Hint = "Возвратиться к позднейшим состояниям матрицы",
+       .InitiallyEnabled = false,
+       .Button = "RedoSB",
+       .ButtonHint = "Из архива",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 208,
+       .Picture = {"\u21B7", 0x600060},
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.Archive && d.Archive->Position < d.Archive->Count() - 1;
+           },
+       .CaptionNow = RedoCaption,
+       .RunOnDocument =
+           [](Tsimply&, TMatrix& d) {
+             if (d.Archive) d.Archive->Step(1);
+           }},
+      {.Name = "Cut1",
+       .Menu = "Edit1",
+       .Tag = 204,
+       .Caption = "В&ырезать",
+       .Shortcut = "Ctrl+X",
+       .Hint = "Вырезать часть матрицы",
+       .SeparatorBefore = true,
+       .Button = "CutSB",
+       .ButtonHint = "Вырезать",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 105,
+       .Picture = {"\u2702", 0xA00000}},
+      {.Name = "Copy1",
+       .Menu = "Edit1",
+       .Tag = 205,
+       .Caption = "&Копировать",
+       .Shortcut = "Ctrl+C",
+       .Hint = "Скопировать часть матрицы",
+       .Button = "CopySB",
+       .ButtonHint = "Копировать",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 130,
+       .Picture = {"\u2750", 0x0000A0},
+       .EnabledWhen = [](const Tsimply&,
+                         const TMatrix& d) { return !InEditMode(d) && d.Kind != mkBuffer; }},
+      {.Name = "Paste1",
+       .Menu = "Edit1",
+       .Tag = 206,
+       .Caption = "В&ставить",
+       .Shortcut = "Ctrl+V",
+       .Hint = "Вставить в матрицу из буфера",
+       .Button = "PasteSB",
+       .ButtonHint = "Вставить",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 155,
+       .Picture = {"\u21B5", 0x006000}},
+      {.Name = "InputRegim",
+       .Menu = "Edit1",
+       .Tag = 208,
+       .Caption = "&Режим ввода",
+       .Shortcut = "Ctrl+E",
+       .Hint = "Вкл/выкл режим ввода матрицы или плана",
+       .SeparatorBefore = true,
+       .Checkable = true,
+       .Button = "EditRegSB",
+       .ButtonHint = "Режим редакции",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 289,
+       .ButtonGroup = 1,
+       .Picture = {"E", 0x804000},
+       .EnabledWhen = [](const Tsimply&,
+                         const TMatrix& d) { return OwnMatrix(d) && ValuesChangeable(d); },
+       .CheckedWhen = InEditMode},
+      {.Name = "PutMatrCap",
+       .Menu = "Edit1",
+       .Tag = 210,
+       .Caption = "&Заголовок матрицы в список",
+       .Shortcut = "Ctrl+S",
+       .Hint = "Копируем заголовок матрицы, чтобы не набирать заново",
+       .SeparatorBefore = true,
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { NewWinDlg().AddHeader(d.Caption); }},
+      {.Name = "MnPanelCom",
+       .Menu = "Edit1",
+       .Tag = 212,
+       .Caption = "&Панель инструментов",
+       .Hint = "Вкл/выкл панель инструментов",
+       .Checkable = true,
+       .InitiallyChecked = true,
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply& w) { w.TogglePanelCom(); }},
+  };
+}
+
+}  // namespace zv

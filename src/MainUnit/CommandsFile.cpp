@@ -1,0 +1,66 @@
+// The rows of the File menu (see "How to add a command" in Commands.cpp).
+
+#include "MainUnit/CommandRows.h"
+#include "MainUnit/MainWindow.h"
+
+namespace zv {
+
+Rows FileCommands() {
+  return {
+      {.Name = "Open1",
+       .Menu = "File1",
+       .Tag = 101,
+       .Caption = "&Открыть...",
+       .Hint = "Открыть файл с матрицами и/или планами",
+       .Button = "LoadSB",
+       .ButtonHint = "Открыть",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 52,
+       .Picture = {"\u2191", 0x806000}},
+      {.Name = "Save1",
+       .Menu = "File1",
+       .Tag = 102,
+       .Caption = "Со&хранить",
+       .Hint = "Сохранить текущую матрицу (план) в файле",
+       .EnabledWhen =
+           [](const Tsimply& w, const TMatrix& d) {
+             return w.ChildCount() > 1 && OwnMatrix(d) && d.Modified;
+           }},
+      {.Name = "SaveAll",
+       .Menu = "File1",
+       .Tag = 103,
+       .Caption = "Сохранить &все...",
+       .Hint = "Сохранить все матрицы и планы в файле",
+       .Button = "SaveAllSB",
+       .ButtonHint = "Сохранить как..",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 77,
+       .Picture = {"\u2193", 0x0000A0},
+       .EnabledWhen = [](const Tsimply& w, const TMatrix&) { return w.AnyUnsaved(); }},
+      {.Name = "ChDirect",
+       .Menu = "File1",
+       .Tag = 104,
+       .Caption = "Смена &директории...",
+       .Hint = "Сменить директорию"},
+      {.Name = "Protocol1",
+       .Menu = "File1",
+       .Tag = 106,
+       .Caption = "&Протокол работы",
+       .Hint = "Вкл/выкл запись состояний матрицы в файл протокола",
+       .SeparatorBefore = true,
+       .Checkable = true,
+       .InitiallyEnabled = false,
+       .EnabledWhen = [](const Tsimply&, const TMatrix& d) { return OwnMatrix(d); },
+       .CheckedWhen = [](const TMatrix& d) { return d.Protocol; }},
+      {.Name = "Exit1",
+       .Menu = "File1",
+       .Tag = 108,
+       .Caption = " &Выход     Alt+F4",
+       .Hint = "Конец работы программы",
+       .SeparatorBefore = true,
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::Quit},
+  };
+}
+
+}  // namespace zv

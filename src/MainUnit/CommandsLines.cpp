@@ -1,0 +1,102 @@
+// The rows of the Lines menu (see "How to add a command" in Commands.cpp).
+
+#include "MainUnit/CommandRows.h"
+#include "MainUnit/MainWindow.h"
+
+namespace zv {
+
+namespace {
+
+// The lines-of-two operations: two marked lines of one kind.
+bool TwoLines(const Tsimply&, const TMatrix& d) {
+  return !InEditMode(d) && d.TwoOfOneKind() && OwnMatrix(d);
+}
+
+}  // namespace
+
+Rows LineCommands() {
+  return {
+      {.Name = "MarkHorLine",
+       .Menu = "Lines1",
+       .Tag = 301,
+       .Caption = "&Горизонталь",
+       .Shortcut = "Ctrl+H",
+       .Hint = "Отметить текущую строку",
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&,
+                           TMatrix& d) { d.ToggleMark(false, d.SGrid.Row(), true, false); }},
+      {.Name = "MarkVertLine",
+       .Menu = "Lines1",
+       .Tag = 302,
+       .Caption = "&Вертикаль",
+       .Shortcut = "Ctrl+L",
+       .Hint = "Отметить текущий столбец",
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&,
+                           TMatrix& d) { d.ToggleMark(true, d.SGrid.Col(), true, false); }},
+      {.Name = "MarkAll",
+       .Menu = "Lines1",
+       .Tag = 303,
+       .Caption = "&Отметить все",
+       .Shortcut = "Ctrl+A",
+       .Hint = "Отметить все линии",
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.MarkAll(); }},
+      {.Name = "Insertlines1",
+       .Menu = "Lines1",
+       .Tag = 305,
+       .Caption = "В&ставка линий.. ",
+       .Shortcut = "Ctrl+I",
+       .Hint = "Вставит линии перед или после отмеченной",
+       .SeparatorBefore = true,
+       .InitiallyEnabled = false,
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.OneMarked() && OwnMatrix(d) && ValuesChangeable(d);
+           }},
+      {.Name = "Deletelines1",
+       .Menu = "Lines1",
+       .Tag = 306,
+       .Caption = "&Удаление линий..",
+       .Shortcut = "Ctrl+D",
+       .Hint = "Удалить линии перед или после отмеченной",
+       .InitiallyEnabled = false,
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && d.OneMarked() && OwnMatrix(d) && ValuesChangeable(d);
+           }},
+      {.Name = "AddVect",
+       .Menu = "Lines1",
+       .Tag = 308,
+       .Caption = "С&ложение 2 линий",
+       .Shortcut = "Ctrl+B",
+       .Hint = "Сложить две линии (как векторы) - результат в буфер",
+       .SeparatorBefore = true,
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+      {.Name = "SubtVect",
+       .Menu = "Lines1",
+       .Tag = 309,
+       .Caption = "В&ычитание 2 линий",
+       .Hint = "Тоже - покомпонентное вычитание",
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+      {.Name = "MultiplyVect",
+       .Menu = "Lines1",
+       .Tag = 310,
+       .Caption = "У&множение 2 линий",
+       .Hint = "Тоже - покомпонентное умножение",
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+      {.Name = "PartitionVect",
+       .Menu = "Lines1",
+       .Tag = 311,
+       .Caption = "&Деление 2 линий",
+       .Shortcut = "Ctrl+Q",
+       .Hint = "Тоже - покомпонентное деление",
+       .InitiallyEnabled = false,
+       .EnabledWhen = TwoLines},
+  };
+}
+
+}  // namespace zv

@@ -1,0 +1,90 @@
+// The rows of the Window and Help menus and the tool buttons without an entry
+// (see "How to add a command" in Commands.cpp).
+
+#include "MainUnit/CommandRows.h"
+#include "MainUnit/MainWindow.h"
+#include "dialogs/Frmabout.h"
+
+namespace zv {
+
+Rows WindowCommands() {
+  return {
+      {.Name = "Tile1",
+       .Menu = "Window1",
+       .Tag = 601,
+       .Caption = "&Черепица",
+       .Hint = "Расположить окна черепицей",
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::Tile},
+      {.Name = "Cascade1",
+       .Menu = "Window1",
+       .Tag = 602,
+       .Caption = "&Каскад",
+       .Hint = "Расположить окна каскадом",
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::Cascade},
+      {.Name = "Close1",
+       .Menu = "Window1",
+       .Tag = 603,
+       .Caption = "&Закрыть окно",
+       .Shortcut = "Ctrl+F4",
+       .Hint = "Окончить работу с матрицей или планом",
+       .SeparatorBefore = true,
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply& w, TMatrix& d) { w.CloseChild(&d); }},
+      {.Name = "ArrangeAll1",
+       .Menu = "Window1",
+       .Tag = 604,
+       .Caption = "&Упорядочить значки",
+       .EnabledWhen = AnyDocument,
+       .DesktopWork = TDesktopWork::ArrangeIcons},
+  };
+}
+
+Rows HelpCommands() {
+  return {
+      {.Name = "Contents1", .Menu = "Help1", .Caption = "&Помочь", .InitiallyEnabled = false},
+      {.Name = "About1",
+       .Menu = "Help1",
+       .Caption = "&О программе...",
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply&) { ShowAboutBox(); }},
+  };
+}
+
+// Tool buttons without a menu entry.
+Rows ButtonOnlyCommands() {
+  return {
+      {.Name = "InsertSB",
+       .Button = "InsertSB",
+       .ButtonHint = "Вставить линию перед отмеченной",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 236,
+       .Picture = {"+", 0x006000}},
+      {.Name = "DeleteSB",
+       .Button = "DeleteSB",
+       .ButtonHint = "Удалить отмеченную линию",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 261,
+       .Picture = {"\u2212", 0xA00000}},
+      {.Name = "AutoWidthSB",
+       .Button = "AutoWidthSB",
+       .ButtonHint = "Автоматический выбор ширины столбца",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 420,
+       .ButtonGroup = 1,
+       .Picture = {"\u2194", 0x000000},
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SetAutoWidth(!d.AutoWidth); }},
+      {.Name = "TransPanSB",
+       .Button = "TransPanSB",
+       .ButtonHint = "Панель преобразований",
+       .Panel = TPanel::Com,
+       .ButtonPosition = 447,
+       .Picture = {"\u2630", 0x606060},
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply& w) { w.TogglePanelTransforms(); }},
+  };
+}
+
+}  // namespace zv
