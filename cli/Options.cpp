@@ -1,0 +1,388 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "DialogItems.h"
+#include "Fund/CodePage.h"
+#include "MainUnit/Commands.h"
+#include "Matrixs/Matrix.h"
+#include "Session.h"
+#include "Steps.h"
+#include "ToolDesktop.h"
+
+namespace zv::cli {
+
+namespace {
+
+// ---- checks made while the command line is read ----
+
+bool IsName(const std::string& name) { return !name.empty() && HeaderName(name) == name; }
+
+void CheckTable(const std::string& value) {
+  const std::size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == value.size())
+    throw UsageError{"параметр -m ждет ИМЯ=ФАЙЛ: " + value};
+  if (!IsName(value.substr(0, eq)))
+    throw UsageError{"неверное имя матрицы: " + value.substr(0, eq)};
+}
+
+void CheckStep(const std::string& value) { ParseStep(value); }
+
+void CheckWindowName(const std::string& value) {
+  if (value != "." && !IsName(value)) throw UsageError{"неверное имя окна: " + value};
+}
+
+void CheckFormat(const std::string& value) {
+  if (value != "grid" && value != "tsv" && value != "fraction")
+    throw UsageError{"вид печати grid, tsv или fraction, а не " + value};
+}
+
+void CheckDialogItems(const std::string& value) { ParseDialogItems(value); }
+
+void CheckView(const std::string& value) {
+  if (value != "left" && value != "right" && value != "trnsf")
+    throw UsageError{"вид left, right или trnsf, а не " + value};
+}
+
+bool IsNumberList(const std::string& value, std::size_t count) {
+  std::size_t numbers = 0, digits = 0;
+  for (char c : value) {
+    if (c == ',') {
+      if (digits == 0) return false;
+      ++numbers, digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 6) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0 && numbers + 1 == count;
+}
+
+void CheckCell(const std::string& value) {
+  if (!IsNumberList(value, 2)) throw UsageError{"клетка задается как СТРОКА,СТОЛБЕЦ: " + value};
+}
+
+void CheckBlock(const std::string& value) {
+  if (!IsNumberList(value, 4))
+    throw UsageError{"блок задается как ЛЕВЫЙ,ВЕРХНИЙ,ПРАВЫЙ,НИЖНИЙ: " + value};
+}
+
+void CheckLines(const std::string& value) {
+  std::string range = value.ends_with('+') ? value.substr(0, value.size() - 1) : value;
+  const std::size_t dash = range.find('-');
+  if (dash != std::string::npos) range[dash] = ',';
+  if (!IsNumberList(range, dash == std::string::npos ? 1 : 2))
+    throw UsageError{"линии задаются как N, N+, A-B или A-B+: " + value};
+}
+
+// The edit distance of two names, for suggesting the names meant.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                        std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+void CheckCommand(const std::string& value) {
+  if (FindCommand(value)) return;
+  std::vector<std::string> close;
+  for (const TCommandInfo& c : CommandTable())
+    for (const std::string& name : {c.Name, c.Button})
+      if (!name.empty() && Distance(name, value) <= std::max<std::size_t>(2, value.size() / 3) &&
+          std::find(close.begin(), close.end(), name) == close.end())
+        close.push_back(name);
+  std::string message = "нет команды " + value;
+  if (!close.empty()) {
+    message += "; может быть:";
+    for (const std::string& name : close) message += " " + name;
+  }
+  throw UsageError{message + " (список: --commands)"};
+}
+
+void CheckAnswers(const std::string& value) {
+  try {
+    ParseAnswers(value);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError{e.what()};
+  }
+}
+
+// ---- the table ----
+
+const std::vector<Option> kOptions = {
+    {"-m", "ИМЯ=ФАЙЛ",
+     "открыть таблицу из файла как матрицу ИМЯ. Файл - таблица\n"
+     "чисел в формате буфера обмена: поля через табуляцию,\n"
+     "десятичная точка или запятая, строки через CR, LF или CR LF.",
+     CheckTable, &Session::OpenTable},
+    {"-e", "ШАГ",
+     "выполнить шаг плана вида \"ИМЯ = ФОРМУЛА\": создает матрицу\n"
+     "ИМЯ, если ее нет, иначе копирует значение в нее (с обрезкой\n"
+     "по ее размеру); \"ИМЯ{ = ...\", \"ИМЯ} = ...\" и \"ИМЯ% = ...\"\n"
+     "пишут в левый или правый множитель или в правую часть;\n"
+     "шаг \"ИМЯ\" пересчитывает матрицу-формулу.",
+     CheckStep, &Session::Step},
+    {"-p", "ФОРМУЛА", "напечатать значение формулы.", nullptr, &Session::PrintFormula},
+    {"-s", "ИМЯ",
+     "напечатать матрицу ИМЯ; \"-s .\" - активное окно (также вид\n"
+     "сомножителя или преобразования).",
+     CheckWindowName, &Session::PrintWindow},
+    {"--format", "ВИД",
+     "вид печати для следующих -p и -s:\n"
+     "  grid      тексты сетки: заголовки, элементы как в окне\n"
+     "            матрицы, знаки отношений (по умолчанию);\n"
+     "  tsv       строка на строку матрицы, элементы с полной\n"
+     "            точностью через табуляцию;\n"
+     "  fraction  элементы обыкновенными дробями, а где дроби\n"
+     "            нет - в экспоненциальной форме.",
+     CheckFormat, &Session::SetFormat},
+
+    {"--dialog", "ЭЛЕМЕНТЫ",
+     "установить поля диалога новой матрицы для следующей\n"
+     "--new (или -c New2 с --answer ok), как это делает\n"
+     "пользователь, со всеми правилами между полями; через запятую:\n"
+     "  rows=N cols=N      число строк и столбцов;\n"
+     "  rhs=N              правая часть из N столбцов (0 - без нее);\n"
+     "  square symmetric simplex auto left right int\n"
+     "                     флажки: квадратная, симметрическая,\n"
+     "                     симплекс-метод, автоматическая ширина,\n"
+     "                     левый и правый сомножители, целые\n"
+     "                     (ИМЯ=0 снимает флажок);\n"
+     "  start=ij|zero|random  начальная матрица: i + j - 1, нули,\n"
+     "                     случайная; a=X b=X - ее границы;\n"
+     "  recalc=0|1|2       режим перевычисления матрицы-формулы.\n"
+     "Что диалог хранит между вызовами, он хранит и здесь.",
+     CheckDialogItems, &Session::Dialog},
+    {"--new", "ЗАГОЛОВОК",
+     "команда \"Новая матрица\" (New2): диалог с полями --dialog,\n"
+     "ЗАГОЛОВОК в поле заголовка (пустой - имя по умолчанию), OK.\n"
+     "Отказ диалога (\"Неверный ввод!\") - ошибка.",
+     nullptr, &Session::New},
+
+    {"-a", "ИМЯ", "сделать активным окно ИМЯ (буфер - Buffer).", CheckWindowName,
+     &Session::ActivateWindow},
+    {"--view", "ВИД",
+     "открыть или активировать вид активного документа: left\n"
+     "(левый сомножитель), right (правый), trnsf (преобразование).",
+     CheckView, &Session::View},
+    {"--focus", "СТРОКА,СТОЛБЕЦ", "перевести фокус на клетку, как щелчком мыши.", CheckCell,
+     &Session::Focus},
+    {"--select", "Л,В,П,Н",
+     "выделить блок клеток: столбцы Л..П, строки В..Н (фокус в\n"
+     "левом верхнем углу).",
+     CheckBlock, &Session::Select},
+    {"--mark-row", "N",
+     "отметить строку N правой кнопкой на ее заголовке; \"N+\" - с\n"
+     "Shift (и столбец N); \"A-B\" - протяжкой по заголовкам A..B.",
+     CheckLines, &Session::MarkRow},
+    {"--mark-col", "N", "то же для столбцов.", CheckLines, &Session::MarkCol},
+    {"--unmark", "", "снять все отметки (левый щелчок в углу таблицы).", nullptr, &Session::Unmark},
+
+    {"-c", "КОМАНДА",
+     "выполнить команду по имени пункта меню или кнопки (ZeroByLine1,\n"
+     "GaussSB, Undo, TransfMatrix, ...), как ее выполняет программа;\n"
+     "недоступная сейчас команда - ошибка.",
+     CheckCommand, &Session::Command},
+    {"--answer", "ОТВЕТЫ",
+     "ответы на следующие сообщения, вопросы, запросы и диалоги,\n"
+     "через запятую: ok, cancel, yes, no, text:ТЕКСТ (text: берет\n"
+     "остаток списка). Сообщение или вопрос без ответа - ошибка.",
+     CheckAnswers, &Session::QueueAnswers},
+
+    {"--status", "", "напечатать шесть текстов строки состояния.", nullptr, &Session::PrintStatus},
+    {"--captions", "", "напечатать заголовки команд архива (Undo, Redo).", nullptr,
+     &Session::PrintCaptions},
+    {"--commands", "", "напечатать доступные сейчас команды, по одной в строке.", nullptr,
+     &Session::PrintCommands},
+    {"--marks", "", "напечатать отмеченные строки и столбцы активного окна.", nullptr,
+     &Session::PrintMarks},
+    {"--messages", "",
+     "напечатать все показанные сообщения: вид, заголовок, текст\n"
+     "(CR и LF как \\r и \\n).",
+     nullptr, &Session::PrintMessages},
+
+    {"--script", "ФАЙЛ",
+     "выполнить параметры из файла (UTF-8 или cp1251): по одному в\n"
+     "строке, значение - остаток строки после одного пробела;\n"
+     "строки с # в начале и пустые строки пропускаются.",
+     nullptr, nullptr},
+};
+
+// ---- reading ----
+
+class Reader {
+ public:
+  ParsedCommandLine result;
+
+  void Arguments(const std::vector<std::string>& args) {
+    for (std::size_t k = 0; k < args.size(); ++k) {
+      const std::string& a = args[k];
+      if (!IsValidUtf8(a)) throw UsageError{"параметр не в кодировке UTF-8: " + a};
+      if (a == "-h" || a == "--help") {
+        result.help = true;
+        continue;
+      }
+      std::string name = a, value;
+      bool hasValue = false;
+      if (a.starts_with("--") && a.find('=') != std::string::npos) {
+        name = a.substr(0, a.find('='));
+        value = a.substr(a.find('=') + 1);
+        hasValue = true;
+      }
+      const Option* option = FindOption(name);
+      if (!option) throw UsageError{"неизвестный параметр: " + a};
+      if (!option->valueName.empty() && !hasValue) {
+        if (k + 1 >= args.size()) throw UsageError{"параметру " + a + " не хватает значения"};
+        value = args[++k];
+        if (!IsValidUtf8(value)) throw UsageError{"значение " + a + " не в кодировке UTF-8"};
+      } else if (option->valueName.empty() && hasValue) {
+        throw UsageError{"параметр " + name + " не имеет значения"};
+      }
+      Add(*option, value, "");
+    }
+  }
+
+ private:
+  void Add(const Option& option, const std::string& value, const std::string& where) {
+    if (option.name == "--script") return Script(value, where);
+    try {
+      if (option.check) option.check(value);
+    } catch (const UsageError& e) {
+      throw UsageError{where.empty() ? e.message : where + ": " + e.message};
+    }
+    result.actions.push_back({&option, value, where});
+  }
+
+  void Script(const std::string& path, const std::string& where) {
+    const std::string prefix = where.empty() ? "" : where + ": ";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(path, ec);
+    if (ec || !fs::is_regular_file(file, ec))
+      throw UsageError{prefix + "файл сценария " + path + " не найден или не обычный файл"};
+    if (std::find(open_.begin(), open_.end(), file) != open_.end())
+      throw UsageError{prefix + "сценарий " + path + " вызывает сам себя"};
+    if (open_.size() >= MaxScriptNesting)
+      throw UsageError{prefix + "слишком глубокая вложенность сценариев: " + path};
+    if (fs::file_size(file, ec) > MaxScriptBytes || ec)
+      throw UsageError{prefix + "файл сценария " + path + " больше 1 МБ"};
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    if (!in || !(bytes << in.rdbuf()) || bytes.str().size() > MaxScriptBytes)
+      throw UsageError{prefix + "не удалось прочитать сценарий " + path};
+    open_.push_back(file);
+    std::istringstream lines(TextFromUtf8Or1251(bytes.str()));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+      if (line.ends_with('\r')) line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      const std::string here = path + ":" + std::to_string(number);
+      const std::size_t blank = line.find(' ');
+      const std::string name = line.substr(0, blank);
+      const std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
+      const Option* option = FindOption(name);
+      if (!option) throw UsageError{here + ": неизвестный параметр: " + name};
+      if (option->valueName.empty() && !value.empty())
+        throw UsageError{here + ": параметр " + name + " не имеет значения"};
+      Add(*option, value, here);
+    }
+    open_.pop_back();
+  }
+
+  std::vector<std::filesystem::path> open_;  // the scripts being read
+};
+
+constexpr std::string_view kHead = R"TXT(Использование: zelvanor-cli [параметры]
+
+Параметры выполняются по порядку, слева направо, в одном главном окне
+программы - как те же щелчки и команды в ее окне. Длинные параметры можно
+писать и как --параметр=значение.
+
+)TXT";
+
+constexpr std::string_view kTail = R"TXT(  -h, --help         эта справка.
+
+При первой ошибке ее сообщение (с точкой в конце, как в окне ошибки программы)
+выводится в стандартный поток ошибок, и программа завершается с кодом 1; так же
+- сообщение без ответа в --answer и ошибки самого инструмента (с приставкой
+"zelvanor-cli: "). Ошибка в командной строке дает код 2. В сценарии к
+сообщению добавляется файл и номер строки.
+
+Примеры:
+  zelvanor-cli -p "DET(MATRIX(I+J*J, 3, 3))"
+  zelvanor-cli -m A=a.txt -e "B = INV(A)" --format tsv -s B
+  zelvanor-cli -e "X = ID(2)" -e "Y = X*3" -e "x = X+Y" --format fraction -s X
+  zelvanor-cli -m A=a.txt -p "SPECTR(A)"
+
+Урок: матрица 3 x 3 из диалога, исключение Гаусса по строке 1 с фокусом на
+элементе (2, 1), шаг назад по архиву:
+  zelvanor-cli --dialog rows=3,cols=3,left --new A --mark-row 1 --focus 2,1 \
+               -c ZeroByLine1 -s . --captions -c Undo --status
+Тот же урок файлом (zelvanor-cli --script урок.txt):
+  # урок.txt
+  --dialog rows=3,cols=3,left
+  --new A
+  --mark-row 1
+  --focus 2,1
+  -c ZeroByLine1
+  -s .
+)TXT";
+
+}  // namespace
+
+const std::vector<Option>& OptionTable() { return kOptions; }
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& o : kOptions)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  Reader reader;
+  reader.Arguments(args);
+  return std::move(reader.result);
+}
+
+std::string HelpText() {
+  constexpr std::size_t kColumn = 21;
+  std::string text(kHead);
+  for (const Option& o : kOptions) {
+    std::string first = "  " + std::string(o.name);
+    if (!o.valueName.empty()) first += " " + std::string(o.valueName);
+    std::istringstream lines{std::string(o.help)};
+    std::string line;
+    bool firstLine = true;
+    while (std::getline(lines, line)) {
+      std::string lead = firstLine ? first : std::string();
+      // A name too long for its column gets a line of its own.
+      if (firstLine && lead.size() + 1 > kColumn) {
+        text += lead + "\n";
+        lead.clear();
+      }
+      lead.resize(kColumn, ' ');
+      text += lead + line + "\n";
+      firstLine = false;
+    }
+  }
+  text += kTail;
+  return text;
+}
+
+}  // namespace zv::cli

@@ -1,0 +1,315 @@
+#include "Session.h"
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "Formulas/Calculation.h"
+#include "Formulas/Formula.h"
+#include "Fund/NumberText.h"
+#include "MainUnit/Clipboard.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Eigen.h"
+#include "Mass2D/Errors.h"
+#include "Mass2D/Massiv.h"
+#include "Matrixs/FormulaHeader.h"
+#include "Matrixs/GridGestures.h"
+#include "Matrixs/Matrix.h"
+#include "Report.h"
+#include "dialogs/DlgNew.h"
+
+namespace zv::cli {
+
+namespace {
+
+// "a,b" or "a,b,c,d" of whole numbers; false when the text is not that.
+bool ReadNumbers(const std::string& text, std::vector<std::int32_t>& numbers, std::size_t count) {
+  numbers.clear();
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (item.empty() || item.size() > 6 || item.find_first_not_of("0123456789") != item.npos)
+      return false;
+    numbers.push_back(std::stoi(item));
+  }
+  return numbers.size() == count && (text.empty() || text.back() != ',');
+}
+
+// The lines of a table file: as the clipboard's, without its cut of long
+// lines, and without the empty lines at the end of the file.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines = SplitClipboardLines(text, std::string::npos);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+struct ViewKind {
+  TMatrixKind kind;
+  const char* command;
+  const char* prefix;
+};
+
+ViewKind ViewOf(const std::string& name) {
+  if (name == "left") return {mkLeft, "LeftFactor", LeftPrefix};
+  if (name == "right") return {mkRight, "RightFactor", RightPrefix};
+  return {mkTrnsf, "TransfMatrix", TrnsfPrefix};
+}
+
+}  // namespace
+
+Session::Session(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
+  ResetContext();
+  SetDesktop(&desktop_);
+  ComputeMachineConstants();
+  frame_ = std::make_unique<Tsimply>();
+  // OK in the new-matrix dialog, given by --answer to a New2 of -c, plays the
+  // items of --dialog as --new does.
+  desktop_.Players["TNewWinDlg"] = [this](TDialogModel& model) {
+    auto* dialog = dynamic_cast<TNewWinDlg*>(&model);
+    if (!dialog) return true;
+    dialog->Activate();
+    for (const DialogItem& item : std::exchange(dialogItems_, {})) {
+      if (const std::string refused = ApplyDialogItem(*dialog, item); !refused.empty()) {
+        desktop_.Fail(refused);
+        dialog->CloseQuery(false);
+        return false;
+      }
+    }
+    if (dialog->CloseQuery(true)) return true;
+    dialog->CloseQuery(false);
+    return false;
+  };
+}
+
+Session::~Session() {
+  frame_.reset();
+  SetDesktop(nullptr);
+  ResetContext();
+}
+
+int Session::Run(const std::vector<Action>& actions) {
+  for (const Action& action : actions) {
+    const std::string where = action.where.empty() ? "" : action.where + ": ";
+    try {
+      // The desktop runs its idle pass before every gesture reaches the
+      // program; the first one creates the buffer.
+      frame_->AppIdle();
+      (this->*action.option->run)(action.value);
+    } catch (const ToolError& e) {
+      err_ << "zelvanor-cli: " << where << e.message << "\n";
+      return 1;
+    } catch (const std::exception& e) {
+      // The program's error handler shows the message with a full stop.
+      frame_->MyHandleException(e);
+    }
+    if (desktop_.Failure) {
+      err_ << where << *desktop_.Failure << "\n";
+      return 1;
+    }
+    if (quit_) break;
+  }
+  return 0;
+}
+
+TMatrix* Session::NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store) {
+  return frame_->AddChild(TMatrix::FromStore(caption, std::move(store)));
+}
+
+TMatrix& Session::ActiveMatrix() {
+  TMatrix* active = frame_->ActiveChild();
+  if (!active) throw ToolError{"нет активного окна"};
+  return *active;
+}
+
+// ---- documents and steps ----
+
+void Session::OpenTable(const std::string& value) {
+  const std::size_t eq = value.find('=');
+  const std::string name = value.substr(0, eq);
+  const std::string path = value.substr(eq + 1);
+  std::string header = name;
+  // The rules of a typed header: at most 8 characters, no name in use, no
+  // function name, no index matrix.
+  if (NormaliseHeader(header, "") || header != name)
+    RaiseMatrixError("Имя " + name + " занято или недопустимо");
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf())) RaiseMatrixError("Не удалось прочитать файл " + path);
+  const std::vector<std::string> lines = SplitLines(text.str());
+  std::int32_t rows = 0, cols = 0;
+  if (lines.empty() || !ParseClipboardTable(lines, rows, cols))
+    RaiseMatrixError("Файл " + path + " не содержит таблицы чисел");
+  NewDocument(name, BuildClipboardMatrix(lines, rows, cols));
+}
+
+void Session::PrintFormula(const std::string& text) {
+  TFormula f(text, nullptr);
+  f.CheckRecursion = false;
+  f.RejectIndexNames();
+  Calculate(f, cmResult);
+  std::unique_ptr<TMassiv> r = TakeLastResult();
+  if (!r) return;
+  if (format_ != PrintFormat::Grid) return PrintStore(*r);
+  // The grid of a document that is not part of the frame shows the value.
+  cli::PrintGrid(out_, *TMatrix::FromStore("", std::move(r)));
+}
+
+void Session::PrintWindow(const std::string& name) {
+  TMatrix* m = name == "." ? &ActiveMatrix() : frame_->FindMatrixByName(name);
+  if (!m) RaiseFormulaError(feUndefinedMatrix);
+  if (format_ == PrintFormat::Grid) return cli::PrintGrid(out_, *m);
+  if (m->Massiv()) PrintStore(*m->Massiv());
+}
+
+void Session::SetFormat(const std::string& format) {
+  format_ = format == "tsv"        ? PrintFormat::Tsv
+            : format == "fraction" ? PrintFormat::Fraction
+                                   : PrintFormat::Grid;
+}
+
+void Session::PrintStore(const TMassiv& a) {
+  for (std::int32_t i = 1; i <= a.mRow(); ++i) {
+    for (std::int32_t j = 1; j <= a.nCol(); ++j) {
+      if (j > 1) out_ << '\t';
+      const Real x = a.Element(i, j);
+      if (format_ == PrintFormat::Tsv) {
+        out_ << NumberText(x, 0, 0);
+      } else {
+        const std::string fraction = FractionText(x);
+        out_ << (fraction.empty() ? ExponentText(x, ElementDigits()) : fraction);
+      }
+    }
+    out_ << '\n';
+  }
+}
+
+// ---- the new-matrix dialog ----
+
+void Session::Dialog(const std::string& items) {
+  for (DialogItem& item : ParseDialogItems(items)) dialogItems_.push_back(std::move(item));
+}
+
+void Session::New(const std::string& header) {
+  desktop_.NextDialog["TNewWinDlg"] = [this, header](TDialogModel& model) {
+    if (auto* dialog = dynamic_cast<TNewWinDlg*>(&model); dialog && !header.empty()) {
+      // The header is typed after the dialog was prepared, before the items,
+      // so that a formula header shows its recalculation choice.
+      dialog->Activate();
+      dialog->SetHeaderText(header);
+    }
+    return desktop_.Players["TNewWinDlg"](model);
+  };
+  RunEnabledCommand("New2");
+  desktop_.NextDialog.erase("TNewWinDlg");
+}
+
+// ---- windows and gestures ----
+
+void Session::ActivateWindow(const std::string& name) {
+  TMatrix* m = frame_->FindMatrixByName(name);
+  if (!m) throw ToolError{"нет окна " + name};
+  frame_->Activate(m);
+}
+
+void Session::View(const std::string& name) {
+  const ViewKind v = ViewOf(name);
+  TMatrix& document = ActiveMatrix();
+  if (document.Kind != mkOrdinary && document.Kind != mkBuffer)
+    throw ToolError{"активное окно " + document.Caption + " - не документ, а вид"};
+  const auto shown = [&] {
+    const TMatrix* view = frame_->View(v.kind);
+    return view && view->Caption == v.prefix + document.Caption;
+  };
+  // The command toggles: when it closed a view (its flag was still set from
+  // before), giving it again opens the view of this document.
+  for (int attempt = 0; attempt < 2 && !shown(); ++attempt) {
+    if (attempt > 0) frame_->Activate(&document);
+    RunEnabledCommand(v.command);
+  }
+  if (shown()) frame_->Activate(frame_->View(v.kind));
+}
+
+void Session::Focus(const std::string& cell) {
+  std::vector<std::int32_t> n;
+  ReadNumbers(cell, n, 2);
+  TMatrix& d = ActiveMatrix();
+  const TStringGrid& g = d.SGrid;
+  if (n[0] < 1 || n[0] >= g.RowCount() || n[1] < 1 || n[1] >= g.ColCount())
+    throw ToolError{"клетки " + cell + " нет в таблице окна " + d.Caption};
+  MoveFocus(d, n[1], n[0]);
+}
+
+void Session::Select(const std::string& block) {
+  std::vector<std::int32_t> n;
+  ReadNumbers(block, n, 4);
+  TMatrix& d = ActiveMatrix();
+  const TStringGrid& g = d.SGrid;
+  for (int k = 0; k < 4; ++k)
+    if (n[k] < 1 || n[k] >= (k % 2 == 0 ? g.ColCount() : g.RowCount()))
+      throw ToolError{"блока " + block + " нет в таблице окна " + d.Caption};
+  SelectBlock(d, {n[0], n[1], n[2], n[3]});
+}
+
+void Session::MarkRow(const std::string& spec) { Mark(false, spec); }
+void Session::MarkCol(const std::string& spec) { Mark(true, spec); }
+
+// N, N+ (with Shift: the twin too), A-B (a drag over the headers), A-B+.
+void Session::Mark(bool columns, const std::string& spec) {
+  const bool shift = spec.ends_with('+');
+  const std::string range = shift ? spec.substr(0, spec.size() - 1) : spec;
+  const std::size_t dash = range.find('-');
+  const std::int32_t first = std::stoi(range.substr(0, dash));
+  const std::int32_t last = dash == range.npos ? first : std::stoi(range.substr(dash + 1));
+  TMatrix& d = ActiveMatrix();
+  if (!d.Massiv()) throw ToolError{"в окне " + d.Caption + " нет матрицы"};
+  const std::int32_t lines = columns ? d.SGrid.ColCount() - 1 : d.SGrid.RowCount() - 1;
+  if (first < 1 || last < 1 || first > lines || last > lines)
+    throw ToolError{std::string(columns ? "столбца " : "строки ") + range + " нет в окне " +
+                    d.Caption};
+  if (columns)
+    DragCells(d, TMouseButton::mbRight, shift, first, 0, last, 0);
+  else
+    DragCells(d, TMouseButton::mbRight, shift, 0, first, 0, last);
+}
+
+void Session::Unmark(const std::string&) {
+  ClickCell(ActiveMatrix(), TMouseButton::mbLeft, false, 0, 0);
+}
+
+// ---- commands and answers ----
+
+void Session::Command(const std::string& name) { RunEnabledCommand(name); }
+
+void Session::RunEnabledCommand(const std::string& name) {
+  frame_->AppIdle();
+  const TCommandInfo* command = FindCommand(name);
+  if (!frame_->CommandState(name).Enabled)
+    throw ToolError{"команда " + name + " сейчас недоступна"};
+  switch (command->DesktopWork) {
+    case TDesktopWork::Quit:
+      quit_ = frame_->FormCloseQuery();
+      return;
+    case TDesktopWork::None:
+      frame_->RunCommand(name);
+      return;
+    default:
+      // Tiling, cascading and arranging icons move windows on a screen, which
+      // the tool has not; they change nothing else.
+      return;
+  }
+}
+
+void Session::QueueAnswers(const std::string& list) {
+  for (Answer& a : ParseAnswers(list)) desktop_.Queue.push_back(std::move(a));
+}
+
+// ---- what the desktop shows ----
+
+void Session::PrintStatus(const std::string&) { cli::PrintStatus(out_, *frame_); }
+void Session::PrintCaptions(const std::string&) { cli::PrintCaptions(out_, *frame_); }
+void Session::PrintCommands(const std::string&) { cli::PrintCommands(out_, *frame_); }
+void Session::PrintMarks(const std::string&) { cli::PrintMarks(out_, ActiveMatrix()); }
+void Session::PrintMessages(const std::string&) { cli::PrintMessages(out_, desktop_.Messages); }
+
+}  // namespace zv::cli

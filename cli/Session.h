@@ -1,0 +1,95 @@
+#pragma once
+// One run of the terminal tool: the main-window model with the tool's
+// desktop, and one method per option. Every method does what the desktop
+// program does for the same gesture or command, through the same model
+// calls, after the same idle pass.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DialogItems.h"
+#include "Options.h"
+#include "ToolDesktop.h"
+
+namespace zv {
+class Tsimply;
+class TMatrix;
+class TMassiv;
+}  // namespace zv
+
+namespace zv::cli {
+
+// A failure of the tool itself (not a message of the program): the run ends
+// with exit status 1 and the text on standard error.
+struct ToolError {
+  std::string message;
+};
+
+enum class PrintFormat { Grid, Tsv, Fraction };
+
+class Session {
+ public:
+  Session(std::ostream& out, std::ostream& err);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs the actions in order; the exit status.
+  int Run(const std::vector<Action>& actions);
+
+  Tsimply& Frame() { return *frame_; }
+  ToolDesktop& Desk() { return desktop_; }
+
+  // ---- documents and steps ----
+  void OpenTable(const std::string& nameAndFile);  // -m NAME=FILE
+  void Step(const std::string& step);              // -e STEP
+  void PrintFormula(const std::string& formula);   // -p
+  void PrintWindow(const std::string& name);       // -s NAME, -s . (the active window)
+  void SetFormat(const std::string& format);       // --format
+
+  // ---- the new-matrix dialog ----
+  void Dialog(const std::string& items);  // --dialog ITEMS
+  void New(const std::string& header);    // --new HEADER
+
+  // ---- windows and gestures ----
+  void ActivateWindow(const std::string& name);  // -a NAME
+  void View(const std::string& kind);            // --view left|right|trnsf
+  void Focus(const std::string& cell);           // --focus ROW,COL
+  void Select(const std::string& block);         // --select LEFT,TOP,RIGHT,BOTTOM
+  void MarkRow(const std::string& spec);         // --mark-row N, N+, A-B, A-B+
+  void MarkCol(const std::string& spec);         // --mark-col
+  void Unmark(const std::string&);               // --unmark
+
+  // ---- commands and answers ----
+  void Command(const std::string& name);       // -c NAME
+  void QueueAnswers(const std::string& list);  // --answer LIST
+
+  // ---- what the desktop shows ----
+  void PrintStatus(const std::string&);    // --status
+  void PrintCaptions(const std::string&);  // --captions
+  void PrintCommands(const std::string&);  // --commands
+  void PrintMarks(const std::string&);     // --marks
+  void PrintMessages(const std::string&);  // --messages
+
+  // The active window, which must hold a matrix (else a ToolError).
+  TMatrix& ActiveMatrix();
+
+ private:
+  void Do(const Action& action);
+  void Mark(bool columns, const std::string& spec);
+  void RunEnabledCommand(const std::string& name);
+  TMatrix* NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store);
+  void PrintStore(const TMassiv& a);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  ToolDesktop desktop_;
+  std::unique_ptr<Tsimply> frame_;
+  PrintFormat format_ = PrintFormat::Grid;
+  std::vector<DialogItem> dialogItems_;  // for the next new-matrix dialog
+  bool quit_ = false;                    // Exit1 closed the main window
+};
+
+}  // namespace zv::cli

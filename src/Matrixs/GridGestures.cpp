@@ -1,0 +1,54 @@
+#include "Matrixs/GridGestures.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// The select-cell handler belongs to cell editing; a document without it
+// lets the focus go anywhere.
+template <class D>
+bool CallSelectCell(D& d, std::int32_t col, std::int32_t row) {
+  if constexpr (requires { d.SGridSelectCell(col, row); })
+    return d.SGridSelectCell(col, row);
+  else
+    return true;
+}
+
+}  // namespace
+
+void ClickCell(TMatrix& d, TMouseButton button, bool shift, std::int32_t col, std::int32_t row) {
+  DragCells(d, button, shift, col, row, col, row);
+}
+
+void DragCells(TMatrix& d, TMouseButton button, bool shift, std::int32_t fromCol,
+               std::int32_t fromRow, std::int32_t toCol, std::int32_t toRow) {
+  d.SGridMouseDown(button, shift, fromCol, fromRow);
+  d.SGridMouseUp(button, shift, toCol, toRow);
+}
+
+bool MoveFocus(TMatrix& d, std::int32_t col, std::int32_t row) {
+  TStringGrid& g = d.SGrid;
+  if (col == g.Col() && row == g.Row()) {
+    g.SetSelection({col, row, col, row});
+    return true;
+  }
+  if (!CallSelectCell(d, col, row)) return false;
+  const bool alwaysEditor =
+      g.HasOption(GridOption::goEditing) && g.HasOption(GridOption::goAlwaysShowEditor);
+  if (g.EditorMode() && !alwaysEditor) g.SetEditorMode(false);
+  g.FocusCell(col, row);
+  if (alwaysEditor && !g.EditorMode()) g.SetEditorMode(true);
+  return true;
+}
+
+bool SelectBlock(TMatrix& d, const GridRect& block) {
+  const GridRect b{std::min(block.Left, block.Right), std::min(block.Top, block.Bottom),
+                   std::max(block.Left, block.Right), std::max(block.Top, block.Bottom)};
+  if (!MoveFocus(d, b.Left, b.Top)) return false;
+  d.SGrid.SetSelection(b);
+  return true;
+}
+
+}  // namespace zv

@@ -1,0 +1,28 @@
+#pragma once
+// The user's mouse and keyboard gestures on a document's grid, as the grid
+// delivers them to the document's handlers. The terminal tool and the tests
+// make the same gestures through these as the desktop's grid widget does.
+
+#include <cstdint>
+
+#include "Fund/StringGrid.h"
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+// A press and a release of the button on the same cell (a header cell marks
+// or clears lines; see SGridMouseUp).
+void ClickCell(TMatrix& document, TMouseButton button, bool shift, std::int32_t col,
+               std::int32_t row);
+// A press on one cell and the release on another: with the right button along
+// the row or column headers it toggles the whole range.
+void DragCells(TMatrix& document, TMouseButton button, bool shift, std::int32_t fromCol,
+               std::int32_t fromRow, std::int32_t toCol, std::int32_t toRow);
+// The focus moves to a cell (a click, an arrow key): the document's
+// select-cell handler may refuse it (false), else the grid's editor follows
+// the grid's options and the selection collapses to the cell.
+bool MoveFocus(TMatrix& document, std::int32_t col, std::int32_t row);
+// A block selected by a drag from its top left cell, which gets the focus.
+bool SelectBlock(TMatrix& document, const GridRect& block);
+
+}  // namespace zv

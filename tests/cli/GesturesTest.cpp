@@ -1,0 +1,143 @@
+// The same gestures once through the terminal tool and once straight on the
+// main-window model, as the desktop program makes them: the states shown
+// afterwards (status panel, archive captions, enabled commands, marks, the
+// active window's grid) must be the same.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "Cli.h"
+#include "Fund/ScriptedDesktop.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Eigen.h"
+#include "Matrixs/GridGestures.h"
+#include "Report.h"
+#include "dialogs/DlgNew.h"
+
+namespace zv::cli {
+namespace {
+
+// The model with the scripted desktop, as the desktop program starts it.
+struct Model {
+  ScriptedDesktop desktop;
+  std::unique_ptr<Tsimply> frame;
+
+  Model() {
+    ResetContext();
+    SetDesktop(&desktop);
+    ComputeMachineConstants();
+    frame = std::make_unique<Tsimply>();
+    frame->AppIdle();
+  }
+  ~Model() {
+    frame.reset();
+    SetDesktop(nullptr);
+    ResetContext();
+  }
+  TMatrix& Active() { return *frame->ActiveChild(); }
+  // A gesture, then the idle pass that follows every event.
+  void Do(const std::function<void()>& gesture) {
+    gesture();
+    frame->AppIdle();
+  }
+  void NewMatrix(const std::string& header, const std::function<void(TNewWinDlg&)>& fill) {
+    desktop.DialogAnswers.push_back(NewWinDlgAnswer([&](TNewWinDlg& d) {
+      d.SetHeaderText(header);
+      fill(d);
+    }));
+    Do([&] { frame->RunCommand("New2"); });
+  }
+  std::string Shown() {
+    std::ostringstream out;
+    PrintStatus(out, *frame);
+    PrintCaptions(out, *frame);
+    PrintCommands(out, *frame);
+    PrintMarks(out, Active());
+    PrintGrid(out, Active());
+    return out.str();
+  }
+};
+
+struct Gestures {
+  const char* name;
+  std::vector<std::string> tool;
+  std::function<void(Model&)> model;
+};
+
+void PrintTo(const Gestures& g, std::ostream* os) { *os << g.name; }
+
+const std::vector<Gestures> kTable = {
+    {"NewMatrixMarkedRowWithTwinAndFocus",
+     {"--dialog", "rows=3,cols=4,left", "--new", "A", "--mark-row", "2+", "--focus", "3,2"},
+     [](Model& m) {
+       m.NewMatrix("A", [](TNewWinDlg& d) {
+         d.SetEditText(1, "3");
+         d.SetEditText(2, "4");
+         d.ClickCheckBox(5);
+       });
+       m.Do([&] { DragCells(m.Active(), TMouseButton::mbRight, true, 0, 2, 0, 2); });
+       m.Do([&] { MoveFocus(m.Active(), 2, 3); });
+     }},
+    {"ColumnRangeThenCornerClickThenRow",
+     {"--dialog", "rows=3,cols=3", "--new", "A", "--mark-col", "1-3", "--unmark", "--mark-row",
+      "3"},
+     [](Model& m) {
+       m.NewMatrix("A", [](TNewWinDlg& d) {
+         d.SetEditText(1, "3");
+         d.SetEditText(2, "3");
+       });
+       m.Do([&] { DragCells(m.Active(), TMouseButton::mbRight, false, 1, 0, 3, 0); });
+       m.Do([&] { ClickCell(m.Active(), TMouseButton::mbLeft, false, 0, 0); });
+       m.Do([&] { DragCells(m.Active(), TMouseButton::mbRight, false, 0, 3, 0, 3); });
+     }},
+    {"SymmetricMarkAllByCommandAndBlock",
+     {"--dialog", "rows=2,symmetric", "--new", "S", "-c", "MarkAll", "--select", "1,1,2,2"},
+     [](Model& m) {
+       m.NewMatrix("S", [](TNewWinDlg& d) {
+         d.SetEditText(1, "2");
+         d.ClickCheckBox(2);
+       });
+       m.Do([&] { m.frame->RunCommand("MarkAll"); });
+       m.Do([&] { SelectBlock(m.Active(), {1, 1, 2, 2}); });
+     }},
+    {"RightPartAndTransformationView",
+     {"--dialog", "rows=2,cols=2,rhs=1,right", "--new", "R", "--view", "trnsf"},
+     [](Model& m) {
+       m.NewMatrix("R", [](TNewWinDlg& d) {
+         d.SetEditText(1, "2");
+         d.SetEditText(2, "2");
+         d.SetEditText(4, "1");
+         d.ClickCheckBox(6);
+       });
+       m.Do([&] { m.frame->RunCommand("TransfMatrix"); });
+     }},
+};
+
+class ToolAndModel : public ::testing::TestWithParam<Gestures> {};
+
+TEST_P(ToolAndModel, ShowTheSame) {
+  const Gestures& g = GetParam();
+  std::vector<std::string> args = g.tool;
+  for (const char* print : {"--status", "--captions", "--commands", "--marks", "-s"})
+    args.push_back(print);
+  args.push_back(".");
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::Run(args, out, err), ExitOk) << err.str();
+  std::string model;
+  {
+    Model m;
+    g.model(m);
+    model = m.Shown();
+  }
+  EXPECT_EQ(out.str(), model);
+  EXPECT_FALSE(model.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolAndModel, ::testing::ValuesIn(kTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zv::cli
