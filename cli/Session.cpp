@@ -251,13 +251,13 @@ void Session::Select(const std::string& block) {
   SelectBlock(d, {n[0], n[1], n[2], n[3]});
 }
 
-void Session::MarkRow(const std::string& spec) { Mark(false, spec); }
-void Session::MarkCol(const std::string& spec) { Mark(true, spec); }
+void Session::MarkRow(const std::string& lines) { Mark(false, lines); }
+void Session::MarkCol(const std::string& lines) { Mark(true, lines); }
 
 // N, N+ (with Shift: the twin too), A-B (a drag over the headers), A-B+.
-void Session::Mark(bool columns, const std::string& spec) {
-  const bool shift = spec.ends_with('+');
-  const std::string range = shift ? spec.substr(0, spec.size() - 1) : spec;
+void Session::Mark(bool columns, const std::string& lines) {
+  const bool shift = lines.ends_with('+');
+  const std::string range = shift ? lines.substr(0, lines.size() - 1) : lines;
   const std::size_t dash = range.find('-');
   const std::int32_t first = std::stoi(range.substr(0, dash));
   const std::int32_t last = dash == range.npos ? first : std::stoi(range.substr(dash + 1));

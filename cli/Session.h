@@ -58,8 +58,8 @@ class Session {
   void View(const std::string& kind);            // --view left|right|trnsf
   void Focus(const std::string& cell);           // --focus ROW,COL
   void Select(const std::string& block);         // --select LEFT,TOP,RIGHT,BOTTOM
-  void MarkRow(const std::string& spec);         // --mark-row N, N+, A-B, A-B+
-  void MarkCol(const std::string& spec);         // --mark-col
+  void MarkRow(const std::string& lines);        // --mark-row N, N+, A-B, A-B+
+  void MarkCol(const std::string& lines);        // --mark-col
   void Unmark(const std::string&);               // --unmark
 
   // ---- commands and answers ----
@@ -78,7 +78,7 @@ class Session {
 
  private:
   void Do(const Action& action);
-  void Mark(bool columns, const std::string& spec);
+  void Mark(bool columns, const std::string& lines);
   void RunEnabledCommand(const std::string& name);
   TMatrix* NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store);
   void PrintStore(const TMassiv& a);
