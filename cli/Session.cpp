@@ -263,8 +263,8 @@ void Session::Mark(bool columns, const std::string& lines) {
   const std::int32_t last = dash == range.npos ? first : std::stoi(range.substr(dash + 1));
   TMatrix& d = ActiveMatrix();
   if (!d.Massiv()) throw ToolError{"в окне " + d.Caption + " нет матрицы"};
-  const std::int32_t lines = columns ? d.SGrid.ColCount() - 1 : d.SGrid.RowCount() - 1;
-  if (first < 1 || last < 1 || first > lines || last > lines)
+  const std::int32_t count = columns ? d.SGrid.ColCount() - 1 : d.SGrid.RowCount() - 1;
+  if (first < 1 || last < 1 || first > count || last > count)
     throw ToolError{std::string(columns ? "столбца " : "строки ") + range + " нет в окне " +
                     d.Caption};
   if (columns)
