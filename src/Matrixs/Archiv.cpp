@@ -48,6 +48,9 @@ std::shared_ptr<TMassiv> Unowned(TMassiv* store) {
   return std::shared_ptr<TMassiv>(std::shared_ptr<TMassiv>(), store);
 }
 
+// Both none, or both there with the same elements.
+bool SameStore(const TMassiv* a, const TMassiv* b) { return a == b || (a && b && a->SameAs(*b)); }
+
 void ShowPlain(const char* text) {
   Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, text);
 }
@@ -221,9 +224,15 @@ void TArchiv::Step(std::int16_t direction) {
 
 void TArchiv::DropIfUnchanged() {
   if (Position < 1 || Count() != Position) return;
-  const TMassiv* last = MassList[static_cast<std::size_t>(Position - 1)].Object.get();
+  const auto k = static_cast<std::size_t>(Position - 1);
+  const TMassiv* last = MassList[k].Object.get();
   const TMassiv* now = Owner.Massiv();
   if (!last || !now || !now->SameAs(*last)) return;
+  // The factors too: transposing a matrix equal to its transpose still
+  // exchanges them, and that state must stay to be undone.
+  if (!SameStore(LeftList[k].Object.get(), Owner.LeftMass.get()) ||
+      !SameStore(RightList[k].Object.get(), Owner.RightMass.get()))
+    return;
   Discard(Position - 1);
   Delete(Position - 1);
   Position = static_cast<std::int16_t>(Position - 1);

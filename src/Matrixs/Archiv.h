@@ -64,7 +64,8 @@ class TArchiv {
   void Push();
   // Undo (direction < 0) or redo (> 0) one state; 0 does nothing.
   void Step(std::int16_t direction);
-  // Removes the last recorded state again when the matrix still equals it.
+  // Removes the last recorded state again when the matrix and both factors
+  // still equal it.
   void DropIfUnchanged();
   std::int16_t RedoCount() const;
   // Forgets all recorded states (the one the owner shows stays with it).

@@ -10,6 +10,7 @@
 //   MatrixGrid.cpp    RefreshGrid, widths, header labels, FormResize
 //   Marking.cpp       marks and mouse marking
 //   Conditions.cpp    whether each line operation applies
+//   Transformations.cpp  the line transformations with their factor updates
 //   Archiv.cpp        the undo archive
 //   Protocol.cpp      the protocol file
 //   FormulaHeader.cpp the formula path of a new document
@@ -61,6 +62,12 @@ std::string HeaderName(std::string_view header);
 bool HeaderNamed(std::string_view header, std::string_view name);
 bool DefinesFormula(std::string_view header);
 std::string FormulaText(std::string_view header);
+
+// How PermuteLines rearranges two lines.
+enum class TLinePermutation : std::uint8_t {
+  Exchange,  // lines a and b change places
+  Move,      // line a is taken out and reinserted at b; the lines between shift by one
+};
 
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
@@ -238,6 +245,42 @@ class TMatrix {
   bool ReflectionAllowed() const;
   bool TranspositionAllowed() const;
   bool SwapAllowed() const;
+
+  // ---- line transformations (Transformations.cpp) ----
+  // Each acts on the marks and the focused cell and does nothing at all when
+  // its condition above does not hold. It records the state in the archive
+  // first, keeps the starting matrix equal to LeftMass * Massiv * RightMass,
+  // leaves the step's own matrix in TrnsfMass (with the similarity or
+  // congruence mode, the paired step on the other side is not part of it),
+  // hands it to the transformation view and refreshes the grid. A fault (a
+  // zero divisor, a zero line to reflect, an element leaving the range) leaves
+  // the matrix, the factors and TrnsfMass as they were, keeps the recorded
+  // state in the archive, refreshes nothing and propagates.
+  void NegateMarkedLines();
+  // finish: refresh at the end (the simplex pivot refreshes after its
+  // elimination instead).
+  void NormaliseMarkedLines(bool finish);
+  // record: the first elimination records the state (the simplex pivot's
+  // elimination belongs to the state its normalisation recorded).
+  void GaussElimination(bool record);
+  void GivensRotation();
+  void JacobiRotation();
+  void HouseholderReflection();
+  void SwapMarkedLines();
+  void TransposeMatrix();
+  // The commands "&Гауссово исключение" (the simplex pivot on a simplex
+  // tableau whose marked row can be normalised, else a recorded elimination)
+  // and "&Вращение" (Jacobi when JacobiAllowed, else Givens).
+  void GaussCommand();
+  void RotationCommand();
+  // A line permutation as one step of a line operation, with its factor
+  // updates: in Massiv and, for rows or for two columns of the main part,
+  // in TrnsfMass, in the factor of the side (the columns of LeftMass for
+  // rows, the rows of RightMass for columns) and, with a mode on, the same
+  // permutation of the other direction in Massiv and in the other factor.
+  // Records and refreshes nothing: BeginOperation comes before, RefreshGrid
+  // after.
+  void PermuteLines(bool columns, TLinePermutation how, std::int32_t a, std::int32_t b);
 
  private:
   void BuildContent();
