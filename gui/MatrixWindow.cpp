@@ -23,35 +23,6 @@ TMouseButton ToDocument(GridButton b) {
   }
 }
 
-// The grid handlers of cell editing and line dragging arrive with their own
-// part of the document; until a document has them, the gesture is reported
-// and nothing moves.
-template <class D>
-bool CallSelectCell(D& d, std::int32_t col, std::int32_t row) {
-  if constexpr (requires { d.SGridSelectCell(col, row); }) {
-    return d.SGridSelectCell(col, row);
-  } else {
-    return true;
-  }
-}
-template <class D>
-void CallSetEditText(D& d, std::int32_t col, std::int32_t row, const std::string& text) {
-  if constexpr (requires { d.SGridSetEditText(col, row, text); })
-    d.SGridSetEditText(col, row, text);
-}
-template <class D>
-void CallColumnMoved(D& d, std::int32_t from, std::int32_t to) {
-  if constexpr (requires { d.SGridColumnMoved(from, to); }) d.SGridColumnMoved(from, to);
-}
-template <class D>
-void CallRowMoved(D& d, std::int32_t from, std::int32_t to) {
-  if constexpr (requires { d.SGridRowMoved(from, to); }) d.SGridRowMoved(from, to);
-}
-template <class D>
-void CallDblClick(D& d) {
-  if constexpr (requires { d.SGridDblClick(); }) d.SGridDblClick();
-}
-
 }  // namespace
 
 MatrixWindow::MatrixWindow(TMatrix& document,
@@ -99,29 +70,30 @@ void MatrixWindow::MouseUp(GridButton button, bool shift, std::int32_t col, std:
 
 bool MatrixWindow::SelectCell(std::int32_t col, std::int32_t row) {
   if (detached_) return false;
-  bool allowed = true;
-  guard_([&] { allowed = CallSelectCell(document_, col, row); });
+  // An error while the cell is stored (shown by the guard) keeps the focus.
+  bool allowed = false;
+  guard_([&] { allowed = document_.SGridSelectCell(col, row); });
   return allowed;
 }
 
 void MatrixWindow::SetEditText(std::int32_t col, std::int32_t row, const std::string& text) {
   if (detached_) return;
-  guard_([&] { CallSetEditText(document_, col, row, text); });
+  guard_([&] { document_.SGridSetEditText(col, row, text); });
 }
 
 void MatrixWindow::ColumnMoved(std::int32_t from, std::int32_t to) {
   if (detached_) return;
-  guard_([&] { CallColumnMoved(document_, from, to); });
+  guard_([&] { document_.DragColumn(from, to); });
 }
 
 void MatrixWindow::RowMoved(std::int32_t from, std::int32_t to) {
   if (detached_) return;
-  guard_([&] { CallRowMoved(document_, from, to); });
+  guard_([&] { document_.DragRow(from, to); });
 }
 
 void MatrixWindow::DblClick() {
   if (detached_) return;
-  guard_([&] { CallDblClick(document_); });
+  guard_([&] { document_.SGridDblClick(); });
 }
 
 void MatrixWindow::AfterGridEvent() {

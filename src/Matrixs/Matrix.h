@@ -13,6 +13,7 @@
 //   Transformations.cpp  the line transformations with their factor updates
 //   Archiv.cpp        the undo archive
 //   Protocol.cpp      the protocol file
+//   CellEditing.cpp   edit mode, typed cells, dragged lines
 //   FormulaHeader.cpp the formula path of a new document
 
 #include <cstdint>
@@ -42,6 +43,8 @@ namespace matrixmsg {
 inline constexpr const char* CreationCancelled = "Отказ от создания матрицы";
 // The only cell of a transformation view that has no matrix to show.
 inline constexpr const char* NoMatrix = "Нет";
+// A cell expression ("=...") whose value is not 1 x 1.
+inline constexpr const char* NotScalar = "Это выражение должно быть скаляром";
 }  // namespace matrixmsg
 
 // The captions of the buffer and the three view prefixes (six characters each;
@@ -212,9 +215,40 @@ class TMatrix {
   std::int32_t RelationColumn() const { return HasRightPart() ? LeftCount() + 1 : 0; }
 
   // ---- protocol (Protocol.cpp) ----
-  // Appends the matrix to the protocol file; RefreshGrid calls it when
-  // Protocol is on. Until the protocol file is connected it writes nothing.
-  void AppendProtocol();
+  // The protocol file: the name followed by ".PTL" in the current directory;
+  // "PRN" (exactly) is the printer.
+  std::string ProtocolFileName() const;
+  // One record as it is appended: code page 1251, lines ended by CR LF.
+  std::string ProtocolRecord() const;
+  // Appends one record; RefreshGrid calls it when Protocol is on. A file that
+  // cannot be written raises EInOutError and is left as it was.
+  void WriteProtocol();
+
+  // ---- cell editing and line moving (CellEditing.cpp) ----
+  // Edit mode: the grid allows editing.
+  bool EditMode() const { return SGrid.HasOption(GridOption::goEditing); }
+  // On: full-precision texts, one archive step for the whole stretch, the
+  // editor on. Off: the focused cell is stored, the step is dropped again when
+  // nothing changed, the grid refreshed.
+  void ToggleEditMode();
+  // ToggleEditMode when edit mode is on.
+  void EndEdit();
+  // Stores the text of the focused cell (edit mode only, not the relation
+  // column): a number, or "=" and an expression with a scalar value.
+  void CommitCellEdit();
+  // Grid handlers. SetEditText: the editor's text of a cell changed.
+  // SelectCell: before the focus moves to (col, row); false keeps it where it
+  // is. ColumnMoved and RowMoved: after the grid moved a dragged line from
+  // `from` to `to`.
+  void SGridSetEditText(std::int32_t col, std::int32_t row, const std::string& text);
+  bool SGridSelectCell(std::int32_t col, std::int32_t row);
+  void SGridDblClick();
+  void SGridColumnMoved(std::int32_t from, std::int32_t to);
+  void SGridRowMoved(std::int32_t from, std::int32_t to);
+  // What the grid does when the user drops a dragged header: it moves the
+  // line, header label included, then reports the move to the document.
+  void DragColumn(std::int32_t from, std::int32_t to);
+  void DragRow(std::int32_t from, std::int32_t to);
 
   // ---- marks (Marking.cpp) ----
   // Grid handlers in grid coordinates (column, row).

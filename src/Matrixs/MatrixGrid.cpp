@@ -103,7 +103,7 @@ void TMatrix::RefreshGrid(bool resize) {
 
   Modified = true;
   SGrid.Invalidate();
-  if (Protocol) AppendProtocol();
+  if (Protocol) WriteProtocol();
 }
 
 void TMatrix::SetColumnWidths(std::int16_t column, std::int16_t length) {

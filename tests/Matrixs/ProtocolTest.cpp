@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Mass2D/Errors.h"
+#include "Matrixs/Archiv.h"
+#include "Matrixs/MatrixFixture.h"
+
+namespace zv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProtocolTest : public MatrixTest {
+ protected:
+  using Rows = std::vector<std::vector<double>>;
+
+  void SetUp() override {
+    MatrixTest::SetUp();
+    dir = fs::temp_directory_path() /
+          ("zv-protocol-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    desktop.Directory = dir.string();
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    MatrixTest::TearDown();
+  }
+
+  // A document with the caption and rows, its protocol switched on.
+  std::unique_ptr<TMatrix> Protocolled(const std::string& caption, const Rows& rows,
+                                       std::int32_t rightCount = 0) {
+    auto doc = WithRows(rows, rightCount);
+    doc->Caption = caption;
+    doc->Protocol = true;
+    return doc;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ProtocolTest, RecordByteForByte) {
+  auto doc = Protocolled("A = B*C", {{1, 2.5}, {-3, 4}});
+  doc->SGrid.FocusCell(2, 1);
+  EXPECT_EQ(doc->ProtocolRecord(),
+            "Matrix : A = B*C\r\n"
+            "Row, Column numbers: 2 2  Focused element : 1 2\r\n"
+            "        !       1!       2!\r\n"
+            "       1!       1!     2.5!\r\n"
+            "       2!      -3!       4!\r\n");
+}
+
+TEST_F(ProtocolTest, RelationFieldsCodePageAndLongTexts) {
+  // The relation column's field is 2 characters; a text longer than its
+  // field is not cut and pushes the rest of the line to the right.
+  auto doc = Protocolled("Б", {{123456789, 0, 1}, {2, -1, 0.5}}, 1);
+  doc->SGrid.FocusCell(3, 2);
+  EXPECT_EQ(doc->ProtocolRecord(),
+            "Matrix : \xC1\r\n"
+            "Row, Column numbers: 2 3  Focused element : 2 3\r\n"
+            "        !       1!  !      1.!\r\n"
+            "       1!123456789! =!       1!\r\n"
+            "       2!       2! <!     0.5!\r\n");
+
+  // A transformation view's corner, in code page 1251.
+  doc->BeginOperation(true, false);
+  auto view = Window(crTrnsfView, doc.get());
+  EXPECT_EQ(view->ProtocolRecord().substr(view->ProtocolRecord().find("\r\n", 30) + 2, 9),
+            "      \xCB.!");
+}
+
+TEST_F(ProtocolTest, EveryRefreshAppendsOneRecord) {
+  auto doc = Protocolled("A", {{1, 2}, {3, 4}});
+  doc->DragColumn(2, 1);
+  const std::string first = doc->ProtocolRecord();
+  doc->Archive->Step(-1);
+  const std::string second = doc->ProtocolRecord();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(ReadAll(dir / "A.PTL"), first + second);
+  EXPECT_EQ(doc->ProtocolFileName(), "A.PTL");
+
+  // Nothing but refreshes of a protocolled document write.
+  doc->Protocol = false;
+  doc->RefreshGrid(false);
+  EXPECT_EQ(ReadAll(dir / "A.PTL"), first + second);
+}
+
+TEST_F(ProtocolTest, FileNameRules) {
+  EXPECT_EQ(Protocolled("prn", {{1}})->ProtocolFileName(), "prn.PTL");
+  EXPECT_EQ(Protocolled("PRN = A*2", {{1}})->ProtocolFileName(), "PRN");
+  EXPECT_EQ(Protocolled("PRNX", {{1}})->ProtocolFileName(), "PRNX.PTL");
+  // Whatever the caption holds, the name is its leading identifier: no
+  // separator or dot of it reaches the path.
+  auto odd = Protocolled("../../x/y", {{1}});
+  EXPECT_EQ(odd->ProtocolFileName(), ".PTL");
+  odd->RefreshGrid(false);
+  EXPECT_TRUE(fs::exists(dir / ".PTL"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  auto a1 = Protocolled("a1/b = 2", {{1}});
+  EXPECT_EQ(a1->ProtocolFileName(), "a1.PTL");
+}
+
+TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
+  auto doc = Protocolled("A", {{1, 2}});
+  doc->RefreshGrid(false);
+  const std::string kept = ReadAll(dir / "A.PTL");
+
+  // A full disk: nothing of the record stays behind.
+  auto full = Protocolled("F", {{1, 2}});
+  fs::create_symlink("/dev/full", dir / "F.PTL");
+  try {
+    full->RefreshGrid(false);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "Протокол не записан в файл F.PTL: диск полон");
+  }
+  // The grid is up to date all the same.
+  full->Massiv()->SetElement(1, 1, 7);
+  EXPECT_THROW(full->RefreshGrid(false), EInOutError);
+  EXPECT_EQ(full->SGrid.Cells(1, 1), "7");
+
+  // A directory that is gone.
+  desktop.Directory = (dir / "missing").string();
+  try {
+    doc->RefreshGrid(false);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "Протокол не записан в файл A.PTL: нет такого каталога");
+  }
+  EXPECT_EQ(ReadAll(dir / "A.PTL"), kept);
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}}));
+}
+
+// The printer: a stand-in spooler on PATH that keeps what it is given.
+class PrinterTest : public ProtocolTest {
+ protected:
+  void SetUp() override {
+    ProtocolTest::SetUp();
+    oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    bin = dir / "bin";
+    fs::create_directories(bin);
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ProtocolTest::TearDown();
+  }
+  void Spooler(const std::string& body) {
+    const fs::path lp = bin / "lp";
+    std::ofstream(lp) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(lp, fs::perms::owner_all);
+    ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  }
+
+  std::string oldPath;
+  fs::path bin;
+};
+
+TEST_F(PrinterTest, PrnGoesToTheSpoolerOnItsStandardInput) {
+  Spooler("cat > \"" + (dir / "printed").string() + "\"; echo \"$#\" > \"" +
+          (dir / "args").string() + "\"");
+  auto doc = Protocolled("PRN", {{1, 2}, {3, 4}});
+  doc->RefreshGrid(false);
+  EXPECT_EQ(ReadAll(dir / "printed"), doc->ProtocolRecord());
+  EXPECT_EQ(ReadAll(dir / "args"), "0\n");  // started with no arguments of ours
+  EXPECT_FALSE(fs::exists(dir / "PRN"));
+  EXPECT_FALSE(fs::exists(dir / "PRN.PTL"));
+}
+
+TEST_F(PrinterTest, WithoutASpoolerTheRecordGoesToAFile) {
+  const std::string message =
+      "Протокол не напечатан: служба печати (lp) недоступна. Запись добавлена в файл PRN.PTL";
+  auto doc = Protocolled("PRN", {{1, 2}, {3, 4}});
+  ::setenv("PATH", bin.string().c_str(), 1);  // no lp anywhere
+  try {
+    doc->RefreshGrid(false);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+  EXPECT_EQ(ReadAll(dir / "PRN.PTL"), doc->ProtocolRecord());
+
+  // A spooler that refuses (no printer set up).
+  Spooler("cat > /dev/null; exit 1");
+  EXPECT_THROW(doc->RefreshGrid(false), EInOutError);
+  EXPECT_EQ(ReadAll(dir / "PRN.PTL"), doc->ProtocolRecord() + doc->ProtocolRecord());
+}
+
+}  // namespace
+}  // namespace zv::testing
