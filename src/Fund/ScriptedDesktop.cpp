@@ -48,13 +48,18 @@ void ScriptedDesktop::SetBusyCursor(bool busy) {
   }
 }
 
-std::vector<std::string> ScriptedDesktop::OpenFiles(const std::string&, const std::string&,
-                                                    const std::string&) {
+std::vector<std::string> ScriptedDesktop::OpenFiles(const std::string& title,
+                                                    const std::string& filter,
+                                                    const std::string& defaultExtension) {
+  FileDialogs.push_back({title, filter, defaultExtension});
   return TakeFront(OpenAnswers, std::vector<std::string>());
 }
 
-std::optional<std::string> ScriptedDesktop::SaveFile(const std::string&, const std::string&,
-                                                     const std::string&, const std::string&) {
+std::optional<std::string> ScriptedDesktop::SaveFile(const std::string& title,
+                                                     const std::string& filter,
+                                                     const std::string& defaultExtension,
+                                                     const std::string&) {
+  FileDialogs.push_back({title, filter, defaultExtension});
   return TakeFront(SaveAnswers, std::optional<std::string>());
 }
 

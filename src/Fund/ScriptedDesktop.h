@@ -22,13 +22,20 @@ class ScriptedDesktop : public DesktopServices {
   std::vector<Shown> Messages;
   std::vector<std::string> DialogsShown;  // DialogName of every modal dialog
   int StopSounds = 0;
-  int BusyDepth = 0;      // > 0 while the busy cursor is on
+  int BusyDepth = 0;       // > 0 while the busy cursor is on
   int BusyShownCount = 0;  // how often it was switched on
 
   // Answers, taken from the front.
   std::deque<bool> Answers;                       // question boxes
   std::deque<std::optional<std::string>> Inputs;  // input boxes
   std::deque<std::vector<std::string>> OpenAnswers;
+  // Every file dialog shown: its title, filter and default extension.
+  struct FileDialog {
+    std::string title;
+    std::string filter;
+    std::string defaultExtension;
+  };
+  std::vector<FileDialog> FileDialogs;
   std::deque<std::optional<std::string>> SaveAnswers;
   // Each fills the dialog it is given and returns whether it was closed with OK.
   std::deque<std::function<bool(TDialogModel&)>> DialogAnswers;
@@ -36,8 +43,7 @@ class ScriptedDesktop : public DesktopServices {
   std::optional<std::string> Clipboard;
   std::string Directory = ".";
 
-  bool ShowMessage(MessageKind kind, const std::string& caption,
-                   const std::string& text) override;
+  bool ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& initial) override;
   void StopSound() override { ++StopSounds; }

@@ -99,6 +99,8 @@ class TMatrix {
   // ---- window (the frame model lists these) ----
   std::string Caption;  // the header: a name, or NAME = FORMULA
   TWindowState WindowState = TWindowState::wsNormal;
+  std::int32_t Left = 0;  // position in the frame, as a document file keeps it
+  std::int32_t Top = 0;
   std::int32_t ClientWidth = 400;
   std::int32_t ClientHeight = 250;
   std::string Name() const { return HeaderName(Caption); }

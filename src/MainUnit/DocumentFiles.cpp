@@ -1,0 +1,483 @@
+#include "MainUnit/DocumentFiles.h"
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "Fund/Desktop.h"
+#include "Fund/Files.h"
+#include "Fund/Text.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Matrixs/Archiv.h"
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+namespace {
+
+// The window's frame around its client area (borders and caption bar), so
+// that the stored outer size and the client size the program keeps agree.
+constexpr std::int32_t kFrameWidth = 8;
+constexpr std::int32_t kFrameHeight = 27;
+// The text height of the window's font ("System", 96 pixels per inch).
+constexpr std::int32_t kTextHeight = 16;
+// Window and grid sizes are 16-bit in the format's home; larger values are
+// refused, which also keeps every sum of widths inside 32 bits.
+constexpr std::int32_t kMaxSize = 32767;
+// A grid of a file has at most this many cells (a matrix grid has at most
+// about 22,000; plans far fewer), so that a lying count cannot allocate much.
+constexpr std::int64_t kMaxGridCells = std::int64_t{1} << 18;
+
+const char* const kRegCalcNames[] = {"rcNoFormula", "rcNoCalc", "rcQueryCalc", "rcCalc"};
+
+std::int32_t ReadIntegerIn(TStreamReader& r, std::int32_t low, std::int32_t high) {
+  const std::int32_t v = r.ReadInteger();
+  if (v < low || v > high) throw EInvalidValue();
+  return v;
+}
+
+// ---- writing ----
+
+void WriteIntRecord(TStreamWriter& w, std::string_view name, std::int32_t v) {
+  w.WritePropName(name);
+  w.WriteInteger(v);
+}
+
+void WriteIdentRecord(TStreamWriter& w, std::string_view name, std::string_view v) {
+  w.WritePropName(name);
+  w.WriteIdent(v);
+}
+
+void WriteStringRecord(TStreamWriter& w, std::string_view name, std::string_view v) {
+  w.WritePropName(name);
+  w.WriteString(v);
+}
+
+void WriteTrueWhen(TStreamWriter& w, std::string_view name, bool set) {
+  if (!set) return;
+  w.WritePropName(name);
+  w.WriteBoolean(true);
+}
+
+void WriteStore(TStreamWriter& w, std::string_view property, const TMassiv& store) {
+  const std::string prefix = std::string(property) + ".";
+  WriteIntRecord(w, prefix + "mRow", store.mRow());
+  WriteIntRecord(w, prefix + "nCol", store.nCol());
+  WriteIntRecord(w, prefix + "RPCount", store.RPCount());
+  const std::int32_t count = store.BlockCount();
+  if (count <= 0 || std::int64_t(store.mRow()) * store.nCol() <= 0) return;
+  w.WritePropName(prefix + "mass");
+  w.WriteListBegin();
+  const Real* data = store.RowData(1);
+  for (std::int32_t k = 0; k < count; ++k) w.WriteExtended(Extended(data[k]));
+  w.WriteEndMark();
+}
+
+void WriteIntList(TStreamWriter& w, std::string_view name, const std::vector<std::int32_t>& v) {
+  w.WritePropName(name);
+  w.WriteListBegin();
+  for (std::int32_t x : v) w.WriteInteger(x);
+  w.WriteEndMark();
+}
+
+void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
+  WriteIntRecord(w, "Left", d.Left);
+  WriteIntRecord(w, "Top", d.Top);
+  WriteIntRecord(w, "Width", d.ClientWidth + kFrameWidth);
+  WriteIntRecord(w, "Height", d.ClientHeight + kFrameHeight);
+  if (!d.Caption.empty()) WriteStringRecord(w, "Caption", d.Caption);
+  WriteIdentRecord(w, "Font.Color", "clWindowText");
+  WriteIntRecord(w, "Font.Height", -13);
+  WriteStringRecord(w, "Font.Name", "System");
+  w.WritePropName("Font.Style");
+  w.WriteSet({});
+  WriteIdentRecord(w, "FormStyle", "fsMDIChild");
+  WriteIntRecord(w, "PixelsPerInch", 96);
+  WriteIdentRecord(w, "Position", "poDefault");
+  WriteTrueWhen(w, "Visible", true);
+  if (d.WindowState == TWindowState::wsMinimized) WriteIdentRecord(w, "WindowState", "wsMinimized");
+  if (d.WindowState == TWindowState::wsMaximized) WriteIdentRecord(w, "WindowState", "wsMaximized");
+  WriteIdentRecord(w, "OnClose", "FormClose");
+  WriteIdentRecord(w, "OnCreate", "FormCreate");
+  WriteIdentRecord(w, "OnResize", "FormResize");
+
+  // The declared properties, in their declared order, defaults left out.
+  WriteTrueWhen(w, "Simetric", d.Simetric);
+  WriteTrueWhen(w, "AutoWidth", d.AutoWidth);
+  WriteTrueWhen(w, "SimilarityTransform", d.SimilarityTransform);
+  WriteTrueWhen(w, "CongruenceTransform", d.CongruenceTransform);
+  WriteTrueWhen(w, "RowRenum", d.RowRenum);
+  WriteTrueWhen(w, "ColRenum", d.ColRenum);
+  WriteTrueWhen(w, "IntMatrix", d.IntMatrix);
+  if (d.RegCalc != rcNoFormula && d.RegCalc <= rcCalc)
+    WriteIdentRecord(w, "RegCalc", kRegCalcNames[d.RegCalc]);
+  WriteTrueWhen(w, "SimplMet", d.SimplMet);
+  WriteTrueWhen(w, "Protocol", d.Protocol);
+  if (!d.Minimaze) {
+    w.WritePropName("Minimaze");
+    w.WriteBoolean(false);
+  }
+  WriteTrueWhen(w, "RecurentFormula", d.RecurentFormula);
+  if (d.Massiv()) WriteStore(w, "Massiv", *d.Massiv());
+  if (d.LeftMass) WriteStore(w, "LeftMass", *d.LeftMass);
+  if (d.RightMass) WriteStore(w, "RightMass", *d.RightMass);
+  if (d.FildWidth != 64) WriteIntRecord(w, "FildWidth", d.FildWidth);
+  if (d.FildHeight != 20) WriteIntRecord(w, "FildHeight", d.FildHeight);
+  WriteIntRecord(w, "TextHeight", kTextHeight);
+}
+
+void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
+  const TStringGrid& g = d.SGrid;
+  const TStringGrid platform;
+  w.WriteShortString(MatrixGridClassName);
+  w.WriteShortString(g.Name);
+  WriteIntRecord(w, "Left", 0);
+  WriteIntRecord(w, "Top", 0);
+  WriteIntRecord(w, "Width", d.ClientWidth);
+  WriteIntRecord(w, "Height", d.ClientHeight);
+  WriteIdentRecord(w, "Align", "alClient");
+  if (g.ColCount() != platform.ColCount()) WriteIntRecord(w, "ColCount", g.ColCount());
+  if (g.DefaultColWidth() != platform.DefaultColWidth())
+    WriteIntRecord(w, "DefaultColWidth", g.DefaultColWidth());
+  if (g.DefaultRowHeight() != platform.DefaultRowHeight())
+    WriteIntRecord(w, "DefaultRowHeight", g.DefaultRowHeight());
+  if (g.Options() != platform.Options()) {
+    std::vector<std::string_view> names;
+    for (int k = 0; k < GridOptionCount; ++k)
+      if (g.HasOption(GridOption(k))) names.push_back(GridOptionName(GridOption(k)));
+    w.WritePropName("Options");
+    w.WriteSet(names);
+  }
+  if (g.RowCount() != platform.RowCount()) WriteIntRecord(w, "RowCount", g.RowCount());
+  WriteIntRecord(w, "TabOrder", 0);
+  WriteIdentRecord(w, "OnColumnMoved", "SGridColumnMoved");
+  WriteIdentRecord(w, "OnDblClick", "SGridDblClick");
+  WriteIdentRecord(w, "OnDrawCell", "SGridDrawCell");
+  WriteIdentRecord(w, "OnMouseDown", "SGridMouseDown");
+  WriteIdentRecord(w, "OnMouseUp", "SGridMouseUp");
+  WriteIdentRecord(w, "OnRowMoved", "SGridRowMoved");
+  WriteIdentRecord(w, "OnSelectCell", "SGridSelectCell");
+  WriteIdentRecord(w, "OnSetEditText", "SGridSetEditText");
+  if (g.ColWidthsSet()) WriteIntList(w, "ColWidths", g.ColWidths());
+  if (g.RowHeightsSet()) WriteIntList(w, "RowHeights", g.RowHeights());
+  w.WriteEndMark();  // the grid's records
+  w.WriteEndMark();  // its children: none
+}
+
+// ---- reading ----
+
+// The record name without its first part when that part is prefix
+// (compared without case, as the format's readers do); empty otherwise.
+std::string_view PathRest(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() + 1 || name[prefix.size()] != '.' ||
+      !SameIgnoringAsciiCase(name.substr(0, prefix.size()), prefix))
+    return {};
+  return name.substr(prefix.size() + 1);
+}
+
+bool Is(std::string_view name, std::string_view record) {
+  return SameIgnoringAsciiCase(name, record);
+}
+
+// A record of a store: the sizes through its writers, the elements row by row
+// into the block those sizes gave. Anything else is skipped.
+void ReadStoreRecord(TStreamReader& r, TMassiv& store, std::string_view field) {
+  if (Is(field, "mRow") || Is(field, "nCol")) {
+    const std::int32_t v = r.ReadInteger();
+    if (v < 0) RaiseMatrixError(msg::BadArray);
+    if (Is(field, "mRow"))
+      store.SetmRow(v);
+    else
+      store.SetnCol(v);
+  } else if (Is(field, "RPCount")) {
+    store.SetRPCount(ReadIntegerIn(r, 0, std::numeric_limits<std::int32_t>::max()));
+  } else if (Is(field, "mass")) {
+    r.ReadListBegin();
+    const std::int32_t count = store.BlockCount();
+    Real* data = count > 0 ? store.RowData(1) : nullptr;
+    for (std::int32_t k = 0; k < count; ++k) data[k] = Real(r.ReadExtended());
+    r.ReadListEnd();
+  } else {
+    r.SkipValue();
+  }
+}
+
+std::int32_t ReadSize(TStreamReader& r) { return ReadIntegerIn(r, 0, kMaxSize); }
+
+void ReadMatrixRecord(TStreamReader& r, TMatrix& d, const std::string& name) {
+  for (const char* property : {"Massiv", "LeftMass", "RightMass"}) {
+    const std::string_view field = PathRest(name, property);
+    if (field.empty()) continue;
+    TMassiv* store = property[0] == 'M'   ? d.Massiv()
+                     : property[0] == 'L' ? d.LeftMass.get()
+                                          : d.RightMass.get();
+    if (store)
+      ReadStoreRecord(r, *store, field);
+    else
+      r.SkipValue();
+    return;
+  }
+  // Plain boolean stores, then those with writers of their own.
+  struct Flag {
+    const char* name;
+    bool TMatrix::*field;
+  };
+  static const Flag kPlain[] = {
+      {"Simetric", &TMatrix::Simetric},
+      {"RowRenum", &TMatrix::RowRenum},
+      {"ColRenum", &TMatrix::ColRenum},
+      {"IntMatrix", &TMatrix::IntMatrix},
+      {"SimplMet", &TMatrix::SimplMet},
+      {"Protocol", &TMatrix::Protocol},
+      {"RecurentFormula", &TMatrix::RecurentFormula},
+  };
+  for (const Flag& f : kPlain) {
+    if (Is(name, f.name)) {
+      d.*f.field = r.ReadBoolean();
+      return;
+    }
+  }
+  if (Is(name, "AutoWidth")) {
+    d.SetAutoWidth(r.ReadBoolean());
+  } else if (Is(name, "SimilarityTransform")) {
+    d.SetSimilarity(r.ReadBoolean());
+  } else if (Is(name, "CongruenceTransform")) {
+    d.SetCongruence(r.ReadBoolean());
+  } else if (Is(name, "Minimaze")) {
+    d.SetMinimaze(r.ReadBoolean());
+  } else if (Is(name, "RegCalc")) {
+    const std::string ident = r.ReadIdent();
+    for (std::uint8_t k = 0; k < 4; ++k) {
+      if (SameIgnoringAsciiCase(ident, kRegCalcNames[k])) {
+        d.SetRegCalc(TRegCalc(k));
+        return;
+      }
+    }
+    throw EInvalidValue();
+  } else if (Is(name, "FildWidth")) {
+    d.FildWidth = static_cast<std::int16_t>(ReadIntegerIn(r, -32768, 32767));
+  } else if (Is(name, "FildHeight")) {
+    d.FildHeight = static_cast<std::int16_t>(ReadIntegerIn(r, -32768, 32767));
+  } else if (Is(name, "Caption")) {
+    d.Caption = r.ReadString();
+  } else if (Is(name, "Left")) {
+    d.Left = r.ReadInteger();
+  } else if (Is(name, "Top")) {
+    d.Top = r.ReadInteger();
+  } else if (Is(name, "Width")) {
+    d.ClientWidth = std::max(ReadSize(r) - kFrameWidth, 0);
+  } else if (Is(name, "Height")) {
+    d.ClientHeight = std::max(ReadSize(r) - kFrameHeight, 0);
+  } else if (Is(name, "ClientWidth")) {
+    d.ClientWidth = ReadSize(r);
+  } else if (Is(name, "ClientHeight")) {
+    d.ClientHeight = ReadSize(r);
+  } else if (Is(name, "WindowState")) {
+    const std::string ident = r.ReadIdent();
+    if (SameIgnoringAsciiCase(ident, "wsNormal"))
+      d.WindowState = TWindowState::wsNormal;
+    else if (SameIgnoringAsciiCase(ident, "wsMinimized"))
+      d.WindowState = TWindowState::wsMinimized;
+    else if (SameIgnoringAsciiCase(ident, "wsMaximized"))
+      d.WindowState = TWindowState::wsMaximized;
+    else
+      throw EInvalidValue();
+  } else {
+    r.SkipValue();  // platform records the program does not use, and unknown ones
+  }
+}
+
+void ReadIntListInto(TStreamReader& r, std::int32_t count,
+                     const std::function<void(std::int32_t, std::int32_t)>& set) {
+  r.ReadListBegin();
+  for (std::int32_t k = 0; k < count; ++k) set(k, ReadIntegerIn(r, -kMaxSize - 1, kMaxSize));
+  r.ReadListEnd();
+}
+
+void ReadGridRecord(TStreamReader& r, TStringGrid& g, const std::string& name) {
+  if (Is(name, "ColCount") || Is(name, "RowCount")) {
+    const bool cols = Is(name, "ColCount");
+    const std::int32_t v = ReadIntegerIn(r, 1, kMaxSize);
+    if (std::int64_t(v) * (cols ? g.RowCount() : g.ColCount()) > kMaxGridCells)
+      throw EInvalidValue();
+    if (cols)
+      g.SetColCount(v);
+    else
+      g.SetRowCount(v);
+  } else if (Is(name, "DefaultColWidth")) {
+    g.SetDefaultColWidth(ReadIntegerIn(r, -kMaxSize - 1, kMaxSize));
+  } else if (Is(name, "DefaultRowHeight")) {
+    g.SetDefaultRowHeight(ReadIntegerIn(r, -kMaxSize - 1, kMaxSize));
+  } else if (Is(name, "ColWidths")) {
+    ReadIntListInto(r, g.ColCount(), [&g](std::int32_t k, std::int32_t v) { g.SetColWidth(k, v); });
+  } else if (Is(name, "RowHeights")) {
+    ReadIntListInto(r, g.RowCount(),
+                    [&g](std::int32_t k, std::int32_t v) { g.SetRowHeight(k, v); });
+  } else {
+    r.SkipValue();
+  }
+}
+
+// Reads a record list up to its end mark; an error while a record is applied
+// names the object and the record. Running out of data stays "Stream read
+// error".
+template <typename Apply>
+void ReadRecords(TStreamReader& r, const std::string& objectName, Apply apply) {
+  while (!r.EndOfList()) {
+    const std::string name = r.ReadShortString();
+    try {
+      apply(name);
+    } catch (const EStreamError&) {
+      throw;
+    } catch (const Exception& e) {
+      // The cause becomes part of a stream error; a matrix error's silent
+      // abandon does not apply to it.
+      context().AbortAfterShow = false;
+      throw EStreamError(FormatMessage(streammsg::RecordError, {objectName, name, e.Message()}));
+    }
+  }
+  r.ReadListEnd();
+}
+
+[[noreturn]] void ClassNotFound(const std::string& name) {
+  throw EStreamError(FormatMessage(streammsg::ClassNotFound, {name}));
+}
+
+void ReadMatrixGrid(TStreamReader& r, TMatrix& d) {
+  const std::string className = r.ReadShortString();
+  if (className != MatrixGridClassName) ClassNotFound(className);
+  const std::string objectName = r.ReadShortString();
+  d.CreateGrid();
+  // A record left out of the file holds the platform's default, not the
+  // document's: the sizes start from the platform grid's.
+  const TStringGrid platform;
+  d.SGrid.SetColCount(platform.ColCount());
+  d.SGrid.SetRowCount(platform.RowCount());
+  d.SGrid.SetDefaultColWidth(platform.DefaultColWidth());
+  d.SGrid.SetDefaultRowHeight(platform.DefaultRowHeight());
+  ReadRecords(r, objectName.empty() ? className : objectName,
+              [&](const std::string& name) { ReadGridRecord(r, d.SGrid, name); });
+  // A grid has no children.
+  if (!r.EndOfList()) ClassNotFound(r.ReadShortString());
+  r.ReadListEnd();
+}
+
+}  // namespace
+
+void WriteDocument(TStreamWriter& w, const TMatrix& document) {
+  w.WriteSignature();
+  w.WriteShortString(MatrixClassName);
+  w.WriteShortString("");
+  WriteMatrixWindow(w, document);
+  w.WriteEndMark();
+  WriteMatrixGrid(w, document);
+  w.WriteEndMark();
+}
+
+std::unique_ptr<TMatrix> ReadDocument(TStreamReader& r) {
+  r.ReadSignature();
+  const std::string className = r.ReadShortString();
+  if (className != MatrixClassName) ClassNotFound(className);
+  context().Loading = true;
+  auto d = std::make_unique<TMatrix>();
+  d->FormCreate();
+  const std::string objectName = r.ReadShortString();
+  ReadRecords(r, objectName.empty() ? className : objectName,
+              [&](const std::string& name) { ReadMatrixRecord(r, *d, name); });
+  // A right-hand count read before the column count is brought in line now.
+  for (TMassiv* store : {d->Massiv(), d->LeftMass.get(), d->RightMass.get()})
+    if (store) store->SetRPCount(store->RPCount());
+
+  bool gridRead = false;
+  while (!r.EndOfList()) {
+    ReadMatrixGrid(r, *d);
+    gridRead = true;
+  }
+  r.ReadListEnd();
+  if (!gridRead) d->CreateGrid();
+  // A formula matrix is not changed by dragging lines, as when it was created.
+  if (d->RegCalc != rcNoFormula) {
+    d->SGrid.ExcludeOption(GridOption::goRowMoving);
+    d->SGrid.ExcludeOption(GridOption::goColMoving);
+  }
+  d->Kind = mkOrdinary;
+  return d;
+}
+
+// ---- commands ----
+
+void OpenDocumentFile(Tsimply& frame, const std::string& path) {
+  TInputFile file(path);
+  TStreamReader reader(file.Get(), file.Size());
+  while (!reader.AtEnd()) {
+    std::unique_ptr<TMatrix> d = ReadDocument(reader);
+    if (frame.NameInUse(d.get(), d->Name()))
+      Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, filemsg::DuplicateName);
+    // Factors that the file did not fill were never there.
+    if (d->LeftMass && d->LeftMass->mRow() == 0) d->LeftMass.reset();
+    if (d->RightMass && d->RightMass->mRow() == 0) d->RightMass.reset();
+    d->RefreshGrid(true);
+    d->Modified = false;
+    frame.AddChild(std::move(d));
+  }
+}
+
+void Open1Click(Tsimply& frame) {
+  const std::vector<std::string> files = Desktop().OpenFiles("", frame.OpenFilter(), "mtx");
+  if (files.empty()) return;
+  OpenDocumentFile(frame, files.front());
+}
+
+std::string DocumentFileName(const TMatrix& document) {
+  const std::string file = document.Name() + filemsg::MatrixExtension;
+  const std::string folder = Desktop().CurrentDirectory();
+  return folder.empty() ? file : (std::filesystem::path(folder) / file).string();
+}
+
+namespace {
+
+// After the file is safely written: nothing of the document is unsaved, and
+// without formula its archive keeps only the current state.
+void Saved(TMatrix& d) {
+  d.Modified = false;
+  if (d.RegCalc == rcNoFormula && d.Archive) d.Archive->Clear();
+}
+
+}  // namespace
+
+void SaveDocument(TMatrix& document, const std::string& path) {
+  document.ClearMarks(true, true);
+  TStreamWriter writer;
+  WriteDocument(writer, document);
+  ReplaceFile(path, writer.Bytes());
+  Saved(document);
+}
+
+void Save1Click(Tsimply& frame) {
+  TMatrix* d = frame.ActiveChild();
+  if (!d || (d->Kind != mkOrdinary && d->Kind != mkBuffer)) return;
+  SaveDocument(*d, DocumentFileName(*d));
+}
+
+void SaveAllToFile(Tsimply& frame, const std::string& path) {
+  TStreamWriter writer;
+  std::vector<TMatrix*> written;
+  for (TMatrix* d : frame.Children()) {
+    if (d->Kind != mkOrdinary) continue;
+    d->ClearMarks(true, true);
+    WriteDocument(writer, *d);
+    written.push_back(d);
+  }
+  ReplaceFile(path, writer.Bytes());
+  for (TMatrix* d : written) Saved(*d);
+}
+
+void SaveAllClick(Tsimply& frame) {
+  const std::optional<std::string> path = Desktop().SaveFile(
+      filemsg::SaveAllTitle, filemsg::SaveAllFilter, filemsg::SaveAllExtension, "");
+  if (path) SaveAllToFile(frame, *path);
+}
+
+}  // namespace zv

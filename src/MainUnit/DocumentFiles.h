@@ -1,0 +1,69 @@
+#pragma once
+// The document files: a matrix window (or, once plans exist, a plan window)
+// written as one root object of the object stream and read back, and the
+// main window's three file commands, open, save and save all.
+//
+// File kinds: "*.mtx" one matrix, "*.pln" one plan, "*.mxs" any number of
+// root objects back to back. The reader reads root objects until the end of
+// the file whatever its kind.
+
+#include <memory>
+#include <string>
+
+#include "Fund/ObjectStream.h"
+
+namespace zv {
+
+class TMatrix;
+class Tsimply;
+
+namespace filemsg {
+inline constexpr const char* DuplicateName = " Уже есть матрица или план с таким именем! ";
+inline constexpr const char* SaveAllTitle = "Сохранить все матрицы";
+inline constexpr const char* SaveAllFilter = "файл с матрицами  (*.mxs)|*.mxs";
+inline constexpr const char* SaveAllExtension = "mxs";
+inline constexpr const char* MatrixExtension = ".mtx";
+}  // namespace filemsg
+
+// Class names of the root objects and of their grids.
+inline constexpr const char* MatrixClassName = "TMatrix";
+inline constexpr const char* PlanClassName = "TPlan";
+inline constexpr const char* MatrixGridClassName = "TStringGrid";
+
+// One root object: the signature, the window with its records, its grid child.
+void WriteDocument(TStreamWriter& writer, const TMatrix& document);
+// Reads one root object and builds the window it describes in loading mode
+// (not yet in the frame, not refreshed). An error while it is read frees the
+// half-built window and propagates. Plan windows are not read yet: "TPlan"
+// gives "Class TPlan not found" until the plan document exists.
+std::unique_ptr<TMatrix> ReadDocument(TStreamReader& reader);
+
+// ---- the file commands ----
+
+// Reads every document of the file into the frame, in file order: a name
+// already in use is reported with the plain message (the document still
+// opens); each matrix has its grid refreshed, no empty factors, Modified off.
+// An error ends the reading; the documents read before stay open and the
+// error propagates.
+void OpenDocumentFile(Tsimply& frame, const std::string& path);
+// The open command: the open dialog with the frame's filter, then the first
+// file chosen is read.
+void Open1Click(Tsimply& frame);
+
+// The file of a document of its own: its name and ".mtx" in the current
+// directory. The whole path is used, however long.
+std::string DocumentFileName(const TMatrix& document);
+// Saves a matrix in its own file: marks cleared, the file replaced safely,
+// then Modified off and, without formula, only the current state left in the
+// archive. A failure leaves the old file, Modified and the archive as they were.
+void SaveDocument(TMatrix& document, const std::string& path);
+// The save command: the active ordinary document (or the buffer) in its own file.
+void Save1Click(Tsimply& frame);
+// Writes every ordinary matrix of the frame, in child order, into one file
+// (views and the buffer are left out), then clears their Modified and
+// archives as a save does.
+void SaveAllToFile(Tsimply& frame, const std::string& path);
+// The save-all command: the save dialog, then SaveAllToFile.
+void SaveAllClick(Tsimply& frame);
+
+}  // namespace zv

@@ -1,0 +1,564 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "Formulas/Formula.h"
+#include "Fund/ScriptedDesktop.h"
+#include "MainUnit/DocumentFiles.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Matrixs/Archiv.h"
+#include "Matrixs/NewMatrixRequest.h"
+#include "support/StreamTree.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::EncodeStream;
+using test_support::ParseStream;
+using test_support::ReadBytes;
+using test_support::StreamObject;
+using test_support::StreamValue;
+using test_support::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+class DocumentFilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetContext();
+    SetDesktop(&desktop);
+    window = std::make_unique<Tsimply>();
+    context().NewMatrixDialog = &dialog;
+    char pattern[] = "/tmp/zv-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder = pattern;
+    desktop.Directory = folder;
+  }
+  void TearDown() override {
+    window.reset();
+    SetDesktop(nullptr);
+    ResetContext();
+    fs::remove_all(folder);
+  }
+
+  static TNewMatrixRequest Request(const std::string& header, int rows, int cols) {
+    TNewMatrixRequest r;
+    r.Header = header;
+    r.Rows = std::int16_t(rows);
+    r.Cols = std::int16_t(cols);
+    return r;
+  }
+  TMatrix* NewMatrix(const TNewMatrixRequest& request) {
+    dialog.Request = request;
+    desktop.DialogAnswers.push_back([](TDialogModel&) { return true; });
+    window->RunCommand("New2");
+    return window->ActiveChild();
+  }
+  std::string Path(const std::string& name) const { return (fs::path(folder) / name).string(); }
+  Bytes Saved(TMatrix& d) {
+    const std::string path = Path("saved.mtx");
+    SaveDocument(d, path);
+    return ReadBytes(path);
+  }
+  // Opens the file and returns the message of the error it ends with ("" when none).
+  std::string OpenError(const std::string& path) {
+    try {
+      OpenDocumentFile(*window, path);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+  std::string OpenError(const Bytes& bytes) {
+    const std::string path = Path("input.mtx");
+    WriteBytes(path, bytes);
+    return OpenError(path);
+  }
+  // Runs a file command as the main window does: an error goes to its handler.
+  void Run(void (*command)(Tsimply&)) {
+    try {
+      command(*window);
+    } catch (const std::exception& e) {
+      window->MyHandleException(e);
+    }
+  }
+  std::size_t Documents() const {
+    std::size_t n = 0;
+    for (TMatrix* c : window->Children()) n += c->Kind == mkOrdinary;
+    return n;
+  }
+
+  ScriptedDesktop desktop;
+  TNewMatrixRequestDialog dialog;
+  std::unique_ptr<Tsimply> window;
+  std::string folder;
+};
+
+// The store records of the 2 x 2 matrix 1 2 / 3 4, byte for byte.
+Bytes ExampleStoreRecords() {
+  Bytes b;
+  auto name = [&b](const std::string& s) {
+    b.push_back(std::uint8_t(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+  };
+  name("Massiv.mRow");
+  b.insert(b.end(), {0x02, 0x02});
+  name("Massiv.nCol");
+  b.insert(b.end(), {0x02, 0x02});
+  name("Massiv.RPCount");
+  b.insert(b.end(), {0x02, 0x00});
+  name("Massiv.mass");
+  b.insert(b.end(),
+           {0x01, 0x05, 0,    0, 0,    0,    0,    0,    0, 0x80, 0xFF, 0x3F, 0x05, 0,   0, 0,
+            0,    0,    0,    0, 0x80, 0x00, 0x40, 0x05, 0, 0,    0,    0,    0,    0,   0, 0xC0,
+            0x00, 0x40, 0x05, 0, 0,    0,    0,    0,    0, 0,    0x80, 0x01, 0x40, 0x00});
+  return b;
+}
+
+TEST_F(DocumentFilesTest, TheExampleMatrixWritesTheStoreBytesExactlyInTheStandardForm) {
+  TMatrix* d = NewMatrix(Request("A", 2, 2));
+  d->Massiv()->SetElement(2, 1, 3.0L);
+  d->Massiv()->SetElement(2, 2, 4.0L);
+  const Bytes bytes = Saved(*d);
+
+  const Bytes head = {'T', 'P', 'F', '0', 7, 'T', 'M', 'a', 't', 'r', 'i', 'x', 0};
+  ASSERT_GT(bytes.size(), head.size());
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+  const Bytes store = ExampleStoreRecords();
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), store.begin(), store.end()), bytes.end());
+  // Another reader of the format takes it apart and puts it together unchanged.
+  EXPECT_EQ(EncodeStream(ParseStream(bytes)), bytes);
+
+  std::vector<StreamObject> roots = ParseStream(bytes);
+  ASSERT_EQ(roots.size(), 1u);
+  const std::vector<std::string> names = roots[0].RecordNames();
+  const std::vector<std::string> tail(names.end() - 5, names.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Massiv.mRow", "Massiv.nCol", "Massiv.RPCount",
+                                            "Massiv.mass", "TextHeight"}));
+  ASSERT_EQ(roots[0].children.size(), 1u);
+  EXPECT_EQ(roots[0].children[0].className, "TStringGrid");
+  EXPECT_EQ(roots[0].children[0].name, "SGrid");
+  EXPECT_EQ(roots[0].Find("Caption")->raw, Bytes{'A'});
+  // Defaults are left out: no flags, no factors.
+  for (const char* absent : {"Simetric", "Minimaze", "RegCalc", "LeftMass.mRow", "FildWidth"})
+    EXPECT_EQ(roots[0].Find(absent), nullptr) << absent;
+}
+
+struct Kind {
+  const char* label;
+  std::function<void(TNewMatrixRequest&)> request;
+  std::function<void(TMatrix&)> change;
+};
+
+TEST_F(DocumentFilesTest, EveryKindOfMatrixComesBackTheSameAndWritesTheSameBytesAgain) {
+  auto none = [](TMatrix&) {};
+  const std::vector<Kind> kinds = {
+      {"plain", [](TNewMatrixRequest&) {}, none},
+      {"both factors", [](TNewMatrixRequest& r) { r.LeftFactor = r.RightFactor = true; },
+       [](TMatrix& d) { d.LeftMass->SetElement(1, 2, 0.25L); }},
+      {"left factor only", [](TNewMatrixRequest& r) { r.LeftFactor = true; }, none},
+      {"right-hand part", [](TNewMatrixRequest& r) { r.RightCount = 2; }, none},
+      {"simplex, maximised",
+       [](TNewMatrixRequest& r) {
+         r.Simplex = true;
+         r.RightCount = 1;
+       },
+       [](TMatrix& d) { d.SetMinimaze(false); }},
+      {"symmetric integer", [](TNewMatrixRequest& r) { r.Symmetric = r.Integer = true; }, none},
+      {"automatic widths", [](TNewMatrixRequest& r) { r.AutoWidth = true; },
+       [](TMatrix& d) {
+         d.Massiv()->SetElement(3, 1, -12345.5L);
+         d.RefreshGrid(true);
+       }},
+      {"similarity, renumbering, structure view", [](TNewMatrixRequest&) {},
+       [](TMatrix& d) {
+         d.SetSimilarity(true);
+         d.RowRenum = d.ColRenum = true;
+         d.FildWidth = 80;
+         d.FildHeight = 4;
+         d.WindowState = TWindowState::wsMaximized;
+         d.Massiv()->SetElement(1, 1, -1.0e30L);
+         d.Massiv()->SetElement(2, 2, 1.0L / 3);
+         d.RefreshGrid(true);
+       }},
+      {"formula, no recalculation",
+       [](TNewMatrixRequest& r) {
+         r.Header = "F = ID(3)*2";
+         r.RegCalc = rcNoCalc;
+       },
+       none},
+      {"formula, on request",
+       [](TNewMatrixRequest& r) {
+         r.Header = "F = ID(3)*2";
+         r.RegCalc = rcQueryCalc;
+       },
+       none},
+      {"formula, always",
+       [](TNewMatrixRequest& r) {
+         r.Header = "F = ID(3)*2";
+         r.RegCalc = rcCalc;
+       },
+       none},
+      {"recurrent formula", [](TNewMatrixRequest& r) { r.Header = "G = G+ID(3)"; }, none},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.label);
+    TNewMatrixRequest request = Request("M", 3, 3);
+    k.request(request);
+    TMatrix* d = NewMatrix(request);
+    ASSERT_NE(d, nullptr);
+    k.change(*d);
+    d->ToggleMark(false, 1, false, false);
+    const Bytes first = Saved(*d);
+    EXPECT_EQ(d->MarkedRows.Count(), 0);  // saving clears the marks
+    EXPECT_EQ(EncodeStream(ParseStream(first)), first);
+
+    const std::string caption = d->Caption;
+    const bool flags[] = {d->Simetric,
+                          d->IntMatrix,
+                          d->SimplMet,
+                          d->Minimaze,
+                          d->AutoWidth,
+                          d->SimilarityTransform,
+                          d->CongruenceTransform,
+                          d->RowRenum,
+                          d->ColRenum,
+                          d->RecurentFormula};
+    const TRegCalc regCalc = d->RegCalc;
+    const auto fild = std::pair(d->FildWidth, d->FildHeight);
+    const auto state = d->WindowState;
+    const auto client = std::pair(d->ClientWidth, d->ClientHeight);
+    const std::string cell = d->SGrid.Cells(2, 2);
+    std::unique_ptr<TMassiv> massiv = d->Massiv()->Clone();
+    std::unique_ptr<TMassiv> left = d->LeftMass ? d->LeftMass->Clone() : nullptr;
+    std::unique_ptr<TMassiv> right = d->RightMass ? d->RightMass->Clone() : nullptr;
+    window->CloseChild(d);
+
+    ASSERT_EQ(OpenError(Path("saved.mtx")), "");
+    TMatrix* back = window->ActiveChild();
+    EXPECT_EQ(back->Caption, caption);
+    const bool flagsBack[] = {back->Simetric,
+                              back->IntMatrix,
+                              back->SimplMet,
+                              back->Minimaze,
+                              back->AutoWidth,
+                              back->SimilarityTransform,
+                              back->CongruenceTransform,
+                              back->RowRenum,
+                              back->ColRenum,
+                              back->RecurentFormula};
+    EXPECT_TRUE(std::equal(std::begin(flags), std::end(flags), std::begin(flagsBack)));
+    EXPECT_EQ(back->RegCalc, regCalc);
+    EXPECT_EQ(back->Formula != nullptr, regCalc != rcNoFormula || back->RecurentFormula);
+    EXPECT_EQ(std::pair(back->FildWidth, back->FildHeight), fild);
+    EXPECT_EQ(back->WindowState, state);
+    EXPECT_EQ(std::pair(back->ClientWidth, back->ClientHeight), client);
+    EXPECT_TRUE(back->Massiv()->SameAs(*massiv));
+    EXPECT_EQ(back->Massiv()->RPCount(), massiv->RPCount());
+    ASSERT_EQ(back->LeftMass != nullptr, left != nullptr);
+    ASSERT_EQ(back->RightMass != nullptr, right != nullptr);
+    if (left) {
+      EXPECT_TRUE(back->LeftMass->SameAs(*left));
+    }
+    if (right) {
+      EXPECT_TRUE(back->RightMass->SameAs(*right));
+    }
+    EXPECT_EQ(back->Kind, mkOrdinary);
+    EXPECT_FALSE(back->Modified);
+    EXPECT_TRUE(back->HasArchive());
+    EXPECT_EQ(back->SGrid.Cells(2, 2), cell);
+    EXPECT_EQ(back->SGrid.ColCount(), massiv->nCol() + 1);
+
+    EXPECT_EQ(Saved(*back), first);
+    window->CloseChild(back);
+  }
+  // Only the creation of the recurrent matrix said something.
+  ASSERT_EQ(desktop.Messages.size(), 1u);
+  EXPECT_NE(desktop.Messages[0].text.find("Матрица G"), std::string::npos);
+}
+
+TEST_F(DocumentFilesTest, BooleanRecordsAppearOnlyAwayFromTheirDefaults) {
+  TNewMatrixRequest r = Request("S", 2, 2);
+  r.Simplex = true;
+  TMatrix* d = NewMatrix(r);
+  StreamObject root = ParseStream(Saved(*d))[0];
+  EXPECT_EQ(root.Find("Minimaze"), nullptr);
+  ASSERT_NE(root.Find("SimplMet"), nullptr);
+  EXPECT_EQ(root.Find("SimplMet")->tag, 9);
+  d->SetMinimaze(false);
+  root = ParseStream(Saved(*d))[0];
+  ASSERT_NE(root.Find("Minimaze"), nullptr);
+  EXPECT_EQ(root.Find("Minimaze")->tag, 8);
+}
+
+TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTheArchive) {
+  TMatrix* d = NewMatrix(Request("Abc1 matrix", 2, 2));
+  d->BeginOperation(true, false);
+  d->RefreshGrid(false);
+  ASSERT_GT(d->Archive->Count(), 0);
+  ASSERT_TRUE(d->Modified);
+  Run(Save1Click);
+  EXPECT_TRUE(desktop.Messages.empty());
+  EXPECT_TRUE(fs::exists(Path("Abc1.mtx")));
+  EXPECT_FALSE(d->Modified);
+  EXPECT_EQ(d->Archive->Count(), 0);
+  // Only the file itself is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+  // The buffer saves under its caption and reads back as an ordinary matrix
+  // of that name, which the buffer itself carries.
+  window->AppIdle();
+  window->Activate(window->BufferWindow());
+  window->BufferWindow()->Modified = true;
+  Run(Save1Click);
+  ASSERT_TRUE(fs::exists(Path("Buffer.mtx")));
+  EXPECT_EQ(OpenError(Path("Buffer.mtx")), "");
+  EXPECT_EQ(window->ActiveChild()->Caption, "Buffer");
+  EXPECT_EQ(window->ActiveChild()->Kind, mkOrdinary);
+  EXPECT_EQ(desktop.MessageTexts(), std::vector<std::string>{filemsg::DuplicateName});
+}
+
+TEST_F(DocumentFilesTest, SaveAllWritesEveryOrdinaryMatrixAndOpenReadsThemAllBack) {
+  window->AppIdle();  // the buffer
+  TMatrix* a = NewMatrix(Request("A", 2, 3));
+  TNewMatrixRequest rb = Request("B", 3, 3);
+  rb.LeftFactor = true;
+  TMatrix* b = NewMatrix(rb);
+  window->Activate(b);
+  window->LeftFactor();  // a view, not saved
+  ASSERT_NE(window->View(mkLeft), nullptr);
+
+  desktop.SaveAnswers.push_back(std::nullopt);  // cancelled: nothing written
+  Run(SaveAllClick);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0);
+  desktop.SaveAnswers.push_back(Path("all.mxs"));
+  Run(SaveAllClick);
+  ASSERT_EQ(desktop.FileDialogs.size(), 2u);
+  EXPECT_EQ(desktop.FileDialogs[1].title, "Сохранить все матрицы");
+  EXPECT_EQ(desktop.FileDialogs[1].filter, "файл с матрицами  (*.mxs)|*.mxs");
+  EXPECT_EQ(desktop.FileDialogs[1].defaultExtension, "mxs");
+  EXPECT_FALSE(a->Modified);
+  EXPECT_FALSE(b->Modified);
+  EXPECT_FALSE(window->AnyUnsaved());
+
+  const Bytes bytes = ReadBytes(Path("all.mxs"));
+  std::vector<StreamObject> roots = ParseStream(bytes);
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0].Find("Caption")->raw, Bytes{'A'});
+  EXPECT_EQ(roots[1].Find("Caption")->raw, Bytes{'B'});
+  EXPECT_EQ(EncodeStream(roots), bytes);
+
+  // Opened again beside the originals: the names are in use, every document
+  // opens all the same.
+  desktop.OpenAnswers.push_back({Path("all.mxs"), Path("ignored.mtx")});
+  window->AppIdle();  // the idle pass sets the open dialog's filter
+  Run(Open1Click);
+  EXPECT_EQ(desktop.FileDialogs.back().filter, mainmsg::OpenFilterSingle);
+  EXPECT_EQ(Documents(), 4u);
+  EXPECT_EQ(desktop.MessageTexts(),
+            (std::vector<std::string>{filemsg::DuplicateName, filemsg::DuplicateName}));
+  EXPECT_EQ(window->ActiveChild()->Caption, "B");
+  EXPECT_TRUE(window->ActiveChild()->LeftMass->SameAs(*b->LeftMass));
+}
+
+TEST_F(DocumentFilesTest, RecordsTheProgramDoesNotUseAreSkippedByTheirTags) {
+  TMatrix* d = NewMatrix(Request("A", 2, 2));
+  d->Massiv()->SetElement(1, 1, 7.0L);
+  std::vector<StreamObject> roots = ParseStream(Saved(*d));
+  auto& records = roots[0].records;
+  StreamValue nested =
+      StreamValue::List({StreamValue::List({StreamValue::Int(5)}), StreamValue::String("x")});
+  StreamValue block;
+  block.tag = 10;
+  block.raw = {1, 2, 3};
+  StreamValue set;
+  set.tag = 11;
+  set.members = {"a", "b"};
+  records.insert(records.begin(), {"ActiveControl", StreamValue::Ident("SGrid")});
+  records.insert(records.begin() + 1, {"Extra.List", nested});
+  records.insert(records.begin() + 2, {"Data", block});
+  records.insert(records.begin() + 3, {"Massiv.Unknown", set});
+  roots[0].children[0].records.push_back({"VisibleColCount", StreamValue::Int(100000)});
+  ASSERT_EQ(OpenError(EncodeStream(roots)), "");
+  EXPECT_EQ(double(window->ActiveChild()->Massiv()->Element(1, 1)), 7.0);
+  EXPECT_EQ(window->ActiveChild()->SGrid.Cells(1, 1), "7");
+}
+
+// A file of the matrix A (2 x 2) with one record changed by `damage`.
+struct Damage {
+  const char* label;
+  std::function<void(StreamObject&)> damage;
+  std::string message;      // the whole message, or its beginning with
+  bool prefixOnly = false;  // a cause that is not the file's to fix
+};
+
+TEST_F(DocumentFilesTest, EachFailureEndsInItsMessageAndKeepsTheDocumentsReadBefore) {
+  TMatrix* d = NewMatrix(Request("A", 2, 2));
+  const Bytes good = Saved(*d);
+  window->CloseChild(d);
+  auto set = [](const char* record, StreamValue v) {
+    return [record, v](StreamObject& o) { *o.Find(record) = v; };
+  };
+  const std::vector<Damage> cases = {
+      {"a size of the wrong tag", set("Massiv.mRow", StreamValue::String("2")),
+       "Error reading TMatrix.Massiv.mRow: Invalid property value"},
+      {"a store too large", set("Massiv.nCol", StreamValue::Int(10000)),
+       "Error reading TMatrix.Massiv.nCol: Неверный массив"},
+      {"a negative size", set("Massiv.mRow", StreamValue::Int(-1)),
+       "Error reading TMatrix.Massiv.mRow: Неверный массив"},
+      {"too many elements",
+       [](StreamObject& o) {
+         o.Find("Massiv.mass")->items.push_back(o.Find("Massiv.mass")->items[0]);
+       },
+       "Error reading TMatrix.Massiv.mass: Invalid property value"},
+      {"too few elements", [](StreamObject& o) { o.Find("Massiv.mass")->items.pop_back(); },
+       "Error reading TMatrix.Massiv.mass: Invalid property value"},
+      {"an element beyond the element format",
+       [](StreamObject& o) {
+         o.Find("Massiv.mass")->items[0].raw = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F};
+       },
+       "Error reading TMatrix.Massiv.mass: Floating point overflow"},
+      {"a flag that is no boolean",
+       [](StreamObject& o) {
+         o.records.push_back({"Simetric", StreamValue::Ident("Maybe")});
+       },
+       "Error reading TMatrix.Simetric: Invalid property value"},
+      {"an unknown mode",
+       [](StreamObject& o) {
+         o.records.push_back({"RegCalc", StreamValue::Ident("rcSometimes")});
+       },
+       "Error reading TMatrix.RegCalc: Invalid property value"},
+      {"a formula that does not translate",
+       [](StreamObject& o) {
+         *o.Find("Caption") = StreamValue::String("A = (");
+         o.records.push_back({"RegCalc", StreamValue::Ident("rcCalc")});
+       },
+       "Error reading TMatrix.RegCalc: ", true},
+      {"a named window",
+       [](StreamObject& o) {
+         o.name = "Form1";
+         *o.Find("Caption") = StreamValue::Int(1);
+       },
+       "Error reading Form1.Caption: Invalid property value"},
+      {"a grid list of the wrong length",
+       [](StreamObject& o) { o.children[0].Find("ColWidths")->items.pop_back(); },
+       "Error reading SGrid.ColWidths: Invalid property value"},
+      {"a grid of a billion cells",
+       [](StreamObject& o) {
+         *o.children[0].Find("ColCount") = StreamValue::Int(30000);
+         *o.children[0].Find("RowCount") = StreamValue::Int(30000);
+       },
+       "Error reading SGrid.RowCount: Invalid property value"},
+      {"a grid class the program does not have",
+       [](StreamObject& o) { o.children[0].className = "TEdit"; }, "Class TEdit not found"},
+      {"a root class the program does not have", [](StreamObject& o) { o.className = "TForm1"; },
+       "Class TForm1 not found"},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<StreamObject> roots = ParseStream(good);
+    c.damage(roots[0]);
+    // A good document first: it stays open whatever happens to the second.
+    const Bytes damaged = EncodeStream(roots);
+    Bytes file = good;
+    file.insert(file.end(), damaged.begin(), damaged.end());
+    const std::size_t before = Documents();
+    const std::string error = OpenError(file);
+    if (c.prefixOnly) {
+      EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    } else {
+      EXPECT_EQ(error, c.message);
+    }
+    EXPECT_EQ(Documents(), before + 1);
+    EXPECT_FALSE(context().AbortAfterShow);
+  }
+}
+
+TEST_F(DocumentFilesTest, TruncatedAndForeignFilesGiveTheStreamMessages) {
+  TMatrix* d = NewMatrix(Request("A", 3, 3));
+  const Bytes good = Saved(*d);
+  window->CloseChild(d);
+  // Cut anywhere inside the object: a read error, and nothing opens.
+  for (std::size_t cut = 1; cut < good.size(); cut += 7) {
+    const Bytes part(good.begin(), good.begin() + std::ptrdiff_t(cut));
+    const std::string error = OpenError(part);
+    ASSERT_EQ(error, "Stream read error") << cut;
+  }
+  EXPECT_EQ(Documents(), 0u);
+  Bytes wrong = good;
+  wrong[3] = '1';
+  EXPECT_EQ(OpenError(wrong), "Invalid stream format");
+  EXPECT_EQ(OpenError(Bytes{}), "");  // an empty file holds no documents
+  EXPECT_EQ(OpenError(Path("missing.mtx")), "Cannot open file " + Path("missing.mtx"));
+  EXPECT_EQ(OpenError(folder), "Cannot open file " + folder);
+  EXPECT_EQ(Documents(), 0u);
+
+  // Through the command: the error box with a full stop.
+  desktop.OpenAnswers.push_back({Path("missing.mtx")});
+  Run(Open1Click);
+  ASSERT_FALSE(desktop.Messages.empty());
+  EXPECT_EQ(desktop.Messages.back().kind, MessageKind::Error);
+  EXPECT_EQ(desktop.Messages.back().text, "Cannot open file " + Path("missing.mtx") + ".");
+}
+
+TEST_F(DocumentFilesTest, AFailedSaveLeavesTheOldFileAndTheDocumentAsTheyWere) {
+  TMatrix* d = NewMatrix(Request("A", 2, 2));
+  const std::string path = Path("A.mtx");
+  WriteBytes(path, Bytes{'o', 'l', 'd'});
+  ASSERT_TRUE(d->Modified);
+  d->BeginOperation(true, false);
+  const auto archived = d->Archive->Count();
+
+  // The disk refuses the write half-way (a file size limit makes write fail).
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  try {
+    SaveDocument(*d, path);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(error, "Stream write error");
+  EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
+  EXPECT_TRUE(d->Modified);
+  EXPECT_EQ(d->Archive->Count(), archived);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+  // A folder that does not exist: the file cannot be created.
+  desktop.Directory = Path("nowhere");
+  Run(Save1Click);
+  ASSERT_FALSE(desktop.Messages.empty());
+  EXPECT_EQ(desktop.Messages.back().text, "Cannot create file " + Path("nowhere/A.mtx") + ".");
+  EXPECT_TRUE(d->Modified);
+
+  // And a save that succeeds replaces the old file.
+  SaveDocument(*d, path);
+  EXPECT_EQ(ParseStream(ReadBytes(path)).size(), 1u);
+}
+
+TEST_F(DocumentFilesTest, LongPathsAreUsedWhole) {
+  std::string deep = folder;
+  for (int k = 0; k < 6; ++k) {
+    deep += "/a-rather-long-folder-name-" + std::to_string(k);
+    fs::create_directory(deep);
+  }
+  desktop.Directory = deep;
+  TMatrix* d = NewMatrix(Request("Long", 2, 2));
+  Run(Save1Click);
+  ASSERT_GT(DocumentFileName(*d).size(), 79u);
+  EXPECT_TRUE(fs::exists(deep + "/Long.mtx"));
+  EXPECT_EQ(OpenError(deep + "/Long.mtx"), "");
+}
+
+}  // namespace
+}  // namespace zv
