@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Fund/CodePage1251.h"
+#include "Fund/CodePage.h"
 #include "Fund/Text.h"
 
 namespace zv {
@@ -35,7 +35,7 @@ std::string FormatMessage(std::string_view pattern, std::initializer_list<std::s
 // ---- writer ----
 
 void TStreamWriter::WriteShortString(std::string_view utf8) {
-  std::string bytes = Utf8To1251(utf8);
+  std::string bytes = Utf8ToCp1251(utf8);
   if (bytes.size() > 255) bytes.resize(255);
   bytes_.push_back(static_cast<std::uint8_t>(bytes.size()));
   WriteRaw(bytes);

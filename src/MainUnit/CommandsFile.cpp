@@ -1,7 +1,9 @@
 // The rows of the File menu (see "How to add a command" in Commands.cpp).
 
 #include "MainUnit/CommandRows.h"
+#include "MainUnit/DocumentFiles.h"
 #include "MainUnit/MainWindow.h"
+#include "dialogs/ChDirDlg.h"
 
 namespace zv {
 
@@ -16,7 +18,9 @@ Rows FileCommands() {
        .ButtonHint = "Открыть",
        .Panel = TPanel::Com,
        .ButtonPosition = 52,
-       .Picture = {"\u2191", 0x806000}},
+       .Picture = {"\u2191", 0x806000},
+       .EnabledWhen = AnyDocument,
+       .Run = Open1Click},
       {.Name = "Save1",
        .Menu = "File1",
        .Tag = 102,
@@ -25,7 +29,8 @@ Rows FileCommands() {
        .EnabledWhen =
            [](const Tsimply& w, const TMatrix& d) {
              return w.ChildCount() > 1 && OwnMatrix(d) && d.Modified;
-           }},
+           },
+       .Run = Save1Click},
       {.Name = "SaveAll",
        .Menu = "File1",
        .Tag = 103,
@@ -36,12 +41,15 @@ Rows FileCommands() {
        .Panel = TPanel::Com,
        .ButtonPosition = 77,
        .Picture = {"\u2193", 0x0000A0},
-       .EnabledWhen = [](const Tsimply& w, const TMatrix&) { return w.AnyUnsaved(); }},
+       .EnabledWhen = [](const Tsimply& w, const TMatrix&) { return w.AnyUnsaved(); },
+       .Run = SaveAllClick},
       {.Name = "ChDirect",
        .Menu = "File1",
        .Tag = 104,
        .Caption = "Смена &директории...",
-       .Hint = "Сменить директорию"},
+       .Hint = "Сменить директорию",
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply&) { ShowChDirDialog(); }},
       {.Name = "Protocol1",
        .Menu = "File1",
        .Tag = 106,

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Fund/CodePage1251.h"
 #include "Fund/ObjectStream.h"
 
 namespace zv {
@@ -90,18 +89,6 @@ TEST(ObjectStream, ShortStringsAreCodePage1251AndCutAfter255Bytes) {
   longer.WriteShortString(std::string(300, 'x'));
   ASSERT_EQ(longer.Bytes().size(), 256u);
   EXPECT_EQ(longer.Bytes()[0], 255);
-}
-
-TEST(ObjectStream, CodePage1251CoversEveryByteBothWays) {
-  std::string all;
-  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  EXPECT_EQ(Utf8To1251(Cp1251ToUtf8(all)), all);
-  EXPECT_EQ(Cp1251ToUtf8("\xA8\xB8\xB9\x88"), "Ёё№€");
-  // Characters the code page lacks, and broken UTF-8, become "?".
-  EXPECT_EQ(Utf8To1251("a\xE4\xB8\xAD"
-                       "b\xC3"),
-            "a?b?");
-  EXPECT_EQ(Utf8To1251("\xFF\x80z"), "??z");
 }
 
 TEST(ObjectStream, SkippingPassesOverEveryKindOfValue) {

@@ -77,14 +77,6 @@ class DocumentFilesTest : public testing::Test {
     WriteBytes(path, bytes);
     return OpenError(path);
   }
-  // Runs a file command as the main window does: an error goes to its handler.
-  void Run(void (*command)(Tsimply&)) {
-    try {
-      command(*window);
-    } catch (const std::exception& e) {
-      window->MyHandleException(e);
-    }
-  }
   std::size_t Documents() const {
     std::size_t n = 0;
     for (TMatrix* c : window->Children()) n += c->Kind == mkOrdinary;
@@ -300,7 +292,7 @@ TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTh
   d->RefreshGrid(false);
   ASSERT_GT(d->Archive->Count(), 0);
   ASSERT_TRUE(d->Modified);
-  Run(Save1Click);
+  window->RunCommand("Save1");
   EXPECT_TRUE(desktop.Messages.empty());
   EXPECT_TRUE(fs::exists(Path("Abc1.mtx")));
   EXPECT_FALSE(d->Modified);
@@ -313,7 +305,7 @@ TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTh
   window->AppIdle();
   window->Activate(window->BufferWindow());
   window->BufferWindow()->Modified = true;
-  Run(Save1Click);
+  window->RunCommand("Save1");
   ASSERT_TRUE(fs::exists(Path("Buffer.mtx")));
   EXPECT_EQ(OpenError(Path("Buffer.mtx")), "");
   EXPECT_EQ(window->ActiveChild()->Caption, "Buffer");
@@ -332,10 +324,10 @@ TEST_F(DocumentFilesTest, SaveAllWritesEveryOrdinaryMatrixAndOpenReadsThemAllBac
   ASSERT_NE(window->View(mkLeft), nullptr);
 
   desktop.SaveAnswers.push_back(std::nullopt);  // cancelled: nothing written
-  Run(SaveAllClick);
+  window->RunCommand("SaveAll");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0);
   desktop.SaveAnswers.push_back(Path("all.mxs"));
-  Run(SaveAllClick);
+  window->RunCommand("SaveAll");
   ASSERT_EQ(desktop.FileDialogs.size(), 2u);
   EXPECT_EQ(desktop.FileDialogs[1].title, "Сохранить все матрицы");
   EXPECT_EQ(desktop.FileDialogs[1].filter, "файл с матрицами  (*.mxs)|*.mxs");
@@ -355,7 +347,7 @@ TEST_F(DocumentFilesTest, SaveAllWritesEveryOrdinaryMatrixAndOpenReadsThemAllBac
   // opens all the same.
   desktop.OpenAnswers.push_back({Path("all.mxs"), Path("ignored.mtx")});
   window->AppIdle();  // the idle pass sets the open dialog's filter
-  Run(Open1Click);
+  window->RunCommand("Open1");
   EXPECT_EQ(desktop.FileDialogs.back().filter, mainmsg::OpenFilterSingle);
   EXPECT_EQ(Documents(), 4u);
   EXPECT_EQ(desktop.MessageTexts(),
@@ -498,7 +490,7 @@ TEST_F(DocumentFilesTest, TruncatedAndForeignFilesGiveTheStreamMessages) {
 
   // Through the command: the error box with a full stop.
   desktop.OpenAnswers.push_back({Path("missing.mtx")});
-  Run(Open1Click);
+  window->RunCommand("Open1");
   ASSERT_FALSE(desktop.Messages.empty());
   EXPECT_EQ(desktop.Messages.back().kind, MessageKind::Error);
   EXPECT_EQ(desktop.Messages.back().text, "Cannot open file " + Path("missing.mtx") + ".");
@@ -536,7 +528,7 @@ TEST_F(DocumentFilesTest, AFailedSaveLeavesTheOldFileAndTheDocumentAsTheyWere) {
 
   // A folder that does not exist: the file cannot be created.
   desktop.Directory = Path("nowhere");
-  Run(Save1Click);
+  window->RunCommand("Save1");
   ASSERT_FALSE(desktop.Messages.empty());
   EXPECT_EQ(desktop.Messages.back().text, "Cannot create file " + Path("nowhere/A.mtx") + ".");
   EXPECT_TRUE(d->Modified);
@@ -554,7 +546,7 @@ TEST_F(DocumentFilesTest, LongPathsAreUsedWhole) {
   }
   desktop.Directory = deep;
   TMatrix* d = NewMatrix(Request("Long", 2, 2));
-  Run(Save1Click);
+  window->RunCommand("Save1");
   ASSERT_GT(DocumentFileName(*d).size(), 79u);
   EXPECT_TRUE(fs::exists(deep + "/Long.mtx"));
   EXPECT_EQ(OpenError(deep + "/Long.mtx"), "");

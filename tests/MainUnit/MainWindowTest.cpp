@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, CommandStatesFollowTheActiveDocument) {
   EXPECT_EQ(window->OpenFilter(), "файл с матрицей (*.mtx)|*.mtx|файл с планом (*.pln)|*.pln");
   EXPECT_TRUE(window->CommandState("MarkAll").Enabled);
   EXPECT_TRUE(window->CommandState("About1").Enabled);
-  EXPECT_FALSE(window->CommandState("Open1").Enabled);  // reading files comes later
+  EXPECT_TRUE(window->CommandState("Open1").Enabled);
   EXPECT_FALSE(window->CommandState("Contents1").Enabled);
   EXPECT_FALSE(window->CommandState("LeftFactor").Enabled);  // no left factor
   EXPECT_EQ(window->CommandState("Undo").Caption, "&Архив <= (0)");
