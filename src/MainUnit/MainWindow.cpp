@@ -12,6 +12,7 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
+#include "dialogs/DlgInsDe.h"
 #include "dialogs/DlgNew.h"
 #include "dialogs/Frmabout.h"
 
@@ -204,6 +205,10 @@ void Tsimply::PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bo
   if (s.nCol() == 1) buffer_->SGrid.SetRow(focus);
   if (s.mRow() == 1) buffer_->SGrid.SetCol(focus);
   if (!noExport) Desktop().SetClipboardText(ClipboardExportText(s));
+}
+
+std::optional<TLineCount> Tsimply::InsDelLinesDialog(bool insert, bool columns, std::int32_t line) {
+  return ShowInsDelLinesDialog(insert, columns, line);
 }
 
 bool Tsimply::AnyUnsaved() const {

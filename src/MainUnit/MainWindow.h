@@ -79,6 +79,8 @@ class Tsimply : public FrameServices {
   bool FractionMode() override { return fractionMode_; }
   void PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer, bool symmetric,
                    bool noExport, bool simplex, bool autoWidth) override;
+  std::optional<TLineCount> InsDelLinesDialog(bool insert, bool columns,
+                                              std::int32_t line) override;
 
   void SetFractionMode(bool on) { fractionMode_ = on; }
   bool AnyUnsaved() const;

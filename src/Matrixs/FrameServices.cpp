@@ -16,6 +16,14 @@ void FrameServices::PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t foc
   (void)autoWidth;
 }
 
+std::optional<TLineCount> FrameServices::InsDelLinesDialog(bool insert, bool columns,
+                                                           std::int32_t line) {
+  (void)insert;
+  (void)columns;
+  (void)line;
+  return std::nullopt;
+}
+
 FrameServices& Frame() {
   static FrameServices idle;
   FrameServices* installed = context().MainFrame;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Matrixs/MatrixKind.h"
@@ -14,6 +15,13 @@ namespace zv {
 
 class TMassiv;
 class TMatrix;
+
+// The answer of the insert/delete lines dialog: how many lines, and whether
+// they lie after the anchor line (else before it).
+struct TLineCount {
+  std::int32_t Count = 1;
+  bool After = true;
+};
 
 class FrameServices {
  public:
@@ -54,6 +62,10 @@ class FrameServices {
   // it); the default frame has no buffer and drops the store.
   virtual void PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer,
                            bool symmetric, bool noExport, bool simplex, bool autoWidth);
+  // Shows the insert/delete lines dialog for line `line` of the rows or the
+  // columns; nothing when it was cancelled. The default frame has no dialog
+  // and answers as a cancel.
+  virtual std::optional<TLineCount> InsDelLinesDialog(bool insert, bool columns, std::int32_t line);
 };
 
 // The installed frame, or the do-nothing one.

@@ -11,6 +11,8 @@
 //   Marking.cpp       marks and mouse marking
 //   Conditions.cpp    whether each line operation applies
 //   Transformations.cpp  the line transformations with their factor updates
+//   LineEditing.cpp   inserting and deleting lines, two-line arithmetic, cut,
+//                     copy and paste
 //   Archiv.cpp        the undo archive
 //   Protocol.cpp      the protocol file
 //   CellEditing.cpp   edit mode, typed cells, dragged lines
@@ -23,6 +25,7 @@
 
 #include "Fund/Lists.h"
 #include "Fund/StringGrid.h"
+#include "Mass2D/LineKernels.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/MatrixKind.h"
@@ -45,6 +48,9 @@ inline constexpr const char* CreationCancelled = "Отказ от создани
 inline constexpr const char* NoMatrix = "Нет";
 // A cell expression ("=...") whose value is not 1 x 1.
 inline constexpr const char* NotScalar = "Это выражение должно быть скаляром";
+// Inserting or deleting lines changes the order of a factor (Yes and No).
+inline constexpr const char* FactorResize =
+    "Операция требует изменения размера и содержимого матричного множителя. Выполнить изменение?";
 }  // namespace matrixmsg
 
 // The captions of the buffer and the three view prefixes (six characters each;
@@ -70,6 +76,21 @@ std::string FormulaText(std::string_view header);
 enum class TLinePermutation : std::uint8_t {
   Exchange,  // lines a and b change places
   Move,      // line a is taken out and reinserted at b; the lines between shift by one
+};
+
+// Two-line arithmetic: the vector of the two marked lines and the line the
+// buffer's focus goes to (the ratio test's pivot row of a quotient of columns,
+// else 1). No vector when two lines of one kind were not marked.
+struct TLineResult {
+  std::unique_ptr<TMassiv> Vector;
+  std::int32_t Pivot = 1;
+};
+
+// A piece taken by cut or copy, with the flags the buffer takes over.
+struct TCutPiece {
+  std::unique_ptr<TMassiv> Piece;  // none when nothing could be taken
+  bool Symmetric = false;
+  bool Simplex = false;
 };
 
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
@@ -317,6 +338,27 @@ class TMatrix {
   // Records and refreshes nothing: BeginOperation comes before, RefreshGrid
   // after.
   void PermuteLines(bool columns, TLinePermutation how, std::int32_t a, std::int32_t b);
+
+  // ---- line editing and the buffer (LineEditing.cpp) ----
+  // Inserts or deletes lines next to the one marked line. With ask, the
+  // insert/delete lines dialog gives the count and the side; without it one
+  // line goes in front of the marked one, or the marked line itself goes.
+  // Records one archive step; a factor whose order changes becomes an identity
+  // (after the user agrees).
+  void InsertDeleteLines(bool insert, bool ask);
+  // The sum, difference, product or quotient of the first and the second
+  // marked line, element by element; clears the marks.
+  TLineResult CombineMarkedLines(TLineOperation op);
+  // The marked lines (or, without marks, the selected block) as a new store;
+  // a cut also sets them to 0 in the document.
+  TCutPiece CutCopy(bool cut);
+  // Copies source into the matrix with its element (1, 1) at the focused
+  // cell; what falls outside is dropped.
+  void Paste(const TMassiv& source);
+  // A symmetric document is cut only along the same rows and columns, and
+  // pasted into only at a diagonal cell.
+  bool CutAllowed() const;
+  bool PasteAllowed() const;
 
  private:
   void BuildContent();

@@ -1,0 +1,167 @@
+// The buffer commands end to end on the main window: cut and copy into the
+// buffer and onto the clipboard, a spreadsheet's table through the buffer into
+// a document, two-line arithmetic into the buffer, and the insert/delete lines
+// dialog shown by the main window.
+
+#include <gtest/gtest.h>
+
+#include "Fund/ScriptedDesktop.h"
+#include "MainUnit/LineCommands.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Matrixs/Archiv.h"
+#include "Matrixs/NewMatrixRequest.h"
+#include "dialogs/DlgInsDe.h"
+
+namespace zv {
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+Rows Elements(const TMassiv& A) {
+  Rows rows;
+  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    rows.emplace_back();
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) rows.back().push_back(A.Element(i, j).AsDouble());
+  }
+  return rows;
+}
+
+class LineCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetContext();
+    SetDesktop(&desktop);
+    window = std::make_unique<Tsimply>();
+    context().NewMatrixDialog = &dialog;
+  }
+  void TearDown() override {
+    window.reset();
+    SetDesktop(nullptr);
+    ResetContext();
+  }
+
+  // The active document, holding rows; the buffer exists.
+  TMatrix* Document(const Rows& rows, std::int32_t right = 0) {
+    if (!window->BufferWindow()) window->AppIdle();
+    auto store = std::make_unique<TMassiv>(static_cast<std::int32_t>(rows.size()),
+                                           static_cast<std::int32_t>(rows[0].size()), right);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (std::size_t j = 0; j < rows[i].size(); ++j)
+        store->SetElement(std::int32_t(i + 1), std::int32_t(j + 1), rows[i][j]);
+    return window->AddChild(TMatrix::FromStore("A", std::move(store)));
+  }
+  TMassiv& Buffer() { return *window->BufferWindow()->Massiv(); }
+
+  ScriptedDesktop desktop;
+  TNewMatrixRequestDialog dialog;
+  std::unique_ptr<Tsimply> window;
+};
+
+TEST_F(LineCommandsTest, CopyPutsThePieceWithItsFlagsIntoBufferAndClipboard) {
+  TMatrix* doc = Document({{1.5, 2, 3}, {4, 5, 6.25}, {7, 8, 9}});
+  doc->IntMatrix = true;
+  doc->ToggleMark(false, 2, false, false);
+  doc->ToggleMark(false, 1, false, false);
+  CutCopyToBuffer(*doc, false);
+  EXPECT_EQ(Elements(Buffer()), (Rows{{1.5, 2, 3}, {4, 5, 6.25}}));
+  EXPECT_EQ(*desktop.Clipboard, "1,5\t2\t3\r4\t5\t6,25\r");
+  EXPECT_TRUE(window->BufferWindow()->IntMatrix);
+  EXPECT_FALSE(window->BufferWindow()->Simetric);
+  window->AppIdle();
+  EXPECT_EQ(window->StatusTexts().Label3, "2,3");
+  // The copy leaves the document as it was; reading the export back on
+  // activation leaves the buffer's store in place.
+  EXPECT_EQ(doc->Archive->Count(), 0);
+  TMassiv* before = &Buffer();
+  window->FormActivate();
+  EXPECT_EQ(&Buffer(), before);
+}
+
+TEST_F(LineCommandsTest, SpreadsheetTableThroughTheBufferIntoADocument) {
+  TMatrix* doc = Document({{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+  // A range copied in a spreadsheet with a decimal comma, lines ended CR LF.
+  desktop.Clipboard = "1\t2,5\t-3\r\n0,125\t0,00001\t1000000\r\n";
+  window->FormActivate();
+  ASSERT_EQ(Buffer().mRow(), 2);
+  ASSERT_EQ(Buffer().nCol(), 3);
+  EXPECT_EQ(*desktop.Clipboard, "1\t2,5\t-3\r\n0,125\t0,00001\t1000000\r\n");  // not written back
+
+  window->Activate(doc);
+  doc->SGrid.FocusCell(2, 2);
+  ASSERT_TRUE(doc->PasteAllowed());
+  PasteFromBuffer(*doc);
+  const Rows got = Elements(*doc->Massiv());
+  EXPECT_EQ(got[1], (std::vector<double>{0, 1, 2.5, -3}));
+  EXPECT_EQ(got[2][1], 0.125);
+  EXPECT_EQ(got[2][2], Real(1e-5L).AsDouble());
+  EXPECT_EQ(got[2][3], 1e6);
+  EXPECT_EQ(got[0], (std::vector<double>{0, 0, 0, 0}));
+  EXPECT_EQ(doc->SGrid.Cells(3, 2), "2.5");
+  EXPECT_EQ(doc->Archive->Count(), 1);
+
+  // A range with a blank last cell is no table of numbers: the buffer keeps
+  // its matrix.
+  TMassiv* before = &Buffer();
+  desktop.Clipboard = "1\t2,5\t-3\r\n0,125\t0,00001\t1000000\r\n0,333333333333333\t7\t\r\n";
+  window->FormActivate();
+  EXPECT_EQ(&Buffer(), before);
+}
+
+TEST_F(LineCommandsTest, BadClipboardsLeaveTheBufferAlone) {
+  window->AppIdle();
+  TMassiv* before = &Buffer();
+  std::string huge;
+  for (int line = 0; line < 10000; ++line) {
+    for (int field = 0; field < 100; ++field) huge += "1\t";
+    huge += "\r\n";
+  }
+  std::string binary("1\t2\r\n3\t\0\x01\xff\r\n", 12);
+  for (const std::string& text : {huge, binary,
+                                  std::string("\xef\xbb\xbf"
+                                              "1\t2")}) {
+    desktop.Clipboard = text;
+    window->FormActivate();
+    EXPECT_EQ(&Buffer(), before);
+  }
+}
+
+TEST_F(LineCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) {
+  // x1, x2, the relation, the right-hand side; row 4 is the objective.
+  TMatrix* doc = Document({{1, 2, 0, 8}, {1, 4, 0, 6}, {1, 1, 0, 9}, {-1, -1, 0, 0}}, 1);
+  doc->SimplMet = true;
+  ASSERT_EQ(window->BufferWindow()->WindowState, TWindowState::wsMinimized);
+  doc->ToggleMark(true, 4, false, false);
+  doc->ToggleMark(true, 2, false, false);
+  CombineIntoBuffer(*doc, loQuotient);
+  EXPECT_EQ(Elements(Buffer()), (Rows{{4}, {1.5}, {9}, {0}}));
+  EXPECT_EQ(window->BufferWindow()->SGrid.Row(), 2);  // the pivot row
+  EXPECT_EQ(window->BufferWindow()->WindowState, TWindowState::wsNormal);
+  EXPECT_FALSE(doc->AnyMarked());
+  EXPECT_EQ(*desktop.Clipboard, "4\r1,5\r9\r0\r");
+
+  // Other documents and other operations leave the buffer minimised.
+  window->BufferWindow()->WindowState = TWindowState::wsMinimized;
+  TMatrix* plain = Document({{1, 2}, {3, 4}});
+  plain->ToggleMark(false, 1, false, false);
+  plain->ToggleMark(false, 2, false, false);
+  CombineIntoBuffer(*plain, loQuotient);
+  EXPECT_EQ(Elements(Buffer()), (Rows{{Real(1.0L / 3).AsDouble(), 0.5}}));
+  EXPECT_EQ(window->BufferWindow()->WindowState, TWindowState::wsMinimized);
+}
+
+TEST_F(LineCommandsTest, MainWindowShowsTheInsertDeleteDialog) {
+  TMatrix* doc = Document({{1, 2}, {3, 4}});
+  doc->ToggleMark(false, 1, false, false);
+  desktop.DialogAnswers.push_back(InsDelLinesAnswer("3", 1));
+  doc->InsertDeleteLines(true, true);
+  EXPECT_EQ(desktop.DialogsShown, std::vector<std::string>{"TDlgInsDelLines"});
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{0, 0}, {0, 0}, {0, 0}, {1, 2}, {3, 4}}));
+  // Undo gives the old shape back, the grid included.
+  doc->Archive->Step(-1);
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}, {3, 4}}));
+  EXPECT_EQ(doc->SGrid.RowCount(), 3);
+}
+
+}  // namespace
+}  // namespace zv
