@@ -34,7 +34,8 @@ Rows TransformCommands() {
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return OwnMatrix(d) && d.NegationAllowed() && !InEditMode(d) && ValuesChangeable(d);
-           }},
+           },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.NegateMarkedLines(); }},
       {.Name = "Rotation",
        .Menu = "Transforms1",
        .Tag = 402,
@@ -51,7 +52,8 @@ Rows TransformCommands() {
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && OwnMatrix(d) && RealElements(d) &&
                     (d.RotationAllowed() || d.JacobiAllowed()) && ValuesChangeable(d);
-           }},
+           },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.RotationCommand(); }},
       {.Name = "Reflection",
        .Menu = "Transforms1",
        .Tag = 403,
@@ -68,7 +70,8 @@ Rows TransformCommands() {
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && OwnMatrix(d) && RealElements(d) && d.ReflectionAllowed() &&
                     ValuesChangeable(d);
-           }},
+           },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.HouseholderReflection(); }},
       {.Name = "SwapLines",
        .Menu = "Transforms1",
        .Tag = 404,
@@ -81,8 +84,13 @@ Rows TransformCommands() {
        .Panel = TPanel::Transforms,
        .ButtonPosition = 77,
        .Picture = {"\u21C5", 0x0000A0},
-       .EnabledWhen = [](const Tsimply&,
-                         const TMatrix& d) { return !InEditMode(d) && d.SwapAllowed(); }},
+       // Not on a view: its lines are another document's factor or step
+       // matrix, whose relation to that document an exchange would break.
+       .EnabledWhen =
+           [](const Tsimply&, const TMatrix& d) {
+             return !InEditMode(d) && OwnMatrix(d) && d.SwapAllowed();
+           },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SwapMarkedLines(); }},
       {.Name = "ZeroByLine1",
        .Menu = "Transforms1",
        .Tag = 406,
@@ -99,7 +107,8 @@ Rows TransformCommands() {
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return OwnMatrix(d) && d.GaussAllowed() && !InEditMode(d) && ValuesChangeable(d);
-           }},
+           },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.GaussCommand(); }},
       {.Name = "Normline1",
        .Menu = "Transforms1",
        .Tag = 407,
@@ -116,7 +125,8 @@ Rows TransformCommands() {
            [](const Tsimply&, const TMatrix& d) {
              return OwnMatrix(d) && d.NormaliseAllowed() && !InEditMode(d) && RealElements(d) &&
                     ValuesChangeable(d);
-           }},
+           },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.NormaliseMarkedLines(true); }},
       {.Name = "CongrTransf",
        .Menu = "Transforms1",
        .Tag = 409,
@@ -132,7 +142,8 @@ Rows TransformCommands() {
        .ButtonGroup = 2,
        .Picture = {"K", 0x600060},
        .EnabledWhen = TransformModes,
-       .CheckedWhen = [](const TMatrix& d) { return d.CongruenceTransform; }},
+       .CheckedWhen = [](const TMatrix& d) { return d.CongruenceTransform; },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SetCongruence(!d.CongruenceTransform); }},
       {.Name = "SimTransf",
        .Menu = "Transforms1",
        .Tag = 410,
@@ -147,7 +158,8 @@ Rows TransformCommands() {
        .ButtonGroup = 2,
        .Picture = {"\u041F", 0x600060},
        .EnabledWhen = TransformModes,
-       .CheckedWhen = [](const TMatrix& d) { return d.SimilarityTransform; }},
+       .CheckedWhen = [](const TMatrix& d) { return d.SimilarityTransform; },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SetSimilarity(!d.SimilarityTransform); }},
       {.Name = "Transposition",
        .Menu = "Transforms1",
        .Tag = 412,
@@ -164,7 +176,8 @@ Rows TransformCommands() {
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && OwnMatrix(d) && d.TranspositionAllowed();
-           }},
+           },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.TransposeMatrix(); }},
   };
 }
 

@@ -376,7 +376,10 @@ bool Tsimply::RunCommand(const std::string& name) {
   try {
     if (info->Run)
       info->Run(*this);
-    else if (info->RunOnDocument && active_)
+    else if (info->RunOnDocument && active_ &&
+             // A rule that no longer holds (a button not brought up to date
+             // yet) makes the command do nothing, silently.
+             (!info->EnabledWhen || info->EnabledWhen(*this, *active_)))
       info->RunOnDocument(*this, *active_);
   } catch (const std::exception& e) {
     MyHandleException(e);

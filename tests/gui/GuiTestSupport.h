@@ -9,6 +9,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
+
+#include "MainWindowQt.h"
+#include "Mass2D/Context.h"
+#include "QtDesktop.h"
 
 namespace zv::test {
 
@@ -94,6 +99,27 @@ inline void CancelNextDialog(QString* dialogClass, int timeoutMs = 5000) {
     }
   });
   timer->start(10);
+}
+
+// Starts the program for a test on a fresh context: the Qt desktop services
+// and the main window, shown and past its first idle pass. False when the
+// window was not exposed or no idle pass ran.
+inline bool StartProgram(std::unique_ptr<QtDesktop>& desktop,
+                         std::unique_ptr<MainWindowQt>& window) {
+  ResetContext();
+  desktop = std::make_unique<QtDesktop>();
+  SetDesktop(desktop.get());
+  window = std::make_unique<MainWindowQt>(*desktop);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return false;
+  return RunLoopUntil([&] { return window->IdlePasses() > 0; });
+}
+
+inline void StopProgram(std::unique_ptr<QtDesktop>& desktop,
+                        std::unique_ptr<MainWindowQt>& window) {
+  window.reset();
+  SetDesktop(nullptr);
+  desktop.reset();
 }
 
 }  // namespace zv::test

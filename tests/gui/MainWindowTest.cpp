@@ -75,21 +75,11 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    ResetContext();
     QGuiApplication::clipboard()->clear();
-    desktop_ = std::make_unique<QtDesktop>();
-    SetDesktop(desktop_.get());
-    window_ = std::make_unique<MainWindowQt>(*desktop_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QVERIFY(zv::test::RunLoopUntil([&] { return window_->IdlePasses() > 0; }));
+    QVERIFY(zv::test::StartProgram(desktop_, window_));
   }
 
-  void cleanup() {
-    window_.reset();
-    SetDesktop(nullptr);
-    desktop_.reset();
-  }
+  void cleanup() { zv::test::StopProgram(desktop_, window_); }
 
   void startUpCreatesTheMinimisedBuffer() {
     QCOMPARE(window_->windowTitle(), QStringLiteral("Zelvanor"));
