@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "Formulas/Formula.h"
 #include "Fund/Desktop.h"
 #include "Fund/Files.h"
 #include "Fund/Text.h"
@@ -262,6 +263,14 @@ void ReadMatrixRecord(TStreamReader& r, TMatrix& d, const std::string& name) {
     d.FildHeight = static_cast<std::int16_t>(ReadIntegerIn(r, -32768, 32767));
   } else if (Is(name, "Caption")) {
     d.Caption = r.ReadString();
+    if (d.Formula) {
+      // A second caption after the mode: the formula is the new caption's,
+      // so that the document keeps matching its header.
+      const TRegCalc mode = d.RegCalc;
+      d.Formula.reset();
+      d.RegCalc = rcNoFormula;
+      d.SetRegCalc(mode);
+    }
   } else if (Is(name, "Left")) {
     d.Left = r.ReadInteger();
   } else if (Is(name, "Top")) {
@@ -402,6 +411,9 @@ std::unique_ptr<TMatrix> ReadDocument(TStreamReader& r) {
     d->SGrid.ExcludeOption(GridOption::goRowMoving);
     d->SGrid.ExcludeOption(GridOption::goColMoving);
   }
+  // Factors that the file did not fill were never there.
+  if (d->LeftMass && d->LeftMass->mRow() == 0) d->LeftMass.reset();
+  if (d->RightMass && d->RightMass->mRow() == 0) d->RightMass.reset();
   d->Kind = mkOrdinary;
   return d;
 }
@@ -411,13 +423,14 @@ std::unique_ptr<TMatrix> ReadDocument(TStreamReader& r) {
 void OpenDocumentFile(Tsimply& frame, const std::string& path) {
   TInputFile file(path);
   TStreamReader reader(file.Get(), file.Size());
+  ReadDocuments(frame, reader);
+}
+
+void ReadDocuments(Tsimply& frame, TStreamReader& reader) {
   while (!reader.AtEnd()) {
     std::unique_ptr<TMatrix> d = ReadDocument(reader);
     if (frame.NameInUse(d.get(), d->Name()))
       Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, filemsg::DuplicateName);
-    // Factors that the file did not fill were never there.
-    if (d->LeftMass && d->LeftMass->mRow() == 0) d->LeftMass.reset();
-    if (d->RightMass && d->RightMass->mRow() == 0) d->RightMass.reset();
     d->RefreshGrid(true);
     d->Modified = false;
     frame.AddChild(std::move(d));

@@ -33,7 +33,8 @@ inline constexpr const char* MatrixGridClassName = "TStringGrid";
 // One root object: the signature, the window with its records, its grid child.
 void WriteDocument(TStreamWriter& writer, const TMatrix& document);
 // Reads one root object and builds the window it describes in loading mode
-// (not yet in the frame, not refreshed). An error while it is read frees the
+// (not yet in the frame, not refreshed; a factor the file left empty is
+// none). An error while it is read frees the
 // half-built window and propagates. Plan windows are not read yet: "TPlan"
 // gives "Class TPlan not found" until the plan document exists.
 std::unique_ptr<TMatrix> ReadDocument(TStreamReader& reader);
@@ -46,6 +47,8 @@ std::unique_ptr<TMatrix> ReadDocument(TStreamReader& reader);
 // An error ends the reading; the documents read before stay open and the
 // error propagates.
 void OpenDocumentFile(Tsimply& frame, const std::string& path);
+// The same for a stream already open (OpenDocumentFile reads through it).
+void ReadDocuments(Tsimply& frame, TStreamReader& reader);
 // The open command: the open dialog with the frame's filter, then the first
 // file chosen is read.
 void Open1Click(Tsimply& frame);

@@ -429,6 +429,13 @@ TEST_F(DocumentFilesTest, EachFailureEndsInItsMessageAndKeepsTheDocumentsReadBef
          o.records.push_back({"RegCalc", StreamValue::Ident("rcCalc")});
        },
        "Error reading TMatrix.RegCalc: ", true},
+      {"a second caption that does not translate",
+       [](StreamObject& o) {
+         *o.Find("Caption") = StreamValue::String("A = ID(2)");
+         o.records.push_back({"RegCalc", StreamValue::Ident("rcCalc")});
+         o.records.push_back({"Caption", StreamValue::String("A = (")});
+       },
+       "Error reading TMatrix.Caption: ", true},
       {"a named window",
        [](StreamObject& o) {
          o.name = "Form1";

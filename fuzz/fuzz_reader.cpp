@@ -1,0 +1,77 @@
+// The document file reader on arbitrary bytes: every input is opened as a
+// file is, into a frame of its own, and every document it yields is written
+// out, read back and written again, which must give the same bytes. Errors of
+// the program are expected ("Stream read error", a record error, ...);
+// crashes, leaks, hangs, huge allocations, undefined behaviour and a document
+// that does not survive its own round trip are not.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "Fund/ObjectStream.h"
+#include "Fund/ScriptedDesktop.h"
+#include "MainUnit/DocumentFiles.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Errors.h"
+#include "Matrixs/Matrix.h"
+
+namespace {
+
+using namespace zv;
+
+// Protocol files of opened documents go to a folder of the driver's own.
+const std::string& WorkFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/zv-fuzz-reader-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    return std::string(made ? made : "/tmp");
+  }();
+  return folder;
+}
+
+void CheckRoundTrip(const TMatrix& document) {
+  TStreamWriter first;
+  WriteDocument(first, document);
+  TStreamReader reader(std::span<const std::uint8_t>(first.Bytes()));
+  std::unique_ptr<TMatrix> back = ReadDocument(reader);
+  if (!reader.AtEnd()) std::abort();
+  TStreamWriter second;
+  WriteDocument(second, *back);
+  if (second.Bytes() != first.Bytes()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ResetContext();
+  ScriptedDesktop desktop;
+  desktop.Directory = WorkFolder();
+  SetDesktop(&desktop);
+  {
+    Tsimply frame;
+    TStreamReader reader(std::span<const std::uint8_t>(data, size));
+    try {
+      ReadDocuments(frame, reader);
+    } catch (const std::exception&) {
+      // The documents read before the error stay open and are checked below.
+    }
+    for (TMatrix* document : frame.Children()) {
+      try {
+        CheckRoundTrip(*document);
+      } catch (const EStreamError&) {
+        std::abort();  // what the program wrote it must read
+      } catch (const std::exception&) {
+        // A document the reader rejects on its second reading (a formula
+        // that no longer translates) is not the stream's fault.
+      }
+    }
+  }
+  SetDesktop(nullptr);
+  ResetContext();
+  return 0;
+}
