@@ -119,4 +119,13 @@ std::string ApplyDialogItem(TNewWinDlg& d, const DialogItem& item) {
   return {};
 }
 
+std::pair<std::string, std::int32_t> ParseLinesAnswer(const std::string& value) {
+  const std::size_t comma = value.rfind(',');
+  if (comma == std::string::npos) return {value, 0};
+  const std::string side = value.substr(comma + 1);
+  if (side != "after" && side != "before")
+    throw UsageError{"сторона --lines after или before, а не " + side};
+  return {value.substr(0, comma), side == "after" ? 0 : 1};
+}
+
 }  // namespace zv::cli

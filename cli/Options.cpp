@@ -44,6 +44,8 @@ void CheckFormat(const std::string& value) {
 
 void CheckDialogItems(const std::string& value) { ParseDialogItems(value); }
 
+void CheckLinesAnswer(const std::string& value) { ParseLinesAnswer(value); }
+
 void CheckView(const std::string& value) {
   if (value != "left" && value != "right" && value != "trnsf")
     throw UsageError{"вид left, right или trnsf, а не " + value};
@@ -174,6 +176,13 @@ const std::vector<Option> kOptions = {
      "ЗАГОЛОВОК в поле заголовка (пустой - имя по умолчанию), OK.\n"
      "Отказ диалога (\"Неверный ввод!\") - ошибка.",
      nullptr, &Session::New},
+    {"--lines", "ЧИСЛО[,after|before]",
+     "заполнить диалог вставки и удаления линий для следующей\n"
+     "-c Insertlines1 или Deletelines1 с --answer ok: ЧИСЛО\n"
+     "набирается в поле числа линий как есть (не больше трех\n"
+     "знаков; не число - 0), after - после отмеченной линии (по\n"
+     "умолчанию), before - перед ней.",
+     CheckLinesAnswer, &Session::Lines},
 
     {"-a", "ИМЯ", "сделать активным окно ИМЯ (буфер - Buffer).", CheckWindowName,
      &Session::ActivateWindow},

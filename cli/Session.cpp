@@ -17,6 +17,7 @@
 #include "Matrixs/GridGestures.h"
 #include "Matrixs/Matrix.h"
 #include "Report.h"
+#include "dialogs/DlgInsDe.h"
 #include "dialogs/DlgNew.h"
 
 namespace zv::cli {
@@ -79,6 +80,17 @@ Session::Session(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
     if (dialog->CloseQuery(true)) return true;
     dialog->CloseQuery(false);
     return false;
+  };
+  // OK in the insert/delete lines dialog types the count of --lines and
+  // chooses its side.
+  desktop_.Players["TDlgInsDelLines"] = [this](TDialogModel& model) {
+    auto* dialog = dynamic_cast<TDlgInsDelLines*>(&model);
+    if (dialog && linesAnswer_) {
+      dialog->SetCountText(linesAnswer_->first);
+      dialog->SelectItem(linesAnswer_->second);
+    }
+    linesAnswer_.reset();
+    return true;
   };
 }
 
@@ -188,6 +200,10 @@ void Session::PrintStore(const TMassiv& a) {
 
 void Session::Dialog(const std::string& items) {
   for (DialogItem& item : ParseDialogItems(items)) dialogItems_.push_back(std::move(item));
+}
+
+void Session::Lines(const std::string& countAndSide) {
+  linesAnswer_ = ParseLinesAnswer(countAndSide);
 }
 
 void Session::New(const std::string& header) {

@@ -4,7 +4,9 @@
 // program does for the same gesture or command, through the same model
 // calls, after the same idle pass.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,6 +54,8 @@ class Session {
   // ---- the new-matrix dialog ----
   void Dialog(const std::string& items);  // --dialog ITEMS
   void New(const std::string& header);    // --new HEADER
+  // ---- the insert/delete lines dialog ----
+  void Lines(const std::string& countAndSide);  // --lines COUNT[,after|before]
 
   // ---- windows and gestures ----
   void ActivateWindow(const std::string& name);  // -a NAME
@@ -89,7 +93,10 @@ class Session {
   std::unique_ptr<Tsimply> frame_;
   PrintFormat format_ = PrintFormat::Grid;
   std::vector<DialogItem> dialogItems_;  // for the next new-matrix dialog
-  bool quit_ = false;                    // Exit1 closed the main window
+  // For the next insert/delete lines dialog: the count as typed and the side
+  // entry (0 after, 1 before); none: the dialog as it is offered.
+  std::optional<std::pair<std::string, std::int32_t>> linesAnswer_;
+  bool quit_ = false;  // Exit1 closed the main window
 };
 
 }  // namespace zv::cli

@@ -1,9 +1,11 @@
 #include "dialogs/DialogHost.h"
 
 #include "dialogs/AboutBoxWidget.h"
+#include "dialogs/DlgInsDe.h"
 #include "dialogs/DlgNew.h"
 #include "dialogs/Dlginsfn.h"
 #include "dialogs/Frmabout.h"
+#include "dialogs/InsDelLinesDlgWidget.h"
 #include "dialogs/InsFuncDlgWidget.h"
 #include "dialogs/NewWinDlgWidget.h"
 
@@ -18,6 +20,10 @@ bool ShowDialogModel(TDialogModel& model, QWidget* parent) {
   }
   if (auto* box = dynamic_cast<TAboutBox*>(&model)) {
     AboutBoxWidget widget(*box, parent);
+    return widget.exec() == QDialog::Accepted;
+  }
+  if (auto* lines = dynamic_cast<TDlgInsDelLines*>(&model)) {
+    InsDelLinesDlgWidget widget(*lines, parent);
     return widget.exec() == QDialog::Accepted;
   }
   if (auto* functions = dynamic_cast<TDlgInsFunc*>(&model)) {

@@ -32,6 +32,9 @@ inline bool ValuesChangeable(const TMatrix& d) {
   return d.RegCalc == rcNoFormula || d.RecurentFormula;
 }
 inline bool InEditMode(const TMatrix& d) { return d.SGrid.HasOption(GridOption::goEditing); }
+// One line marked in a document whose shape may change (the insert and delete
+// commands and their buttons).
+bool OneLineToResize(const Tsimply&, const TMatrix& d);  // CommandsLines.cpp
 // Real elements (not an integer matrix).
 inline bool RealElements(const TMatrix& d) { return !d.IntMatrix; }
 

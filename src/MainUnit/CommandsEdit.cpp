@@ -1,5 +1,6 @@
 // The rows of the Edit menu (see "How to add a command" in Commands.cpp).
 
+#include "MainUnit/BufferCommands.h"
 #include "MainUnit/CommandRows.h"
 #include "MainUnit/MainWindow.h"
 #include "Matrixs/Archiv.h"
@@ -16,6 +17,12 @@ std::string UndoCaption(const TMatrix& d) {
 }
 std::string RedoCaption(const TMatrix& d) {
   return d.Archive ? "Ар&хив => (" + std::to_string(d.Archive->RedoCount()) + ")" : std::string();
+}
+
+// Cut and paste change the document: an ordinary one (not the buffer, not a
+// view), not in edit mode, whose values may change.
+bool ChangesByBuffer(const TMatrix& d) {
+  return !InEditMode(d) && d.Kind == mkOrdinary && ValuesChangeable(d);
 }
 
 }  // namespace
@@ -75,7 +82,10 @@ Rows EditCommands() {
        .ButtonHint = "Вырезать",
        .Panel = TPanel::Com,
        .ButtonPosition = 105,
-       .Picture = {"\u2702", 0xA00000}},
+       .Picture = {"\u2702", 0xA00000},
+       .EnabledWhen = [](const Tsimply&,
+                         const TMatrix& d) { return ChangesByBuffer(d) && d.CutAllowed(); },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { CutCopyToBuffer(d, true); }},
       {.Name = "Copy1",
        .Menu = "Edit1",
        .Tag = 205,
@@ -88,7 +98,8 @@ Rows EditCommands() {
        .ButtonPosition = 130,
        .Picture = {"\u2750", 0x0000A0},
        .EnabledWhen = [](const Tsimply&,
-                         const TMatrix& d) { return !InEditMode(d) && d.Kind != mkBuffer; }},
+                         const TMatrix& d) { return !InEditMode(d) && d.Kind != mkBuffer; },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { CutCopyToBuffer(d, false); }},
       {.Name = "Paste1",
        .Menu = "Edit1",
        .Tag = 206,
@@ -99,7 +110,10 @@ Rows EditCommands() {
        .ButtonHint = "Вставить",
        .Panel = TPanel::Com,
        .ButtonPosition = 155,
-       .Picture = {"\u21B5", 0x006000}},
+       .Picture = {"\u21B5", 0x006000},
+       .EnabledWhen = [](const Tsimply&,
+                         const TMatrix& d) { return ChangesByBuffer(d) && d.PasteAllowed(); },
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { PasteFromBuffer(d); }},
       {.Name = "InputRegim",
        .Menu = "Edit1",
        .Tag = 208,

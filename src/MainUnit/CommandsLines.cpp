@@ -1,5 +1,6 @@
 // The rows of the Lines menu (see "How to add a command" in Commands.cpp).
 
+#include "MainUnit/BufferCommands.h"
 #include "MainUnit/CommandRows.h"
 #include "MainUnit/MainWindow.h"
 
@@ -13,6 +14,10 @@ bool TwoLines(const Tsimply&, const TMatrix& d) {
 }
 
 }  // namespace
+
+bool OneLineToResize(const Tsimply&, const TMatrix& d) {
+  return !InEditMode(d) && d.OneMarked() && OwnMatrix(d) && ValuesChangeable(d);
+}
 
 Rows LineCommands() {
   return {
@@ -50,10 +55,8 @@ Rows LineCommands() {
        .Hint = "Вставит линии перед или после отмеченной",
        .SeparatorBefore = true,
        .InitiallyEnabled = false,
-       .EnabledWhen =
-           [](const Tsimply&, const TMatrix& d) {
-             return !InEditMode(d) && d.OneMarked() && OwnMatrix(d) && ValuesChangeable(d);
-           }},
+       .EnabledWhen = OneLineToResize,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.InsertDeleteLines(true, true); }},
       {.Name = "Deletelines1",
        .Menu = "Lines1",
        .Tag = 306,
@@ -61,10 +64,8 @@ Rows LineCommands() {
        .Shortcut = "Ctrl+D",
        .Hint = "Удалить линии перед или после отмеченной",
        .InitiallyEnabled = false,
-       .EnabledWhen =
-           [](const Tsimply&, const TMatrix& d) {
-             return !InEditMode(d) && d.OneMarked() && OwnMatrix(d) && ValuesChangeable(d);
-           }},
+       .EnabledWhen = OneLineToResize,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.InsertDeleteLines(false, true); }},
       {.Name = "AddVect",
        .Menu = "Lines1",
        .Tag = 308,
@@ -73,21 +74,24 @@ Rows LineCommands() {
        .Hint = "Сложить две линии (как векторы) - результат в буфер",
        .SeparatorBefore = true,
        .InitiallyEnabled = false,
-       .EnabledWhen = TwoLines},
+       .EnabledWhen = TwoLines,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { CombineIntoBuffer(d, loSum); }},
       {.Name = "SubtVect",
        .Menu = "Lines1",
        .Tag = 309,
        .Caption = "В&ычитание 2 линий",
        .Hint = "Тоже - покомпонентное вычитание",
        .InitiallyEnabled = false,
-       .EnabledWhen = TwoLines},
+       .EnabledWhen = TwoLines,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { CombineIntoBuffer(d, loDifference); }},
       {.Name = "MultiplyVect",
        .Menu = "Lines1",
        .Tag = 310,
        .Caption = "У&множение 2 линий",
        .Hint = "Тоже - покомпонентное умножение",
        .InitiallyEnabled = false,
-       .EnabledWhen = TwoLines},
+       .EnabledWhen = TwoLines,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { CombineIntoBuffer(d, loProduct); }},
       {.Name = "PartitionVect",
        .Menu = "Lines1",
        .Tag = 311,
@@ -95,7 +99,8 @@ Rows LineCommands() {
        .Shortcut = "Ctrl+Q",
        .Hint = "Тоже - покомпонентное деление",
        .InitiallyEnabled = false,
-       .EnabledWhen = TwoLines},
+       .EnabledWhen = TwoLines,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { CombineIntoBuffer(d, loQuotient); }},
   };
 }
 

@@ -1,4 +1,4 @@
-#include "MainUnit/LineCommands.h"
+#include "MainUnit/BufferCommands.h"
 
 #include "Matrixs/Matrix.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Fund/ScriptedDesktop.h"
-#include "MainUnit/LineCommands.h"
+#include "MainUnit/BufferCommands.h"
 #include "MainUnit/MainWindow.h"
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
@@ -27,7 +27,7 @@ Rows Elements(const TMassiv& A) {
   return rows;
 }
 
-class LineCommandsTest : public testing::Test {
+class BufferCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetContext();
@@ -58,7 +58,7 @@ class LineCommandsTest : public testing::Test {
   std::unique_ptr<Tsimply> window;
 };
 
-TEST_F(LineCommandsTest, CopyPutsThePieceWithItsFlagsIntoBufferAndClipboard) {
+TEST_F(BufferCommandsTest, CopyPutsThePieceWithItsFlagsIntoBufferAndClipboard) {
   TMatrix* doc = Document({{1.5, 2, 3}, {4, 5, 6.25}, {7, 8, 9}});
   doc->IntMatrix = true;
   doc->ToggleMark(false, 2, false, false);
@@ -78,7 +78,7 @@ TEST_F(LineCommandsTest, CopyPutsThePieceWithItsFlagsIntoBufferAndClipboard) {
   EXPECT_EQ(&Buffer(), before);
 }
 
-TEST_F(LineCommandsTest, SpreadsheetTableThroughTheBufferIntoADocument) {
+TEST_F(BufferCommandsTest, SpreadsheetTableThroughTheBufferIntoADocument) {
   TMatrix* doc = Document({{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
   // A range copied in a spreadsheet with a decimal comma, lines ended CR LF.
   desktop.Clipboard = "1\t2,5\t-3\r\n0,125\t0,00001\t1000000\r\n";
@@ -108,7 +108,7 @@ TEST_F(LineCommandsTest, SpreadsheetTableThroughTheBufferIntoADocument) {
   EXPECT_EQ(&Buffer(), before);
 }
 
-TEST_F(LineCommandsTest, BadClipboardsLeaveTheBufferAlone) {
+TEST_F(BufferCommandsTest, BadClipboardsLeaveTheBufferAlone) {
   window->AppIdle();
   TMassiv* before = &Buffer();
   std::string huge;
@@ -126,7 +126,7 @@ TEST_F(LineCommandsTest, BadClipboardsLeaveTheBufferAlone) {
   }
 }
 
-TEST_F(LineCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) {
+TEST_F(BufferCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) {
   // x1, x2, the relation, the right-hand side; row 4 is the objective.
   TMatrix* doc = Document({{1, 2, 0, 8}, {1, 4, 0, 6}, {1, 1, 0, 9}, {-1, -1, 0, 0}}, 1);
   doc->SimplMet = true;
@@ -150,7 +150,7 @@ TEST_F(LineCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) {
   EXPECT_EQ(window->BufferWindow()->WindowState, TWindowState::wsMinimized);
 }
 
-TEST_F(LineCommandsTest, MainWindowShowsTheInsertDeleteDialog) {
+TEST_F(BufferCommandsTest, MainWindowShowsTheInsertDeleteDialog) {
   TMatrix* doc = Document({{1, 2}, {3, 4}});
   doc->ToggleMark(false, 1, false, false);
   desktop.DialogAnswers.push_back(InsDelLinesAnswer("3", 1));
@@ -161,6 +161,74 @@ TEST_F(LineCommandsTest, MainWindowShowsTheInsertDeleteDialog) {
   doc->Archive->Step(-1);
   EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}, {3, 4}}));
   EXPECT_EQ(doc->SGrid.RowCount(), 3);
+}
+
+TEST_F(BufferCommandsTest, EnablingRulesOfTheBufferAndLineCommands) {
+  const std::vector<std::string> names = {"Copy1",        "Cut1",         "Paste1",
+                                          "Insertlines1", "Deletelines1", "InsertSB",
+                                          "DeleteSB",     "AddVect",      "PartitionVect"};
+  auto enabled = [&] {
+    window->AppIdle();
+    std::string on;
+    for (const auto& name : names)
+      if (window->CommandState(name).Enabled) on += (on.empty() ? "" : " ") + name;
+    return on;
+  };
+  TMatrix* doc = Document({{1, 2}, {2, 5}});
+  EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1");
+  doc->ToggleMark(false, 1, false, false);
+  EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1 Insertlines1 Deletelines1 InsertSB DeleteSB");
+  doc->ToggleMark(false, 2, false, false);
+  EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1 AddVect PartitionVect");
+  doc->SGrid.IncludeOption(GridOption::goEditing);
+  EXPECT_EQ(enabled(), "");
+  doc->SGrid.ExcludeOption(GridOption::goEditing);
+
+  // A symmetric matrix: cut only along the same rows and columns, paste only
+  // on the diagonal.
+  doc->Simetric = true;
+  doc->ToggleMark(true, 2, false, false);
+  doc->SGrid.FocusCell(2, 1);
+  EXPECT_EQ(enabled(), "Copy1");
+  doc->ToggleMark(true, 1, false, false);
+  doc->SGrid.FocusCell(2, 2);
+  EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1");
+  doc->ClearMarks(true, true);
+
+  // A formula matrix and a view are copied but not changed; the buffer is
+  // changed by line editing, never cut, copied or pasted.
+  doc->RegCalc = rcCalc;
+  EXPECT_EQ(enabled(), "Copy1");
+  doc->RegCalc = rcNoFormula;
+  window->TransfMatrix();
+  EXPECT_EQ(enabled(), "Copy1");
+  window->Activate(window->BufferWindow());
+  window->BufferWindow()->ToggleMark(false, 1, false, false);
+  EXPECT_EQ(enabled(), "Insertlines1 Deletelines1 InsertSB DeleteSB");
+}
+
+TEST_F(BufferCommandsTest, CommandsByNameRunTheirWork) {
+  TMatrix* doc = Document({{1, 2, 3}, {4, 5, 6}});
+  window->AppIdle();
+  doc->ToggleMark(true, 3, false, false);
+  window->AppIdle();
+  ASSERT_TRUE(window->RunCommand("CutSB"));
+  EXPECT_EQ(Elements(Buffer()), (Rows{{3}, {6}}));
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2, 0}, {4, 5, 0}}));
+  window->AppIdle();
+  ASSERT_TRUE(window->RunCommand("DeleteSB"));
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}, {4, 5}}));
+  doc->SGrid.FocusCell(2, 2);
+  window->AppIdle();
+  ASSERT_TRUE(window->RunCommand("Paste1"));
+  EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}, {4, 3}}));
+  doc->ToggleMark(false, 1, false, false);
+  doc->ToggleMark(false, 2, false, false);
+  window->AppIdle();
+  ASSERT_TRUE(window->RunCommand("AddVect"));
+  EXPECT_EQ(Elements(Buffer()), (Rows{{5, 5}}));
+  EXPECT_EQ(doc->Archive->Count(), 3);
+  EXPECT_TRUE(desktop.Messages.empty());
 }
 
 }  // namespace
