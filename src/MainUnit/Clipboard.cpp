@@ -1,6 +1,7 @@
 #include "MainUnit/Clipboard.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "Fund/NumberText.h"
@@ -12,10 +13,13 @@ namespace zv {
 namespace {
 
 // Number of fields of a line, or -1 when a field is no number. With values,
-// the fields' values are appended to it.
-std::int32_t ReadNumberFields(std::string_view rest, std::vector<Extended>* values) {
+// the fields' values are appended to it. Reading stops after room + 1 fields
+// (the count then says that the line holds more than room).
+std::int32_t ReadNumberFields(std::string_view rest, std::vector<Extended>* values,
+                              std::int64_t room = std::numeric_limits<std::int32_t>::max() - 1) {
   std::int32_t count = 0;
   while (!rest.empty()) {
+    if (count > room) return count;
     const auto tab = rest.find('\t');
     const auto value = ReadTableField(std::string(rest.substr(0, tab)));
     if (!value) return -1;
@@ -86,6 +90,43 @@ std::unique_ptr<TMassiv> ClipboardMatrix(const std::string& text) {
   } catch (const Exception&) {  // a value beyond the element range
     return nullptr;
   }
+}
+
+TableText ReadTableText(std::string_view text, std::int64_t limit) {
+  TableText t;
+  std::int64_t emptyLines = 0;  // empty lines not yet followed by a field
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+    if (line.empty()) {
+      ++emptyLines;
+      continue;
+    }
+    // An empty line inside the table is a row without fields.
+    if (emptyLines > 0) {
+      t.status = TableTextStatus::NotTable;
+      return t;
+    }
+    const std::int64_t room = limit - std::int64_t(t.rows) * std::max(t.cols, 1);
+    const std::int32_t fields = ReadNumberFields(line, &t.values, t.rows == 0 ? limit : t.cols);
+    if (fields < 0 || (t.rows > 0 && fields != t.cols)) {
+      t.status = TableTextStatus::NotTable;
+      return t;
+    }
+    if (fields > room) {
+      t.status = TableTextStatus::TooLarge;
+      return t;
+    }
+    t.cols = fields;
+    ++t.rows;
+  }
+  t.status = t.rows > 0 ? TableTextStatus::Table : TableTextStatus::Empty;
+  return t;
 }
 
 std::string ClipboardExportText(const TMassiv& store) {
