@@ -1,14 +1,13 @@
 #include "Session.h"
 
-#include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
 #include "Fund/NumberText.h"
-#include "MainUnit/Clipboard.h"
 #include "MainUnit/MainWindow.h"
+#include "MainUnit/TableFile.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Eigen.h"
 #include "Mass2D/Errors.h"
@@ -35,14 +34,6 @@ bool ReadNumbers(const std::string& text, std::vector<std::int32_t>& numbers, st
     numbers.push_back(std::stoi(item));
   }
   return numbers.size() == count && (text.empty() || text.back() != ',');
-}
-
-// The lines of a table file: as the clipboard's, without its cut of long
-// lines, and without the empty lines at the end of the file.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines = SplitClipboardLines(text, std::string::npos);
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
 }
 
 struct ViewKind {
@@ -145,14 +136,7 @@ void Session::OpenTable(const std::string& value) {
   // function name, no index matrix.
   if (NormaliseHeader(header, "") || header != name)
     RaiseMatrixError("Имя " + name + " занято или недопустимо");
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf())) RaiseMatrixError("Не удалось прочитать файл " + path);
-  const std::vector<std::string> lines = SplitLines(text.str());
-  std::int32_t rows = 0, cols = 0;
-  if (lines.empty() || !ParseClipboardTable(lines, rows, cols))
-    RaiseMatrixError("Файл " + path + " не содержит таблицы чисел");
-  NewDocument(name, BuildClipboardMatrix(lines, rows, cols));
+  NewDocument(name, ReadTableFile(path));
 }
 
 void Session::PrintFormula(const std::string& text) {
