@@ -7,7 +7,9 @@
 
 namespace zv::cli {
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ParsedCommandLine line;
   try {
     line = ParseCommandLine(args);
@@ -25,6 +27,20 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   Session session(out, err);
   return session.Run(line.actions);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const int status = RunOptions(args, out, err);
+  // Output that could not be written (a full disk, a closed stream) is lost
+  // work: the run has failed, whatever it computed.
+  out.flush();
+  if (!out) {
+    err << "zelvanor-cli: не удалось записать стандартный вывод\n";
+    return status == ExitOk ? ExitError : status;
+  }
+  return status;
 }
 
 }  // namespace zv::cli

@@ -10,7 +10,7 @@
 namespace zv::cli {
 
 // Exit status: 0 done, 1 a step or print failed (the program's message went
-// to err), 2 the command line was not understood.
+// to err) or out could not be written, 2 the command line was not understood.
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitError = 1;
 inline constexpr int ExitUsage = 2;
