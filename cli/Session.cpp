@@ -115,6 +115,10 @@ int Session::Run(const std::vector<Action>& actions) {
   return 0;
 }
 
+void Session::RefuseNewName(const std::string& name) {
+  if (!NameAllowed(name)) RaiseMatrixError("Имя " + name + " занято или недопустимо");
+}
+
 TMatrix* Session::NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store) {
   return frame_->AddChild(TMatrix::FromStore(caption, std::move(store)));
 }
@@ -131,11 +135,7 @@ void Session::OpenTable(const std::string& value) {
   const std::size_t eq = value.find('=');
   const std::string name = value.substr(0, eq);
   const std::string path = value.substr(eq + 1);
-  std::string header = name;
-  // The rules of a typed header: at most 8 characters, no name in use, no
-  // function name, no index matrix.
-  if (NormaliseHeader(header, "") || header != name)
-    RaiseMatrixError("Имя " + name + " занято или недопустимо");
+  RefuseNewName(name);
   NewDocument(name, ReadTableFile(path));
 }
 

@@ -85,6 +85,9 @@ class Session {
   void Mark(bool columns, const std::string& lines);
   void RunEnabledCommand(const std::string& name);
   TMatrix* NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store);
+  // A new document's name must pass the rule every document's name passes
+  // (NameAllowed): "Имя NAME занято или недопустимо" otherwise.
+  static void RefuseNewName(const std::string& name);
   void PrintStore(const TMassiv& a);
 
   std::ostream& out_;

@@ -65,6 +65,7 @@ void Session::Step(const std::string& text) {
   }
   if (!m) {
     if (!assignment || suffix) RaiseMatrixError(kNoMatrix);
+    RefuseNewName(step.name);
     Calculate(*f, cmResult);
     NewDocument(step.name, TakeLastResult());
     return;

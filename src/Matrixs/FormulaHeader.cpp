@@ -46,6 +46,17 @@ bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request) {
   return false;
 }
 
+bool NameAllowed(std::string_view text) {
+  if (text.empty() || text.size() > kMaxNameLength || HeaderName(text) != text) return false;
+  const std::string name = UpperAscii(std::string(text));
+  if (Frame().NameInUse(nullptr, name) || name == "LEFT" || name == "RIGHT" || name == "PI" ||
+      name == "EN" || FunctionCode(name) < fcNone)
+    return false;
+  // I2, J10: the index matrices of the formula language.
+  return !(name.size() > 1 && (name[0] == 'I' || name[0] == 'J') &&
+           std::all_of(name.begin() + 1, name.end(), IsAsciiDigit));
+}
+
 bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {
   std::size_t k = 0;
   while (k < header.size() && k < kMaxNameLength &&
@@ -55,13 +66,7 @@ bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {
     header = defaultHeader + " " + header;
   else if (header.size() > k)
     header.insert(k, " ");
-  const std::string name = UpperAscii(HeaderName(header));
-  bool rejected = Frame().NameInUse(nullptr, name) || name == "LEFT" || name == "RIGHT" ||
-                  FunctionCode(name) < fcNone;
-  // I2, J10: the index matrices of the formula language.
-  if (name.size() > 1 && (name[0] == 'I' || name[0] == 'J') &&
-      std::all_of(name.begin() + 1, name.end(), IsAsciiDigit))
-    rejected = true;
+  const bool rejected = !NameAllowed(HeaderName(header));
   if (rejected) header = defaultHeader;
   return rejected;
 }

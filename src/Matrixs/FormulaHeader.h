@@ -4,6 +4,7 @@
 // normalisation and checking of a header typed by the user.
 
 #include <string>
+#include <string_view>
 
 #include "Matrixs/NewMatrixRequest.h"
 
@@ -20,12 +21,21 @@ class TMatrix;
 // AbortAfterShow set.
 bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request);
 
+// The one rule for the name of a new document, however it gets it (a header
+// typed in the new-matrix dialog, a table or a step's result in the terminal
+// tool): an ASCII letter and at most 7 more letters and digits, that no open
+// matrix or plan has (the frame's NameInUse), that is not LEFT or RIGHT, not
+// the name of a built-in function, not a constant of the formula language (PI,
+// EN) and not I or J followed by digits (the index matrices). Each of those
+// would stand for something else in a formula, so the document could never be
+// named there. ASCII case does not count.
+bool NameAllowed(std::string_view name);
+
 // Normalises a header typed by the user: a header that does not start with a
 // name gets defaultHeader and a blank in front; otherwise a blank follows the
-// first (at most 8) letters and digits. The name is rejected when another open
-// matrix or plan has it (the frame's NameInUse), when it is LEFT, RIGHT or the
-// name of a built-in function, or when it is I or J followed by digits; the
-// header then becomes defaultHeader. Returns whether it was rejected.
+// first (at most 8) letters and digits. A name that NameAllowed refuses is
+// rejected, and the header then becomes defaultHeader. Returns whether it was
+// rejected.
 bool NormaliseHeader(std::string& header, const std::string& defaultHeader);
 
 }  // namespace zv

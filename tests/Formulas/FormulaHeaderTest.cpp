@@ -44,8 +44,21 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"used = 2", "NN7", true}, HeaderCase{"plan1", "NN7", true},
                       HeaderCase{"", "NN7 ", false}, HeaderCase{"1abc", "NN7 1abc", false},
                       HeaderCase{"=A", "NN7 =A", false},
-                      HeaderCase{"\xD0\x90", "NN7 \xD0\x90", false}),
+                      HeaderCase{"\xD0\x90", "NN7 \xD0\x90", false},
+                      // The constants of the formula language would shadow the name.
+                      HeaderCase{"pi", "NN7", true}, HeaderCase{"EN = 2", "NN7", true},
+                      HeaderCase{"PIE", "PIE", false}),
     [](const auto& info) { return "row" + std::to_string(info.index); });
+
+// The rule behind the header's: a whole name as it stands, nothing split off.
+TEST_F(NormaliseHeaders, NameAllowedTakesWholeNamesOnly) {
+  Document("Used", Store({{1}}));
+  for (const char* name : {"A", "ABCDEFGH", "b2", "IX", "I", "END", "PIE"})
+    EXPECT_TRUE(NameAllowed(name)) << name;
+  for (const char* name : {"", "ABCDEFGHI", "1A", "A B", "A=1", "used", "I3", "J10", "Pi", "EN",
+                           "DET", "sin", "LEFT", "Right"})
+    EXPECT_FALSE(NameAllowed(name)) << name;
+}
 
 class FormulaHeaders : public testing::FormulaTest {};
 
