@@ -42,6 +42,13 @@ void CheckFormat(const std::string& value) {
     throw UsageError{"вид печати grid, tsv или fraction, а не " + value};
 }
 
+void CheckArchiveBudget(const std::string& value) {
+  if (value.empty() || value.size() > 7 || value.find_first_not_of("0123456789") != value.npos ||
+      std::stol(value) > MaxArchiveBudgetMiB)
+    throw UsageError{"объем архива - целое число мебибайт от 0 до " +
+                     std::to_string(MaxArchiveBudgetMiB) + ", а не " + value};
+}
+
 void CheckDialogItems(const std::string& value) { ParseDialogItems(value); }
 
 void CheckLinesAnswer(const std::string& value) { ParseLinesAnswer(value); }
@@ -154,6 +161,11 @@ const std::vector<Option> kOptions = {
      "  fraction  элементы обыкновенными дробями, а где дроби\n"
      "            нет - в экспоненциальной форме.",
      CheckFormat, &Session::SetFormat},
+    {"--archive-budget", "МИБ",
+     "память для архивов всех матриц в мебибайтах (по умолчанию\n"
+     "512), для следующих шагов; когда ее не хватает, старые\n"
+     "состояния выбрасываются (\"Мало памяти!...\").",
+     CheckArchiveBudget, &Session::SetArchiveBudget},
 
     {"--dialog", "ЭЛЕМЕНТЫ",
      "установить поля диалога новой матрицы для следующей\n"

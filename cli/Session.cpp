@@ -12,6 +12,7 @@
 #include "Mass2D/Eigen.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
+#include "Matrixs/Archiv.h"
 #include "Matrixs/FormulaHeader.h"
 #include "Matrixs/GridGestures.h"
 #include "Matrixs/Matrix.h"
@@ -162,6 +163,10 @@ void Session::SetFormat(const std::string& format) {
   format_ = format == "tsv"        ? PrintFormat::Tsv
             : format == "fraction" ? PrintFormat::Fraction
                                    : PrintFormat::Grid;
+}
+
+void Session::SetArchiveBudget(const std::string& mib) {
+  zv::SetArchiveBudget(std::stoll(mib) << 20);
 }
 
 void Session::PrintStore(const TMassiv& a) {

@@ -50,6 +50,7 @@ class Session {
   void PrintFormula(const std::string& formula);   // -p
   void PrintWindow(const std::string& name);       // -s NAME, -s . (the active window)
   void SetFormat(const std::string& format);       // --format
+  void SetArchiveBudget(const std::string& mib);   // --archive-budget MIB
 
   // ---- the new-matrix dialog ----
   void Dialog(const std::string& items);  // --dialog ITEMS

@@ -64,6 +64,10 @@ std::int64_t ArchivedBytes(const TMassiv* store) {
          Allocated(kHandleCountBytes);
 }
 
+void SetArchiveBudget(std::int64_t bytes) {
+  context().ArchiveBudgetBytes = std::max<std::int64_t>(bytes, 0);
+}
+
 TArchiv::TArchiv(TMatrix& owner) : Owner(owner) {}
 
 TArchiv::~TArchiv() { Clear(); }

@@ -39,6 +39,11 @@ inline constexpr const char* TagPlain = " ";
 // store object and the shared handle's count, each as the allocator rounds it.
 std::int64_t ArchivedBytes(const TMassiv* store);
 
+// Sets the budget that all archives share (Context::ArchiveBudgetBytes, 512
+// MiB unless set). A budget below what the archives hold already takes effect
+// at the next recording, which throws the oldest states away.
+void SetArchiveBudget(std::int64_t bytes);
+
 class TArchiv {
  public:
   // One (text, object) pair of a list.
