@@ -65,7 +65,7 @@ bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {
   if (k == 0 || !IsAsciiLetter(header[0]))
     header = defaultHeader + " " + header;
   else if (header.size() > k)
-    header.insert(k, " ");
+    header.insert(k, 1, ' ');
   const bool rejected = !NameAllowed(HeaderName(header));
   if (rejected) header = defaultHeader;
   return rejected;
