@@ -209,7 +209,7 @@ class MainWindowTest : public QObject {
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     QVERIFY(zv::test::RunLoopUntil([&] { return buffer->Massiv()->mRow() == 1; }));
-    const int passes = window_->IdlePasses();
+    const auto passes = window_->IdlePasses();
     QVERIFY(zv::test::RunLoopUntil([&] { return window_->IdlePasses() > passes + 2; }));
     zv::test::RunLoop(600);
     QVERIFY(!box.seen);
