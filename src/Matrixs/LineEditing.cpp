@@ -8,6 +8,7 @@
 
 #include "Fund/Desktop.h"
 #include "Mass2D/Errors.h"
+#include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
 
@@ -104,9 +105,16 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
     CopyLines(*A, *B, columns, D + K + 1, D + 1, N - D - K);
   }
 
-  const bool rightFactor = columns && !inRightPart && RightMass;
-  const bool leftFactor = !columns && LeftMass;
-  if ((rightFactor || leftFactor) &&
+  // A factor whose order changes becomes the identity of the new order. It is
+  // made before anything changes too: a factor beyond the store limit (the
+  // left factor of a matrix of 105 rows, say) refuses the whole operation.
+  std::shared_ptr<TMassiv> newRight, newLeft;
+  if (columns && !inRightPart && RightMass) newRight = Identity(B->LeftCount());
+  if (!columns && LeftMass) {
+    newLeft = Identity(B->mRow());
+    newLeft->LeftSide = true;
+  }
+  if ((newRight || newLeft) &&
       !Desktop().ShowMessage(MessageKind::Confirmation, ApplicationTitle, matrixmsg::FactorResize))
     return;
 
@@ -114,12 +122,12 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
   const bool editor = SGrid.EditorMode();
   SetMassiv(std::move(B));
   // The factors of the old shape stay in the archive.
-  if (rightFactor) {
-    RightMass = NewFactor(false);
+  if (newRight) {
+    RightMass = std::move(newRight);
     Frame().SetViewStore(RightMass.get(), mkRight);
   }
-  if (leftFactor) {
-    LeftMass = NewFactor(true);
+  if (newLeft) {
+    LeftMass = std::move(newLeft);
     Frame().SetViewStore(LeftMass.get(), mkLeft);
   }
   if (LeftCount() != Massiv()->mRow()) {

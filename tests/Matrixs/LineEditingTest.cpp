@@ -375,6 +375,17 @@ TEST_F(LineEditingTest, StoreLimitRefusesTheInsertionAndKeepsEverything) {
   EXPECT_EQ(doc->Massiv()->mRow(), 105);
   EXPECT_EQ(doc->Archive->Count(), 0);
   EXPECT_TRUE(doc->AnyMarked());
+  // A left factor of 105 rows would be beyond the limit as well: a 104 x 104
+  // matrix with its factor gains no row, and nothing is asked.
+  auto square = TMatrix::FromStore("B", std::make_unique<TMassiv>(104, 104));
+  square->LeftMass = square->NewFactor(true);
+  TMassiv* factor = square->LeftMass.get();
+  Mark(*square, {104}, {});
+  test_support::ExpectMatrixError([&] { square->InsertDeleteLines(true, false); }, msg::BadArray);
+  EXPECT_EQ(square->Massiv()->mRow(), 104);
+  EXPECT_EQ(square->LeftMass.get(), factor);
+  EXPECT_EQ(square->Archive->Count(), 0);
+  EXPECT_TRUE(desktop.Messages.empty());
   // Deleting works at the limit.
   doc->InsertDeleteLines(false, false);
   EXPECT_EQ(doc->Massiv()->mRow(), 104);
