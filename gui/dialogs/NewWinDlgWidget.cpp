@@ -423,8 +423,8 @@ void NewWinDlgWidget::accept() {
     QDialog::accept();
     return;
   }
-  // Refused: the message has been shown; the dialog becomes active again and
-  // is prepared afresh, as it is after every closing attempt.
+  // Refused: the message has been shown; the dialog becomes active again with
+  // what the user typed.
   ActivateModel();
   skipActivation_ = true;
 }

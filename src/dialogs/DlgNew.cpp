@@ -121,7 +121,7 @@ void TNewWinDlg::Activate() {
   DlgFresh = false;
   const TBufferShape buffer = services().BufferShape();
 
-  for (const int number : {1, 4, 5, 6, 8}) SetCheckBox(number, false);
+  for (const int number : {1, 4, 5, 6, 8}) ApplyCheckBox(number, false);
 
   PutEdit(1, std::to_string(buffer.Rows - (buffer.SimplMet ? 1 : 0)));
   PutEdit(2, std::to_string(buffer.LeftCount));
@@ -129,10 +129,12 @@ void TNewWinDlg::Activate() {
   PutEdit(5, BoundText(DlgLow));
   PutEdit(6, BoundText(DlgHigh));
 
-  SetCheckBox(2, buffer.Simetric);
-  SetCheckBox(3, buffer.RPCount > 0);
-  SetCheckBox(4, buffer.SimplMet);
-  SetCheckBox(7, buffer.IntMatrix);
+  // The rules of these boxes run whatever state the boxes had, so that the
+  // locks they set follow the buffer's flags.
+  ApplyCheckBox(2, buffer.Simetric);
+  ApplyCheckBox(3, buffer.RPCount > 0);
+  ApplyCheckBox(4, buffer.SimplMet);
+  ApplyCheckBox(7, buffer.IntMatrix);
 
   // The first "NN<counter>" from the last one offered on that no open window
   // has. The counter only grows; a bounded walk keeps a frame that claims every
@@ -199,6 +201,15 @@ void TNewWinDlg::ClickCheckBox(int number) {
 }
 
 void TNewWinDlg::SetCheckBox(int number, bool checked) {
+  if (number < 1 || number > 8) return;
+  // A box whose state does not change does not click: the count field's rule
+  // sets the right-part box on every change of the count, and the box's
+  // cleared rule would put "0" back into a count the user is still typing.
+  if (Check(number).Checked == checked) return;
+  ApplyCheckBox(number, checked);
+}
+
+void TNewWinDlg::ApplyCheckBox(int number, bool checked) {
   if (number < 1 || number > 8) return;
   Check(number).Checked = checked;
   CheckBoxRule(number);
@@ -378,10 +389,14 @@ bool TNewWinDlg::CloseQuery(bool ok) {
   if (DefinesFormula(ComboBox1.Text) && !HeaderName(ComboBox1.Text).empty()) {
     AddHeader(ComboBox1.Text);
   }
+  // A refused closing keeps the dialog as the user left it, typing mistake
+  // included, so that only the mistake needs mending: the dialog is not
+  // prepared again when it becomes active after the message.
+  if (!canClose) return false;
   DlgFresh = true;
   RadioGroup1.Visible = BitBtn1.Visible = false;
   FormulaControlsShown = false;
-  return canClose;
+  return true;
 }
 
 TNewMatrixRequest TNewWinDlg::Results() const {

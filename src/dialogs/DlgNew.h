@@ -176,7 +176,8 @@ class TNewWinDlg : public TDialogModel, public NewMatrixDialogHook {
   // A click on check box 1 ... 8 toggles it and runs its rule; a disabled box
   // ignores clicks.
   void ClickCheckBox(int number);
-  // Sets check box number from code; its rule runs as a click's does.
+  // Sets check box number from code; when its state changes, its rule runs
+  // as a click's does.
   void SetCheckBox(int number, bool checked);
   // The user types into Edit1, Edit2, Edit4, Edit5 or Edit6 (number 1, 2, 4,
   // 5, 6); the field's rule runs when the text changes. A disabled field takes
@@ -227,6 +228,8 @@ class TNewWinDlg : public TDialogModel, public NewMatrixDialogHook {
   TCheck& Check(int number);
   TEdit* EditField(int number);
   void CheckBoxRule(int number);
+  // Sets the box and runs its rule, also when the state does not change.
+  void ApplyCheckBox(int number, bool checked);
   void Edit1Changed();
   void Edit4Changed();
   void HeaderChanged();

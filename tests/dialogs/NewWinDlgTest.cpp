@@ -432,7 +432,8 @@ TEST_F(NewWinDlgTest, RejectedHeaderAsksForAnotherName) {
     EXPECT_FALSE(dlg.CloseQuery(true)) << typed;
     EXPECT_EQ(Messages(), std::vector<std::string>{" Надо изменить имя матрицы! "}) << typed;
     EXPECT_EQ(dlg.DlgHeader, "NN2") << typed;  // the default header
-    EXPECT_TRUE(dlg.DlgFresh);
+    EXPECT_FALSE(dlg.DlgFresh);
+    dlg.CloseQuery(false);
   }
 }
 
@@ -457,6 +458,7 @@ TEST_F(NewWinDlgTest, BadInputIsRefused) {
     EXPECT_FALSE(dlg.CloseQuery(true)) << c.field << " " << c.text;
     EXPECT_EQ(Messages(), std::vector<std::string>{"Неверный ввод!"}) << c.field << " " << c.text;
     EXPECT_EQ(dlg.DlgRows, rowsBefore);
+    dlg.CloseQuery(false);
   }
   // The message is a plain box.
   ASSERT_FALSE(desk.Messages.empty());
@@ -495,16 +497,56 @@ TEST_F(NewWinDlgTest, CancelClosesWithoutMessage) {
   EXPECT_TRUE(dlg.DlgFresh);
 }
 
-TEST_F(NewWinDlgTest, RefusedClosingPreparesTheDialogAgain) {
+// A refused closing keeps what the user typed (the dialog is not prepared
+// again when it becomes active after the message), so that only the mistake
+// needs mending.
+TEST_F(NewWinDlgTest, RefusedClosingKeepsWhatWasTyped) {
   Open({.Rows = 4, .LeftCount = 4});
-  dlg.SetEditText(1, "0");
+  dlg.ClickCheckBox(5);
+  dlg.SetEditText(2, "abc");
   dlg.SetHeaderText("Q = A");
   EXPECT_FALSE(dlg.CloseQuery(true));
-  EXPECT_FALSE(dlg.RadioGroup1.Visible);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Неверный ввод!"});
   EXPECT_EQ(dlg.HeaderList.back(), "Q = A");
   dlg.Activate();  // the dialog becomes active again after the message
-  EXPECT_EQ(dlg.Edit1.Text, "4");
-  EXPECT_EQ(dlg.ComboBox1.Text, "NN1");
+  EXPECT_EQ(dlg.Edit2.Text, "abc");
+  EXPECT_EQ(dlg.ComboBox1.Text, "Q = A");
+  EXPECT_TRUE(dlg.CheckBox5.Checked);
+  EXPECT_TRUE(dlg.RadioGroup1.Visible);  // the header still defines a formula
+  EXPECT_TRUE(dlg.FormulaControlsShown);
+
+  dlg.SetEditText(2, "5");
+  ASSERT_TRUE(dlg.CloseQuery(true));
+  EXPECT_EQ(dlg.DlgCols, 5);
+  EXPECT_TRUE(dlg.DlgFresh);
+  Open({.Rows = 4, .LeftCount = 4});  // a closed dialog is prepared afresh
+  EXPECT_EQ(dlg.Edit2.Text, "4");
+  EXPECT_FALSE(dlg.CheckBox5.Checked);
+
+  desk.Messages.clear();
+  dlg.SetHeaderText("sin");
+  dlg.SetEditText(1, "7");
+  EXPECT_FALSE(dlg.CloseQuery(true));
+  EXPECT_EQ(Messages(), std::vector<std::string>{" Надо изменить имя матрицы! "});
+  dlg.Activate();
+  EXPECT_EQ(dlg.ComboBox1.Text, "sin");
+  EXPECT_EQ(dlg.Edit1.Text, "7");
+}
+
+// The right-part box is cleared in a fresh dialog; typing into its count sets
+// the box to the same state and must leave the typed text alone, so that a
+// mistyped count reaches the closing check.
+TEST_F(NewWinDlgTest, CountOfAClearedRightPartCanBeEmptiedOrMistyped) {
+  Open({.Rows = 2, .LeftCount = 2});
+  ASSERT_FALSE(dlg.CheckBox3.Checked);
+  for (const char* text : {"", "abc", " "}) {
+    dlg.SetEditText(4, text);
+    EXPECT_EQ(dlg.Edit4.Text, text);
+    EXPECT_FALSE(dlg.CheckBox3.Checked);
+  }
+  dlg.SetEditText(4, "abc");
+  EXPECT_FALSE(dlg.CloseQuery(true));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Неверный ввод!"});
 }
 
 TEST_F(NewWinDlgTest, ResultsForTheDocument) {

@@ -181,11 +181,19 @@ class NewWinDlgTest : public QObject {
     QVERIFY(model_->DlgFresh);
   }
 
-  void refusedInputShowsItsMessageAndStaysOpen() {
+  void refusedInputShowsItsMessageAndKeepsWhatWasTyped() {
     Open();
-    auto* rows = Child<QLineEdit>("Edit1");
-    rows->selectAll();
-    QTest::keyClicks(rows, QStringLiteral("0"));
+    auto* cols = Child<QLineEdit>("Edit2");
+    cols->selectAll();
+    QTest::keyClicks(cols, QStringLiteral("abc"));
+    // The right-part count of a fresh dialog can be emptied and mistyped.
+    auto* count = Child<QLineEdit>("Edit4");
+    count->selectAll();
+    QTest::keyClick(count, Qt::Key_Backspace);
+    QCOMPARE(count->text(), QString());
+    QTest::keyClicks(count, QStringLiteral("x"));
+    QCOMPARE(count->text(), QStringLiteral("x"));
+    QTest::mouseClick(Child<QCheckBox>("CheckBox5"), Qt::LeftButton);
     ShownBox shown;
     zv::test::AnswerNextBox(&shown, QMessageBox::Ok);
     QTest::mouseClick(Child<QPushButton>("OKBtn"), Qt::LeftButton);
@@ -193,16 +201,34 @@ class NewWinDlgTest : public QObject {
     QCOMPARE(shown.text, QStringLiteral("Неверный ввод!"));
     QCOMPARE(shown.icon, QMessageBox::NoIcon);
     QVERIFY(widget_->isVisible());
-    // The dialog was prepared afresh for the next attempt.
-    QCOMPARE(rows->text(), QStringLiteral("1"));
+    // The dialog becomes active again without being prepared afresh.
+    widget_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(widget_.get()));
+    QCOMPARE(cols->text(), QStringLiteral("abc"));
+    QCOMPARE(count->text(), QStringLiteral("x"));
+    QVERIFY(Child<QCheckBox>("CheckBox5")->isChecked());
 
     HeaderEdit()->selectAll();
     QTest::keyClicks(HeaderEdit(), QStringLiteral("sin"));
+    count->selectAll();
+    QTest::keyClicks(count, QStringLiteral("0"));
+    cols->selectAll();
+    QTest::keyClicks(cols, QStringLiteral("3"));
     ShownBox rename;
     zv::test::AnswerNextBox(&rename, QMessageBox::Ok);
     QTest::mouseClick(Child<QPushButton>("OKBtn"), Qt::LeftButton);
     QCOMPARE(rename.text, QStringLiteral(" Надо изменить имя матрицы! "));
     QVERIFY(widget_->isVisible());
+    QCOMPARE(HeaderEdit()->text(), QStringLiteral("sin"));
+    QCOMPARE(cols->text(), QStringLiteral("3"));
+
+    // Mending the name is enough now.
+    HeaderEdit()->selectAll();
+    QTest::keyClicks(HeaderEdit(), QStringLiteral("B"));
+    QTest::mouseClick(Child<QPushButton>("OKBtn"), Qt::LeftButton);
+    QVERIFY(!widget_->isVisible());
+    QCOMPARE(model_->DlgCols, std::int16_t(3));
+    QCOMPARE(model_->DlgHeader, std::string("B"));
   }
 
   void hostDispatchesOnTheModel() {
