@@ -15,6 +15,8 @@
 #include "Mass2D/Context.h"
 #include "QtDesktop.h"
 
+#include "ToolkitTexts.h"
+
 namespace zv::test {
 
 // Runs the event loop for ms milliseconds the way the program's loop runs, so
@@ -48,6 +50,7 @@ struct ShownBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  QStringList buttonTexts;  // in the box's order
 };
 
 // Answers the next message box with `answer`, recording what it showed; gives
@@ -66,6 +69,7 @@ inline void AnswerNextBox(ShownBox* shown, QMessageBox::StandardButton answer,
         shown->text = box->text();
         shown->icon = box->icon();
         shown->buttons = box->standardButtons();
+        for (QAbstractButton* b : box->buttons()) shown->buttonTexts << b->text();
         if (QAbstractButton* b = box->button(answer))
           b->click();
         else
@@ -129,6 +133,8 @@ inline void StopProgram(std::unique_ptr<QtDesktop>& desktop,
   int main(int argc, char** argv) {                                                             \
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
     QApplication app(argc, argv);                                                               \
+    /* the program's own button texts, without the system's translation */                      \
+    zv::InstallToolkitTexts(app, false);                                                        \
     TestClass test;                                                                             \
     return QTest::qExec(&test, argc, argv);                                                     \
   }
