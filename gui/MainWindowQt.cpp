@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -324,6 +325,13 @@ void MainWindowQt::ApplicationActivated() {
 void MainWindowQt::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplicationActivated();
+}
+
+void MainWindowQt::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The frame takes the keyboard as it appears: without a window manager no
+  // one else would give it, and the shortcuts would wait for a click.
+  if (!event->spontaneous()) activateWindow();
 }
 
 void MainWindowQt::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,21 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
+void QtDesktop::ReturnKeyboard() const {
+  // A modal window that is still open (the new-matrix dialog under its
+  // message) takes the keyboard back, else the main window. Without a window
+  // manager nobody else gives it back: the keys would go nowhere until a click.
+  QWidget* next = QApplication::activeModalWidget();
+  if (!next && parent_) next = parent_->window();
+  if (next && next->isVisible() && !next->isActiveWindow()) next->activateWindow();
+}
+
+int QtDesktop::RunModal(QDialog& dialog) const {
+  const int result = dialog.exec();
+  ReturnKeyboard();
+  return result;
+}
+
 bool QtDesktop::ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) {
   QMessageBox box(parent_);
   box.setWindowTitle(Q(caption));
@@ -49,7 +64,7 @@ bool QtDesktop::ShowMessage(MessageKind kind, const std::string& caption, const 
       box.setDefaultButton(QMessageBox::Ok);
       break;
   }
-  const int answer = box.exec();
+  const int answer = RunModal(box);
   switch (kind) {
     case MessageKind::Warning:
     case MessageKind::Question:
@@ -64,11 +79,12 @@ bool QtDesktop::ShowMessage(MessageKind kind, const std::string& caption, const 
 std::optional<std::string> QtDesktop::InputBox(const std::string& caption,
                                                const std::string& prompt,
                                                const std::string& initial) {
-  bool ok = false;
-  const QString text =
-      QInputDialog::getText(parent_, Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
+  QInputDialog dialog(parent_);
+  dialog.setWindowTitle(Q(caption));
+  dialog.setLabelText(Q(prompt));
+  dialog.setTextValue(Q(initial));
+  if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toStdString();
 }
 
 void QtDesktop::StopSound() { QApplication::beep(); }
@@ -119,7 +135,7 @@ std::vector<std::string> QtDesktop::OpenFiles(const std::string& title, const st
   dialog.setDefaultSuffix(Q(defaultExtension));
   dialog.setHistory(openHistory_);
   std::vector<std::string> names;
-  if (dialog.exec() != QDialog::Accepted) return names;
+  if (RunModal(dialog) != QDialog::Accepted) return names;
   for (const QString& name : dialog.selectedFiles()) {
     names.push_back(name.toStdString());
     openHistory_.removeAll(name);
@@ -137,14 +153,19 @@ std::optional<std::string> QtDesktop::SaveFile(const std::string& title, const s
   dialog.setDefaultSuffix(Q(defaultExtension));
   dialog.setHistory(saveHistory_);
   if (!initialName.empty()) dialog.selectFile(Q(initialName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
   const QString name = dialog.selectedFiles().first();
   saveHistory_.removeAll(name);
   saveHistory_.prepend(name);
   return name.toStdString();
 }
 
-bool QtDesktop::ShowModal(TDialogModel& dialog) { return ShowDialogModel(dialog, parent_); }
+bool QtDesktop::ShowModal(TDialogModel& dialog) {
+  const bool ok = ShowDialogModel(dialog, parent_);
+  ReturnKeyboard();
+  return ok;
+}
 
 std::string QtDesktop::CurrentDirectory() { return QDir::currentPath().toStdString(); }
 

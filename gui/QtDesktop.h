@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QDialog;
+
 #include "Fund/Desktop.h"
 
 namespace zv {
@@ -38,6 +40,11 @@ class QtDesktop : public DesktopServices {
   static QString QtFilter(const std::string& filter);
 
  private:
+  // Runs a dialog modally, then gives the keyboard back (ReturnKeyboard).
+  int RunModal(QDialog& dialog) const;
+  // After a modal window closed: the window below it becomes the active one.
+  void ReturnKeyboard() const;
+
   QPointer<QWidget> parent_;
   int busyDepth_ = 0;
   // The file name histories of the open and the save dialog.

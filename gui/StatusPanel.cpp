@@ -55,6 +55,9 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
   fraction_ = new QCheckBox(QString::fromUtf8(FractionCheckCaption), panel1_);
   fraction_->setObjectName(QStringLiteral("CheckBox1"));
   fraction_->setToolTip(QString::fromUtf8(FractionCheckHint));
+  // A click on the box must leave the keyboard with the matrix: the arrows
+  // that follow still move in its grid.
+  fraction_->setFocusPolicy(Qt::NoFocus);
   QFont bold = font();
   bold.setBold(true);
   fraction_->setFont(bold);

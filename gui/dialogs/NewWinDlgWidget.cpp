@@ -1,5 +1,6 @@
 #include "dialogs/NewWinDlgWidget.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +69,19 @@ class HeaderComboBox : public QComboBox {
   void hidePopup() override {
     QComboBox::hidePopup();
     if (OnCloseUp) OnCloseUp();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // Enter closes the dialog with OK. The box itself would first look the
+    // typed header up in its list and may show a line of the list instead
+    // (the model would not hear of it).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !view()->isVisible()) {
+      event->ignore();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
   }
 };
 

@@ -5,11 +5,13 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -291,9 +293,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(status->LabelText("Label4"), QStringLiteral(" 3.33333333333E-0001"));
     QVERIFY(status->StatusVisible());
 
-    // The p/q box switches the value to a common fraction.
+    // The p/q box switches the value to a common fraction, and leaves the
+    // keyboard with the grid: the arrows that follow move in the matrix.
+    QVERIFY(grid->hasFocus());
     QTest::mouseClick(status->FractionBox(), Qt::LeftButton);
     QVERIFY(Model().FractionMode());
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(doc->SGrid.Row(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(doc->SGrid.Row(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(Model().ActiveChild(), doc);
     QCOMPARE(FractionText(Real(1.0 / 3)), std::string("1/3"));
     QVERIFY(zv::test::RunLoopUntil(
         [&] { return status->LabelText("Label4") == QStringLiteral("1/3"); }));
@@ -525,6 +537,43 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->MdiArea()->subWindowList().size(), 1);
   }
 
+  // The program's own texts, whether or not the system's translations of the
+  // toolkit are installed (the tests run without them).
+  void standardButtonsReadRussian() {
+    struct Case {
+      MessageKind kind;
+      QMessageBox::StandardButton answer;
+      QStringList texts;
+    };
+    const Case cases[] = {
+        {MessageKind::Error, QMessageBox::Ok, {"OK"}},
+        {MessageKind::Warning, QMessageBox::Cancel, {"OK", "Отмена"}},
+        {MessageKind::Question, QMessageBox::Cancel, {"OK", "Отмена"}},
+        {MessageKind::Confirmation, QMessageBox::No, {"&Да", "&Нет"}},
+    };
+    for (const Case& c : cases) {
+      ShownBox shown;
+      zv::test::AnswerNextBox(&shown, c.answer);
+      desktop_->ShowMessage(c.kind, "Zelvanor", "?");
+      QVERIFY(shown.seen);
+      QStringList texts = shown.buttonTexts;
+      texts.sort();
+      QStringList expected = c.texts;
+      expected.sort();
+      QCOMPARE(texts, expected);
+    }
+    QStringList inputTexts;
+    QTimer::singleShot(50, [&] {
+      auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!input) return;
+      for (QPushButton* b : input->findChildren<QPushButton*>()) inputTexts << b->text();
+      input->reject();
+    });
+    QVERIFY(!desktop_->InputBox("Zelvanor", "?", "").has_value());
+    inputTexts.sort();
+    QCOMPARE(inputTexts, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
+  }
+
   void quitAsksOnlyWithUnsavedDocuments() {
     // Only the buffer: the program closes at once.
     {
@@ -546,6 +595,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(box.text, QString::fromUtf8(mainmsg::QuitUnsaved));
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.buttonTexts, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
     QVERIFY(window_->isVisible());
 
     ShownBox again;
