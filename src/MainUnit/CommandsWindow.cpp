@@ -79,6 +79,9 @@ Rows ButtonOnlyCommands() {
        .ButtonGroup = 1,
        .Picture = {"\u2194", 0x000000},
        .EnabledWhen = AnyDocument,
+       // Down while the widths are automatic; the edit-mode button of its
+       // group is the one down in edit mode (at most one of a group is).
+       .CheckedWhen = [](const TMatrix& d) { return d.AutoWidth && !InEditMode(d); },
        .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SetAutoWidth(!d.AutoWidth); }},
       {.Name = "TransPanSB",
        .Button = "TransPanSB",

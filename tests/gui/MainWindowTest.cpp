@@ -495,6 +495,37 @@ class MainWindowTest : public QObject {
                             "RightFactor SimTransf"));
   }
 
+  // The buttons of group 1 show their modes: automatic widths, edit mode;
+  // at most one of them is down.
+  void groupedButtonsShowTheirModes() {
+    TMatrix* doc = AddDocument("W", 2, 2);
+    auto button = [&](const char* name) {
+      for (QToolButton* b : window_->Bars()->PanelCom()->findChildren<QToolButton*>())
+        if (b->objectName() == QLatin1String(name)) return b;
+      return static_cast<QToolButton*>(nullptr);
+    };
+    QToolButton* autoWidth = button("AutoWidthSB");
+    QToolButton* editMode = button("EditRegSB");
+    QVERIFY(autoWidth && editMode);
+    QVERIFY(!doc->AutoWidth);
+    // Down for the buffer (its widths are automatic), up for the new document.
+    QVERIFY(zv::test::RunLoopUntil([&] { return !autoWidth->isChecked(); }));
+    QTest::mouseClick(autoWidth, Qt::LeftButton);
+    QVERIFY(zv::test::RunLoopUntil([&] { return autoWidth->isChecked(); }));
+    QVERIFY(doc->AutoWidth);
+    QVERIFY(!editMode->isChecked());
+    // In edit mode its own button is the one down.
+    doc->SGrid.IncludeOption(GridOption::goEditing);
+    QVERIFY(zv::test::RunLoopUntil([&] { return editMode->isChecked(); }));
+    QVERIFY(!autoWidth->isChecked());
+    doc->SGrid.ExcludeOption(GridOption::goEditing);
+    QVERIFY(zv::test::RunLoopUntil([&] { return autoWidth->isChecked(); }));
+    QVERIFY(!editMode->isChecked());
+    QTest::mouseClick(autoWidth, Qt::LeftButton);
+    QVERIFY(zv::test::RunLoopUntil([&] { return !autoWidth->isChecked(); }));
+    QVERIFY(!doc->AutoWidth);
+  }
+
   void fileFiltersInQtForm() {
     struct Case {
       const char* filter;
