@@ -103,6 +103,20 @@ const std::vector<Gestures> kTable = {
        m.Do([&] { m.frame->RunCommand("MarkAll"); });
        m.Do([&] { SelectBlock(m.Active(), {1, 1, 2, 2}); });
      }},
+    {"GaussByShortcutNameThenUndo",
+     {"--dialog", "rows=3,cols=3,left", "--new", "A", "--mark-row", "1", "--focus", "2,1", "-c",
+      "ZeroByLine1", "-c", "Undo"},
+     [](Model& m) {
+       m.NewMatrix("A", [](TNewWinDlg& d) {
+         d.SetEditText(1, "3");
+         d.SetEditText(2, "3");
+         d.ClickCheckBox(5);
+       });
+       m.Do([&] { DragCells(m.Active(), TMouseButton::mbRight, false, 0, 1, 0, 1); });
+       m.Do([&] { MoveFocus(m.Active(), 1, 2); });
+       m.Do([&] { m.frame->RunCommand("ZeroByLine1"); });
+       m.Do([&] { m.frame->RunCommand("Undo"); });
+     }},
     {"RightPartAndTransformationView",
      {"--dialog", "rows=2,cols=2,rhs=1,right", "--new", "R", "--view", "trnsf"},
      [](Model& m) {
