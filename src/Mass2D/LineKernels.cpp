@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
 
 namespace zv {
@@ -53,6 +55,39 @@ void CheckRowsReachable(const TMassiv& A, std::int32_t a, std::int32_t b) {
 Real Cancelled(Extended fresh, Extended old, Extended tolerance) {
   if (!(std::fabs(fresh) <= tolerance * std::fabs(old))) return Real(fresh);
   return Real();
+}
+
+// Work space of the kernels, kept from call to call so that they allocate
+// only when a longer line than before comes; one space per slot.
+template <class T, int kSlot = 0>
+T* Scratch(std::int32_t n) {
+  thread_local std::vector<T> space;
+  if (space.size() < std::size_t(n)) space.resize(std::size_t(n));
+  return space.data();
+}
+
+// y[k] := x[k] * f + y[k] for k = 0 ... n - 1, with the cancellation rule:
+// exactly what Cancelled(x[k] * f + y[k], y[k], tolerance) gives, element by
+// element. The sums go through the row kernel of ElementKernels; only where
+// a sum came out within a few times the threshold of its old value (zero
+// included) is it done again in Extended and the rule applied: a narrowed
+// sum above twice the threshold belongs to an Extended sum above it. y and x
+// must not overlap.
+void CombineLine(Real* y, const Real* x, Extended f, std::int32_t n) {
+  if (n <= 0) return;
+  Real* old = Scratch<Real>(n);
+  std::copy_n(y, n, old);
+  AddMultipleNarrowed(y, x, f, n);
+  const Extended tolerance = CancelTolerance;
+  const double near = 4 * CancelTolerance.AsDouble();
+  // An old zero takes the narrowed sum as it is (the rule then cancels only
+  // an exact zero), so only non-zero old values are looked at again.
+  for (std::int32_t k = 0; k < n; ++k) {
+    const double before = std::fabs(old[k].AsDouble());
+    // One rarely taken branch (both tests evaluated), not two.
+    if ((before != 0) & (std::fabs(y[k].AsDouble()) <= near * before))
+      y[k] = Cancelled(f * x[k] + old[k], old[k], tolerance);
+  }
 }
 
 }  // namespace
@@ -116,23 +151,46 @@ void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) 
   CheckRowsReachable(A, src, tgt);
   const Extended tolerance = CancelTolerance;
   const std::int32_t relation = RelationColumn(A);
+  const std::int32_t n = A.nCol();
   const Real* source = A.RowData(src);
   Real* target = A.RowData(tgt);
-  for (std::int32_t j = 1; j <= A.nCol(); ++j) {
-    if (j == relation) continue;
-    const Extended old = target[j - 1];
-    target[j - 1] = Cancelled(x * source[j - 1] + old, old, tolerance);
+  if (src == tgt) {
+    for (std::int32_t j = 1; j <= n; ++j) {
+      if (j == relation) continue;
+      const Extended old = target[j - 1];
+      target[j - 1] = Cancelled(x * source[j - 1] + old, old, tolerance);
+    }
+    return;
   }
+  // The parts before and after the relation column.
+  const std::int32_t before = relation > 0 ? relation - 1 : n;
+  CombineLine(target, source, x, before);
+  if (relation > 0) CombineLine(target + relation, source + relation, x, n - relation);
 }
 
 void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
   CheckColumn(A, src);
   CheckColumn(A, tgt);
+  const std::int32_t m = A.mRow();
+  if (m <= 0) return;
   const Extended tolerance = CancelTolerance;
-  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-    const Extended old = A.Element(i, tgt);
-    A.SetElement(i, tgt, Cancelled(x * A.Element(i, src) + old, old, tolerance));
+  if (src == tgt || !A.WithinReach()) {
+    for (std::int32_t i = 1; i <= m; ++i) {
+      const Extended old = A.Element(i, tgt);
+      A.SetElement(i, tgt, Cancelled(x * A.Element(i, src) + old, old, tolerance));
+    }
+    return;
   }
+  // The two columns side by side as lines of their own (CombineLine keeps
+  // the old values in the other slot).
+  Real* source = Scratch<Real, 1>(2 * m);
+  Real* target = source + m;
+  for (std::int32_t i = 1; i <= m; ++i) {
+    source[i - 1] = A.RowData(i)[src - 1];
+    target[i - 1] = A.RowData(i)[tgt - 1];
+  }
+  CombineLine(target, source, x, m);
+  for (std::int32_t i = 1; i <= m; ++i) A.RowData(i)[tgt - 1] = target[i - 1];
 }
 
 TGivens GivensParameters(const TMassiv& A, bool rows, std::int32_t l1, std::int32_t l2,
@@ -158,19 +216,29 @@ void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended
     if (j == relation) continue;
     const Extended u = rowA[j - 1];
     const Extended v = rowB[j - 1];
-    rowA[j - 1] = c * u - s * v;
-    rowB[j - 1] = s * u + c * v;
+    rowA[j - 1] = NarrowInline(c * u - s * v);
+    rowB[j - 1] = NarrowInline(s * u + c * v);
   }
 }
 
 void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
   CheckColumn(A, a);
   CheckColumn(A, b);
+  if (!A.WithinReach()) {
+    for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+      const Extended u = A.Element(i, a);
+      const Extended v = A.Element(i, b);
+      A.SetElement(i, a, c * u + s * v);
+      A.SetElement(i, b, -s * u + c * v);
+    }
+    return;
+  }
   for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-    const Extended u = A.Element(i, a);
-    const Extended v = A.Element(i, b);
-    A.SetElement(i, a, c * u + s * v);
-    A.SetElement(i, b, -s * u + c * v);
+    Real* row = A.RowData(i);
+    const Extended u = row[a - 1];
+    const Extended v = row[b - 1];
+    row[a - 1] = NarrowInline(c * u + s * v);
+    row[b - 1] = NarrowInline(-s * u + c * v);
   }
 }
 
@@ -230,22 +298,43 @@ std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, bool columns, std::
 }
 
 void ReflectRows(const TVector& V, TMassiv& A) {
+  const std::int32_t m = A.mRow();
+  const std::int32_t n = A.nCol();
+  if (V.Count() < m) throw ERangeError();
+  if (!A.WithinReach()) throw ERangeError();
   const std::int32_t relation = RelationColumn(A);
-  for (std::int32_t j = 1; j <= A.nCol(); ++j) {
-    if (j == relation) continue;
-    Extended s = 0;
-    for (std::int32_t i = 1; i <= A.mRow(); ++i) s += A.Element(i, j) * V.Element(i);
-    for (std::int32_t i = 1; i <= A.mRow(); ++i)
-      A.SetElement(i, j, A.Element(i, j) - V.Element(i) * s);
+  const Real* v = V.Data();
+  // The column sums row by row: each sum still runs over i = 1 ... mRow in
+  // order, so it is the sum of the column-by-column form, and each element's
+  // new value depends only on its own column's sum.
+  Extended* sums = Scratch<Extended>(n);
+  std::fill_n(sums, n, Extended(0));
+  for (std::int32_t i = 1; i <= m; ++i) {
+    const Real* row = A.RowData(i);
+    const Extended vi = v[i - 1];
+    for (std::int32_t j = 0; j < n; ++j) sums[j] += Extended(row[j]) * vi;
+  }
+  for (std::int32_t i = 1; i <= m; ++i) {
+    Real* row = A.RowData(i);
+    const Extended vi = v[i - 1];
+    for (std::int32_t j = 0; j < n; ++j) {
+      if (j + 1 == relation) continue;
+      row[j] = NarrowInline(Extended(row[j]) - vi * sums[j]);
+    }
   }
 }
 
 void ReflectColumns(const TVector& V, TMassiv& A) {
   const std::int32_t left = A.LeftCount();
+  if (V.Count() < left) throw ERangeError();
+  if (!A.WithinReach()) throw ERangeError();
+  const Real* v = V.Data();
   for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+    Real* row = A.RowData(i);
     Extended s = 0;
-    for (std::int32_t j = 1; j <= left; ++j) s += V.Element(j) * A.Element(i, j);
-    for (std::int32_t j = 1; j <= left; ++j) A.SetElement(i, j, A.Element(i, j) - s * V.Element(j));
+    for (std::int32_t j = 0; j < left; ++j) s += Extended(v[j]) * Extended(row[j]);
+    for (std::int32_t j = 0; j < left; ++j)
+      row[j] = NarrowInline(Extended(row[j]) - s * Extended(v[j]));
   }
 }
 
