@@ -207,6 +207,47 @@ TEST_F(BufferCommandsTest, EnablingRulesOfTheBufferAndLineCommands) {
   EXPECT_EQ(enabled(), "Insertlines1 Deletelines1 InsertSB DeleteSB");
 }
 
+TEST_F(BufferCommandsTest, OneElementAndTheLargestMatrix) {
+  // 1 x 1: the only line is never deleted; a copy is the element; a column
+  // goes in front of it.
+  TMatrix* one = Document({{7}});
+  one->ToggleMark(true, 1, false, false);
+  window->AppIdle();
+  window->RunCommand("DeleteSB");
+  EXPECT_EQ(Elements(*one->Massiv()), (Rows{{7}}));
+  window->RunCommand("Copy1");
+  EXPECT_EQ(Elements(Buffer()), (Rows{{7}}));
+  window->AppIdle();
+  window->RunCommand("InsertSB");
+  EXPECT_EQ(Elements(*one->Massiv()), (Rows{{0, 7}}));
+  EXPECT_EQ(one->Archive->Count(), 1);
+
+  // 104 x 105, the most a store holds: all of it through the buffer and back.
+  Rows largest(104, std::vector<double>(105));
+  for (int i = 0; i < 104; ++i)
+    for (int j = 0; j < 105; ++j) largest[i][j] = i * 105 + j;
+  TMatrix* big = Document(largest);
+  big->MarkAll();
+  window->AppIdle();
+  window->RunCommand("Cut1");
+  EXPECT_EQ(Elements(Buffer()), largest);
+  EXPECT_EQ(Elements(*big->Massiv()), Rows(104, std::vector<double>(105)));
+  big->ClearMarks(true, true);
+  window->FormActivate();  // the export reads back as the same matrix
+  big->SGrid.FocusCell(1, 1);
+  window->AppIdle();
+  window->RunCommand("Paste1");
+  EXPECT_EQ(Elements(*big->Massiv()), largest);
+  // No row more, neither with the dialog nor without it.
+  big->ToggleMark(false, 104, false, false);
+  desktop.DialogAnswers.push_back(InsDelLinesAnswer("999", 0));
+  window->AppIdle();
+  window->RunCommand("Insertlines1");
+  EXPECT_EQ(desktop.MessageTexts(), std::vector<std::string>{"Неверный массив."});
+  EXPECT_EQ(big->Massiv()->mRow(), 104);
+  EXPECT_EQ(big->Archive->Count(), 2);
+}
+
 TEST_F(BufferCommandsTest, CommandsByNameRunTheirWork) {
   TMatrix* doc = Document({{1, 2, 3}, {4, 5, 6}});
   window->AppIdle();
