@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/Dlginsfn.h"
 
@@ -99,11 +101,42 @@ void InsFuncDlgWidget::LoadFromModel() {
   explanation_->setText(Q(model_.Explanation()));
   loading_ = false;
   if (model_.Visible && !isVisible()) {
+    PlaceBesideOwner();
     show();
     raise();
   } else if (!model_.Visible && isVisible()) {
     hide();
   }
+}
+
+void InsFuncDlgWidget::PlaceBesideOwner() {
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner || !owner->isVisible()) return;
+  const QRect screen = owner->screen()->availableGeometry();
+  const QRect beside = owner->frameGeometry();
+  // The frame this window will have: as its owner's, beyond the client area.
+  const QSize frame = beside.size() - owner->geometry().size();
+  const QSize size = sizeHint().expandedTo(minimumSize()) + frame;
+  constexpr int gap = 4;
+  // To the right, to the left, below, above: the first place wholly on the
+  // screen that leaves the owner uncovered.
+  const QPoint candidates[] = {
+      {beside.right() + 1 + gap, beside.top()},
+      {beside.left() - gap - size.width(), beside.top()},
+      {beside.left(), beside.bottom() + 1 + gap},
+      {beside.left(), beside.top() - gap - size.height()},
+  };
+  for (const QPoint& at : candidates) {
+    if (screen.contains(QRect(at, size))) {
+      move(at);
+      return;
+    }
+  }
+  // No room beside it: at the screen's right and bottom edges, over the
+  // owner's lower part, so that its header and the recalculation choice under
+  // it stay in sight.
+  move(std::max(screen.left(), screen.right() + 1 - size.width()),
+       std::max(screen.top(), screen.bottom() + 1 - size.height()));
 }
 
 void InsFuncDlgWidget::accept() {

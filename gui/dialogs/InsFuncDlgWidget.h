@@ -36,6 +36,9 @@ class InsFuncDlgWidget : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Beside the new-matrix dialog that owns it, within the screen.
+  void PlaceBesideOwner();
+
   TDlgInsFunc& model_;
   bool loading_ = false;
   QListWidget* list_ = nullptr;

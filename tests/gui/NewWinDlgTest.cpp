@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -122,6 +123,15 @@ class NewWinDlgTest : public QObject {
 
     InsFuncDlgWidget* functions = widget_->InsFuncWindow();
     QVERIFY(functions && functions->isVisible());
+    // Beside the dialog, within the screen; where the screen has no room
+    // beside it, it leaves the header and the recalculation choice in sight.
+    const QRect screen = widget_->screen()->availableGeometry();
+    QVERIFY(screen.contains(functions->frameGeometry()));
+    auto* recalculation = Child<QGroupBox>("RadioGroup1");
+    const QRect choice(recalculation->mapToGlobal(QPoint(0, 0)), recalculation->size());
+    QVERIFY(!functions->frameGeometry().intersects(choice));
+    QVERIFY(!functions->frameGeometry().intersects(
+        QRect(HeaderEdit()->mapToGlobal(QPoint(0, 0)), HeaderEdit()->size())));
     QCOMPARE(functions->windowTitle(), QStringLiteral("Вставка функции в формулу"));
     auto* list = functions->findChild<QListWidget*>(QStringLiteral("SrcList"));
     QCOMPARE(list->count(), 43);
