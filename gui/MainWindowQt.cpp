@@ -214,6 +214,8 @@ void MainWindowQt::AddWindow(TMatrix* document) {
   }
   window->applying_ = false;
   window->SyncFromModel();
+  // The new window shows as much of its grid as the document area allows.
+  window->FitToGrid(mdi_->viewport()->rect());
 }
 
 void MainWindowQt::RemoveWindow(MatrixWindow* window) {
@@ -293,7 +295,57 @@ void MainWindowQt::FillWindowList() {
   }
 }
 
-void MainWindowQt::TileWindows() { mdi_->tileSubWindows(); }
+void MainWindowQt::TileWindows() {
+  // The windows that are not minimised share the document area in a grid of
+  // cells; each is fitted to its grid within its cell, and they are laid out
+  // in rows, each window beside the one before, so that the room a small grid
+  // does not need is left to the others instead of standing empty.
+  std::vector<MatrixWindow*> shown;
+  for (TMatrix* document : model_.Children())
+    if (MatrixWindow* w = WindowOf(document); w && !w->isMinimized()) shown.push_back(w);
+  if (shown.empty()) return;
+  const QRect area = mdi_->viewport()->rect();
+  const int n = static_cast<int>(shown.size());
+  int columns = 1;
+  while (columns * columns < n) ++columns;
+  const int rows = (n + columns - 1) / columns;
+  const QSize cell(area.width() / columns, area.height() / rows);
+  for (MatrixWindow* w : shown) {
+    if (w->isMaximized()) w->showNormal();
+    w->FitToGrid(QRect(area.topLeft(), cell), area.topLeft());
+  }
+  // Rows of windows side by side; the width a row leaves over goes to its
+  // windows whose grids did not fit their cells.
+  std::vector<std::vector<MatrixWindow*>> rowsOfWindows(1);
+  int used = 0;
+  for (MatrixWindow* w : shown) {
+    if (used > 0 && used + w->width() > area.width()) {
+      rowsOfWindows.emplace_back();
+      used = 0;
+    }
+    rowsOfWindows.back().push_back(w);
+    used += w->width();
+  }
+  int y = area.top();
+  for (const std::vector<MatrixWindow*>& row : rowsOfWindows) {
+    int left = area.width();
+    for (MatrixWindow* w : row) left -= w->width();
+    for (MatrixWindow* w : row) {
+      if (left <= 0) break;
+      const int before = w->width();
+      w->FitToGrid(QRect(area.topLeft(), QSize(before + left, cell.height())), area.topLeft());
+      left -= w->width() - before;
+    }
+    int x = area.left();
+    int rowHeight = 0;
+    for (MatrixWindow* w : row) {
+      w->move(x, y);
+      x += w->width();
+      rowHeight = std::max(rowHeight, w->height());
+    }
+    y += rowHeight;
+  }
+}
 
 void MainWindowQt::CascadeWindows() { mdi_->cascadeSubWindows(); }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -39,7 +40,11 @@ MatrixWindow::MatrixWindow(TMatrix& document,
   grid_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   grid_->setLineWidth(2);
   grid_->installEventFilter(this);
+  // A window fitted to a small grid may be narrower than its title bar: the
+  // document decides its size, not the title's length.
+  grid_->setMinimumSize(1, 1);
   setWidget(grid_);
+  setMinimumSize(1, 1);
   setWindowTitle(QString::fromStdString(document_.Caption));
 }
 
@@ -119,28 +124,69 @@ void MatrixWindow::SyncFromModel() {
   applying_ = false;
   ApplyClientSize();
   grid_->Sync();
+  // A grid of another shape (a new matrix in the buffer, lines inserted) gets
+  // its window fitted again; a minimised window is fitted when it is shown.
+  const QSize shape(document_.SGrid.ColCount(), document_.SGrid.RowCount());
+  if (fittedShape_.isValid() && shape != fittedShape_) {
+    fittedShape_ = shape;
+    if (!DocumentArea().isEmpty()) FitToGrid(DocumentArea());
+  }
+  if (fitPending_ && !isMinimized() && !DocumentArea().isEmpty()) FitToGrid(DocumentArea());
 }
 
-void MatrixWindow::ApplyClientSize() {
-  if (isMinimized() || isMaximized()) return;
-  // A window fitted to a very small grid stays wide enough to show its caption.
-  const int captionRoom =
-      std::min(400, QFontMetrics(font()).horizontalAdvance(windowTitle()) + 110);
-  const QSize want(std::max<int>(document_.ClientWidth, captionRoom), document_.ClientHeight);
-  if (grid_->size() == want) return;
-  applying_ = true;
+QSize MatrixWindow::FrameExtra() const {
   // The frame around the grid (title bar, borders) is what the window has
   // beyond its grid now; before the first layout it is estimated.
   QSize extra = size() - grid_->size();
-  if (!isVisible() || extra.width() < 0 || extra.height() < 0) {
+  if (!isVisible() || extra.width() <= 0 || extra.height() <= 0) {
     const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     extra = QSize(2 * border, title + border);
   }
-  resize(want + extra);
+  return extra;
+}
+
+void MatrixWindow::ApplyClientSize() {
+  if (isMinimized() || isMaximized()) return;
+  const QSize want(std::max<int>(document_.ClientWidth, 1),
+                   std::max<int>(document_.ClientHeight, 1));
+  if (grid_->size() == want) return;
+  applying_ = true;
+  resize(want + FrameExtra());
   // A visible window lays its grid out at once; correct an estimate that was off.
   if (isVisible() && grid_->size() != want) resize(size() + (want - grid_->size()));
   applying_ = false;
+}
+
+void MatrixWindow::FitToGrid(const QRect& area, std::optional<QPoint> at) {
+  if (detached_) return;
+  if (isMinimized() || isMaximized()) {
+    // Fitted when it is shown again.
+    fitPending_ = isMinimized();
+    return;
+  }
+  fitPending_ = false;
+  const QSize extra = FrameExtra();
+  const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
+  // As large as the whole grid with room for a scroll bar, within the area;
+  // then the document's own fitting takes away what the grid does not need.
+  const TStringGrid& grid = document_.SGrid;
+  const int lines = 2 * grid.GridLineWidth() + 2;
+  const int bar = std::max(16, grid_->verticalScrollBar()->sizeHint().width());
+  document_.ClientWidth = std::min(room.width(), grid.TotalWidth() + lines + bar);
+  document_.ClientHeight = std::min(room.height(), grid.TotalHeight() + lines + bar);
+  guard_([&] { document_.FormResize(); });
+  ApplyClientSize();
+  // Wholly within the area, moved up and left where it would reach past it.
+  QPoint p = at.value_or(pos());
+  p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+  p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+  if (p != pos()) move(p);
+  fittedShape_ = QSize(grid.ColCount(), grid.RowCount());
+}
+
+QRect MatrixWindow::DocumentArea() const {
+  return parentWidget() ? parentWidget()->rect() : QRect();
 }
 
 void MatrixWindow::TakeClientSize() {

@@ -7,6 +7,7 @@
 
 #include <QMdiSubWindow>
 #include <functional>
+#include <optional>
 
 #include "GridWidget.h"
 #include "MatrixPaint.h"
@@ -32,6 +33,14 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
 
   // Brings caption, state, size and grid in line with the document.
   void SyncFromModel();
+  // Fits the window to its grid within area (in its parent's coordinates):
+  // as large as shows the whole grid, as far as the area allows, then as the
+  // document's own fitting (FormResize) shrinks it; placed at `at` (or where
+  // it is) and moved up and left where it would reach past the area. A
+  // minimised window is fitted when it is shown again.
+  void FitToGrid(const QRect& area, std::optional<QPoint> at = std::nullopt);
+  // The visible document area the window lives in (its parent's rectangle).
+  QRect DocumentArea() const;
   // The window is being removed because the model dropped its document: from
   // now on it must not touch the document.
   void Detach() { detached_ = true; }
@@ -60,6 +69,8 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
 
  private:
   void ApplyClientSize();
+  // What the window has beyond its grid (title bar and borders).
+  QSize FrameExtra() const;
   // The document's window handler for a size given by the user.
   void TakeClientSize();
 
@@ -71,6 +82,10 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
   bool detached_ = false;
   bool applying_ = false;
   bool closingByModel_ = false;
+  bool fitPending_ = false;
+  // The grid's columns and rows when the window was last fitted (invalid
+  // before the first fitting).
+  QSize fittedShape_;
   friend class MainWindowQt;
 };
 

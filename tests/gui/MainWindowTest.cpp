@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -381,6 +382,96 @@ class MainWindowTest : public QObject {
     QVERIFY(zv::test::RunLoopUntil([&] { return viewPtr.isNull(); }));
     QCOMPARE(Model().View(mkTrnsf), nullptr);
     QCOMPARE(window_->MdiArea()->subWindowList().size(), 1);  // the buffer
+  }
+
+  // Whether the window shows its whole grid without scroll bars and without
+  // more than the document's fitting margin beside it.
+  static bool ShowsWholeGrid(MatrixWindow* w) {
+    GridWidget* grid = w->Grid();
+    const QSize view = grid->viewport()->size();
+    const TStringGrid& model = grid->Model();
+    return view.width() >= model.TotalWidth() && view.height() >= model.TotalHeight() &&
+           view.width() - model.TotalWidth() <= 4 && view.height() - model.TotalHeight() <= 4 &&
+           !grid->horizontalScrollBar()->isVisible() && !grid->verticalScrollBar()->isVisible();
+  }
+  QRect Area() const { return window_->MdiArea()->viewport()->rect(); }
+
+  void windowsAreFittedToTheirGridsWithinTheArea() {
+    // A 4 x 5 matrix with two right-hand columns and a 1 x 1 one: whole grids,
+    // the small one narrower than its caption would need.
+    MatrixWindow* wide = window_->WindowOf(AddDocument("WIDE", 4, 5, 2));
+    MatrixWindow* tiny = window_->WindowOf(AddDocument("A_RATHER_LONG_CAPTION", 1, 1));
+    zv::test::RunLoop(20);
+    for (MatrixWindow* w : {wide, tiny}) {
+      QVERIFY2(ShowsWholeGrid(w), qPrintable(w->windowTitle()));
+      QVERIFY(Area().contains(w->geometry()));
+    }
+    QVERIFY(tiny->width() < QFontMetrics(tiny->font()).horizontalAdvance(tiny->windowTitle()));
+
+    // A grid larger than the area: as much of it as the area holds.
+    MatrixWindow* big = window_->WindowOf(AddDocument("BIG", 40, 30));
+    QVERIFY(Area().contains(big->geometry()));
+    QVERIFY(big->Grid()->verticalScrollBar()->isVisible());
+    QVERIFY(big->width() > Area().width() * 3 / 4);
+
+    // A view opened where the next window goes lies within the area as well.
+    TMatrix* doc = AddDocument("R", 6, 6);
+    doc->RightMass = std::shared_ptr<TMassiv>(doc->NewFactor(false));
+    Model().Activate(doc);
+    window_->SyncWithModel();
+    QAction* right = window_->Bars()->Action(QStringLiteral("RightFactor"));
+    QVERIFY(zv::test::RunLoopUntil([&] { return right->isEnabled(); }));
+    right->trigger();
+    MatrixWindow* view = window_->WindowOf(Model().View(mkRight));
+    QVERIFY(view);
+    zv::test::RunLoop(20);
+    QVERIFY(Area().contains(view->geometry()));
+    QVERIFY(ShowsWholeGrid(view));
+  }
+
+  void restoredBufferShowsItsNewTable() {
+    // A 2 x 3 table from a spreadsheet arrives while the buffer is minimised.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5\t2\t3\r\n4\t5\t6,25\r\n"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    TMatrix* buffer = Model().BufferWindow();
+    QVERIFY(zv::test::RunLoopUntil([&] { return buffer->Massiv()->mRow() == 2; }));
+    MatrixWindow* w = window_->WindowOf(buffer);
+    QVERIFY(w->isMinimized());
+    w->showNormal();
+    QVERIFY(zv::test::RunLoopUntil([&] { return ShowsWholeGrid(w); }));
+    QVERIFY(Area().contains(w->geometry()));
+  }
+
+  void tileLeavesNoGapsBetweenFittedWindows() {
+    std::vector<MatrixWindow*> windows;
+    for (auto [rows, cols] : {std::pair{2, 2}, std::pair{8, 3}, std::pair{3, 12}, std::pair{1, 1}})
+      windows.push_back(window_->WindowOf(AddDocument("T", rows, cols)));
+    window_->RunCommand(QStringLiteral("Tile1"));
+    zv::test::RunLoop(50);
+    for (MatrixWindow* w : windows) {
+      QVERIFY(Area().contains(w->geometry()));
+      for (MatrixWindow* other : windows)
+        if (other != w) QVERIFY(!w->geometry().intersects(other->geometry()));
+    }
+    // Side by side from the left edge, each beside the one before in its row;
+    // small grids are shown whole, and the windows stay as tiled.
+    QCOMPARE(windows[0]->x(), Area().left());
+    for (std::size_t k = 1; k < windows.size(); ++k)
+      if (windows[k]->y() == windows[k - 1]->y())
+        QCOMPARE(windows[k]->x(), windows[k - 1]->geometry().right() + 1);
+      else
+        QCOMPARE(windows[k]->x(), Area().left());
+    QVERIFY(ShowsWholeGrid(windows[0]));
+    QVERIFY(ShowsWholeGrid(windows[3]));
+    QList<QRect> tiled;
+    for (MatrixWindow* w : windows) tiled << w->geometry();
+    zv::test::RunLoop(50);
+    for (std::size_t k = 0; k < windows.size(); ++k) QCOMPARE(windows[k]->geometry(), tiled[k]);
   }
 
   void arrangedIconsFillRowsFromTheBottomUp() {
