@@ -8,8 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
 
@@ -18,20 +17,11 @@ namespace {
 using namespace zv;
 
 struct Bench {
-  ScriptedDesktop desktop;
-  std::unique_ptr<Tsimply> window;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply* window = &bench.Main();
 
-  Bench() {
-    ResetContext();
-    SetDesktop(&desktop);
-    window = std::make_unique<Tsimply>();
-    window->AppIdle();  // the buffer
-  }
-  ~Bench() {
-    window.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-  }
+  Bench() { window->AppIdle(); }  // the buffer
 
   TMatrix* Document(const char* name, std::int32_t rows, std::int32_t cols, bool factors) {
     auto store = std::make_unique<TMassiv>(rows, cols, 0);

@@ -3,14 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Mass2D/Context.h"
+#include "MainUnit/Workbench.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
 
 namespace {
 
 std::unique_ptr<zv::TMatrix> LargestDocument(bool autoWidth) {
-  zv::ResetContext();
   auto store = std::make_unique<zv::TMassiv>(104, 105, 0);
   for (std::int32_t i = 1; i <= 104; ++i)
     for (std::int32_t j = 1; j <= 105; ++j) store->SetElement(i, j, zv::Extended(i) / j);
@@ -20,6 +19,7 @@ std::unique_ptr<zv::TMatrix> LargestDocument(bool autoWidth) {
 }
 
 void BM_RefreshGridResize(benchmark::State& state) {
+  zv::Workbench bench;
   auto doc = LargestDocument(state.range(0) != 0);
   for (auto _ : state) {
     doc->RefreshGrid(true);
@@ -30,6 +30,7 @@ void BM_RefreshGridResize(benchmark::State& state) {
 BENCHMARK(BM_RefreshGridResize)->Arg(0)->Arg(1);
 
 void BM_ArchivePushAndClear(benchmark::State& state) {
+  zv::Workbench bench;
   auto doc = LargestDocument(false);
   for (auto _ : state) {
     doc->Archive->Push();
@@ -39,6 +40,7 @@ void BM_ArchivePushAndClear(benchmark::State& state) {
 BENCHMARK(BM_ArchivePushAndClear);
 
 void BM_ToggleAllMarks(benchmark::State& state) {
+  zv::Workbench bench;
   auto doc = LargestDocument(false);
   for (auto _ : state) {
     doc->MarkAll();

@@ -52,10 +52,6 @@ ViewKind ViewOf(const std::string& name) {
 }  // namespace
 
 Session::Session(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
-  ResetContext();
-  SetDesktop(&desktop_);
-  ComputeMachineConstants();
-  frame_ = std::make_unique<Tsimply>();
   // OK in the new-matrix dialog, given by --answer to a New2 of -c, plays the
   // items of --dialog as --new does.
   desktop_.Players["TNewWinDlg"] = [this](TDialogModel& model) {
@@ -86,11 +82,7 @@ Session::Session(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
   };
 }
 
-Session::~Session() {
-  frame_.reset();
-  SetDesktop(nullptr);
-  ResetContext();
-}
+Session::~Session() = default;
 
 int Session::Run(const std::vector<Action>& actions) {
   for (const Action& action : actions) {

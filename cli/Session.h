@@ -12,14 +12,9 @@
 #include <vector>
 
 #include "DialogItems.h"
+#include "MainUnit/Workbench.h"
 #include "Options.h"
 #include "ToolDesktop.h"
-
-namespace zv {
-class Tsimply;
-class TMatrix;
-class TMassiv;
-}  // namespace zv
 
 namespace zv::cli {
 
@@ -94,7 +89,8 @@ class Session {
   std::ostream& out_;
   std::ostream& err_;
   ToolDesktop desktop_;
-  std::unique_ptr<Tsimply> frame_;
+  Workbench bench_{desktop_};
+  Tsimply* frame_ = &bench_.Main();
   PrintFormat format_ = PrintFormat::Grid;
   std::vector<DialogItem> dialogItems_;  // for the next new-matrix dialog
   // For the next insert/delete lines dialog: the count as typed and the side

@@ -13,10 +13,8 @@
 
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
-#include "Mass2D/Context.h"
-#include "Mass2D/Eigen.h"
+#include "Formulas/FormulaState.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/Matrix.h"
@@ -34,9 +32,9 @@ std::unique_ptr<TMassiv> Counting(std::int32_t rows, std::int32_t cols, std::int
 
 // A document of the program's own frame, so formulas find their operands
 // through the frame's lookup of names.
-TMatrix& Add(Tsimply& frame, const std::string& caption, std::unique_ptr<TMassiv> store,
+TMatrix& Add(Workbench& bench, const std::string& caption, std::unique_ptr<TMassiv> store,
              TRegCalc mode = rcNoFormula) {
-  TMatrix& doc = *frame.AddChild(TMatrix::FromStore(caption, std::move(store)));
+  TMatrix& doc = bench.Document(caption, std::move(store));
   if (mode != rcNoFormula) doc.SetRegCalc(mode);
   return doc;
 }
@@ -44,35 +42,28 @@ TMatrix& Add(Tsimply& frame, const std::string& caption, std::unique_ptr<TMassiv
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ResetContext();
-  ComputeMachineConstants();
-  ScriptedDesktop desktop;
-  desktop.Answers = {true, false, true, false};
-  SetDesktop(&desktop);
-  {
-    Tsimply frame;
-    Add(frame, "A", Counting(3, 3, 0));
-    TMatrix& b = Add(frame, "B", Counting(2, 5, 2));
-    b.LeftMass = Counting(2, 2, 0);
-    b.RightMass = Counting(2, 2, 0);
-    Add(frame, "C = A*2+T(A)", Counting(1, 1, 0), rcCalc);
-    Add(frame, "D = C-A", Counting(1, 1, 0), rcQueryCalc);
-    TMatrix& e = Add(frame, "E = D!+E", Counting(3, 3, 0), rcCalc);
-    e.RecurentFormula = true;
-    Add(frame, "F = A", Counting(3, 3, 0), rcNoCalc);
-    Add(frame, "G = B{*B}+B%&J2!", Counting(1, 1, 0), rcCalc);
-    // Some milliseconds of work for an input at most.
-    context().WorkLimit = 200'000;
-    try {
-      const std::string text(reinterpret_cast<const char*>(data), size);
-      TFormula f(text, &e);
-      // Half the inputs are checked for self-reference against E.
-      f.CheckRecursion = size % 2 == 0;
-      Calculate(f, cmResult);
-      TakeLastResult();
-    } catch (const Exception&) {
-    }
+  Workbench bench;  // a fresh process state and frame for every input
+  bench.Desk().Answers = {true, false, true, false};
+  Add(bench, "A", Counting(3, 3, 0));
+  TMatrix& b = Add(bench, "B", Counting(2, 5, 2));
+  b.LeftMass = Counting(2, 2, 0);
+  b.RightMass = Counting(2, 2, 0);
+  Add(bench, "C = A*2+T(A)", Counting(1, 1, 0), rcCalc);
+  Add(bench, "D = C-A", Counting(1, 1, 0), rcQueryCalc);
+  TMatrix& e = Add(bench, "E = D!+E", Counting(3, 3, 0), rcCalc);
+  e.RecurentFormula = true;
+  Add(bench, "F = A", Counting(3, 3, 0), rcNoCalc);
+  Add(bench, "G = B{*B}+B%&J2!", Counting(1, 1, 0), rcCalc);
+  // Some milliseconds of work for an input at most.
+  formulaState().WorkLimit = 200'000;
+  try {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TFormula f(text, &e);
+    // Half the inputs are checked for self-reference against E.
+    f.CheckRecursion = size % 2 == 0;
+    Calculate(f, cmResult);
+    TakeLastResult();
+  } catch (const Exception&) {
   }
-  SetDesktop(nullptr);
   return 0;
 }

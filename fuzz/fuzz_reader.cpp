@@ -13,10 +13,8 @@
 #include <string>
 
 #include "Fund/ObjectStream.h"
-#include "Fund/ScriptedDesktop.h"
 #include "MainUnit/DocumentFiles.h"
-#include "MainUnit/MainWindow.h"
-#include "Mass2D/Context.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Matrix.h"
 
@@ -48,12 +46,10 @@ void CheckRoundTrip(const TMatrix& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ResetContext();
-  ScriptedDesktop desktop;
-  desktop.Directory = WorkFolder();
-  SetDesktop(&desktop);
   {
-    Tsimply frame;
+    Workbench bench;  // a fresh process state and frame for every input
+    bench.Desk().Directory = WorkFolder();
+    Tsimply& frame = bench.Main();
     TStreamReader reader(std::span<const std::uint8_t>(data, size));
     try {
       ReadDocuments(frame, reader);
@@ -71,7 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  SetDesktop(nullptr);
-  ResetContext();
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Formulas/Evaluate.h"
+#include "Formulas/FormulaState.h"
 #include "Fund/Desktop.h"
-#include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/Matrix.h"
@@ -34,7 +34,7 @@ bool Reaches(const std::vector<std::string>& items, TMatrix* m, TMatrix* root) {
   if (!m || m->RegCalc == rcNoFormula) return false;
   // A document that is never recalculated as an operand cannot close a cycle.
   if (m != root && m->RegCalc == rcNoCalc) return false;
-  std::vector<std::string>& visited = context().Visited;
+  std::vector<std::string>& visited = formulaState().Visited;
   const std::size_t first = visited.size();
   for (const std::string& item : items)
     if (IsOperandName(item) && std::find(visited.begin(), visited.end(), item) == visited.end())
@@ -61,14 +61,14 @@ bool Reaches(const std::vector<std::string>& items, TMatrix* m, TMatrix* root) {
 class CalculationScope {
  public:
   CalculationScope() {
-    Context& c = context();
+    FormulaState& c = formulaState();
     c.RecalcList.clear();
     c.Visited.clear();
     c.Calculating = true;
     c.WorkDone = 0;
   }
   ~CalculationScope() {
-    Context& c = context();
+    FormulaState& c = formulaState();
     ++c.PassCounter;
     c.Calculating = false;
     c.RecalcList.clear();
@@ -135,22 +135,17 @@ void Compute(TFormula& formula, TCalcMode mode) {
         copyInto(target->Massiv(), target->Massiv()->LeftCount() + 2);
       break;
     case cmResult: {
-      Context& c = context();
-      delete c.LastResult;  // a value nobody took is not kept twice
-      c.LastResult = r.release();
+      // A value nobody took is not kept twice.
+      formulaState().LastResult = std::move(r);
       break;
     }
   }
 }
 
-std::unique_ptr<TMassiv> TakeLastResult() {
-  std::unique_ptr<TMassiv> r(context().LastResult);
-  context().LastResult = nullptr;
-  return r;
-}
+std::unique_ptr<TMassiv> TakeLastResult() { return std::move(formulaState().LastResult); }
 
 void NoteEvaluated(TMatrix* document) {
-  Context& c = context();
+  FormulaState& c = formulaState();
   if (c.Calculating && document && !Contains(c.RecalcList, document))
     c.RecalcList.push_back(document);
 }
@@ -160,8 +155,8 @@ void RecalcOperands(TFormula& formula) {
     if (!IsOperandName(item) || item == "I" || item == "J") continue;
     TMatrix& w = FindOperand(item);
     if (w.RegCalc != rcQueryCalc && w.RegCalc != rcCalc) continue;
-    if (!w.Formula || w.Formula->PassStamp == context().PassCounter) continue;
-    if (Contains(context().RecalcList, &w)) continue;
+    if (!w.Formula || w.Formula->PassStamp == formulaState().PassCounter) continue;
+    if (Contains(formulaState().RecalcList, &w)) continue;
     // A cancel is not remembered: an operand named twice is asked about twice.
     if (w.RegCalc == rcQueryCalc && !Desktop().ShowMessage(MessageKind::Question, ApplicationTitle,
                                                            msg::RecalcQuestion(w.Name())))

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Formulas/Calculation.h"
-#include "Mass2D/Context.h"
+#include "Formulas/FormulaState.h"
 #include "Mass2D/Eigen.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/LU.h"
@@ -34,7 +34,7 @@ struct Entry {
 constexpr std::int64_t kEvaluationCost = 100;
 
 void Charge(std::int64_t units) {
-  Context& c = context();
+  FormulaState& c = formulaState();
   c.WorkDone += units;
   if (c.WorkDone > c.WorkLimit) RaiseMatrixError(msg::TooMuchWork);
 }
@@ -63,10 +63,10 @@ std::int64_t GramWork(const TMassiv& a) {
 class DepthGuard {
  public:
   DepthGuard() {
-    Context& c = context();
+    FormulaState& c = formulaState();
     if (c.EvaluationDepth++ == 0 && !c.Calculating) c.WorkDone = 0;
   }
-  ~DepthGuard() { --context().EvaluationDepth; }
+  ~DepthGuard() { --formulaState().EvaluationDepth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
@@ -145,7 +145,7 @@ class Evaluator {
     NoteEvaluated(formula_.Target);
     if (recalcOperands_) RecalcOperands(formula_);
     for (const std::string& item : formula_.Polish) Step(item);
-    formula_.PassStamp = context().PassCounter;
+    formula_.PassStamp = formulaState().PassCounter;
     if (stack_.size() != 1 || !stack_.front().matrix) RaiseFormulaError(feSyntax);
     Entry& bottom = stack_.front();
     // A formula that is just a name yields the coefficient part of its matrix.

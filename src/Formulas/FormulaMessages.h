@@ -40,7 +40,7 @@ inline constexpr std::array<const char*, 10> FormulaErrorText = {
 // A formula text must leave room for the ";" that ends every translation.
 inline constexpr const char* FormulaTooLong = "Формула длиннее 254 символов";
 
-// A calculation whose work exceeds Context::WorkLimit is abandoned with this.
+// A calculation whose work exceeds FormulaState::WorkLimit is abandoned with this.
 inline constexpr const char* TooMuchWork = "Слишком большой объем вычислений";
 
 // Asked before an operand in rcQueryCalc mode is recalculated.

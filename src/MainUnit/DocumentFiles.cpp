@@ -389,9 +389,7 @@ std::unique_ptr<TMatrix> ReadDocument(TStreamReader& r) {
   r.ReadSignature();
   const std::string className = r.ReadShortString();
   if (className != MatrixClassName) ClassNotFound(className);
-  context().Loading = true;
-  auto d = std::make_unique<TMatrix>();
-  d->FormCreate();
+  auto d = TMatrix::Create({.Loading = true});
   const std::string objectName = r.ReadShortString();
   ReadRecords(r, objectName.empty() ? className : objectName,
               [&](const std::string& name) { ReadMatrixRecord(r, *d, name); });

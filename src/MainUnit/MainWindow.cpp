@@ -57,7 +57,7 @@ Tsimply::Tsimply() {
   SetFrameServices(this);
   // The new-matrix dialog lives as long as the program; new matrices take
   // their sizes and choices from it.
-  context().NewMatrixDialog = &NewWinDlg();
+  documentState().NewMatrixDialog = &NewWinDlg();
 }
 
 Tsimply::~Tsimply() {
@@ -87,17 +87,17 @@ void Tsimply::Activate(TMatrix* child) {
 }
 
 TMatrix* Tsimply::CreateMatrixWindow(TCreateMode mode, TMatrix* source) {
-  Context& c = context();
-  c.CreateMode = mode;
-  c.CreateSource = source;
-  c.Loading = false;
+  return CreateMatrixWindow({.Mode = mode, .Source = source});
+}
+
+TMatrix* Tsimply::CreateMatrixWindow(TCreationRequest request) {
   // The window is a child of the frame while it is built, as an MDI child is
   // while its creation handler runs: a formula header that names its own
   // document finds it there and is marked recurrent.
   children_.push_back({std::make_unique<TMatrix>()});
   TMatrix* raw = children_.back().document.get();
   try {
-    raw->FormCreate();
+    raw->FormCreate(std::move(request));
   } catch (...) {
     children_.erase(std::find_if(children_.begin(), children_.end(), [raw](const Child& child) {
       return child.document.get() == raw;

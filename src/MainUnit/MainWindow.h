@@ -58,8 +58,10 @@ class Tsimply : public FrameServices {
   std::size_t ChildCount() const { return children_.size(); }
   TMatrix* ActiveChild() const { return active_; }
   void Activate(TMatrix* child);
-  // Creates a matrix window from a creation request of that mode (Loading
-  // false) and makes it the active child. Errors propagate; no window remains.
+  // Creates a matrix window from a creation request and makes it the active
+  // child. Errors propagate; no window remains.
+  TMatrix* CreateMatrixWindow(TCreationRequest request);
+  // The same for a request of that mode and source (not loading).
   TMatrix* CreateMatrixWindow(TCreateMode mode, TMatrix* source = nullptr);
   // Adds a window built elsewhere (a document read from a file) and activates it.
   TMatrix* AddChild(std::unique_ptr<TMatrix> child);

@@ -1,23 +1,24 @@
 #include "Mass2D/Context.h"
 
+#include <vector>
+
 #include "Mass2D/Errors.h"
-#include "Mass2D/Massiv.h"
 
 namespace zv {
 
 namespace {
-Context& instance() {
-  static Context c;
-  return c;
+std::vector<void (*)()>& Resets() {
+  static std::vector<void (*)()> resets;
+  return resets;
 }
 }  // namespace
 
-Context& context() { return instance(); }
+void detail::AddProcessReset(void (*reset)()) { Resets().push_back(reset); }
 
-void ResetContext() {
-  delete instance().LastResult;       // a calculation value nobody took
-  delete instance().PlanResultStore;  // a creation request nobody took
-  instance() = Context{};
+void ResetProcessState() {
+  // In the reverse order of first use (a copy: a fresh value may use another).
+  const std::vector<void (*)()> resets = Resets();
+  for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
 }
 
 void RaiseMatrixError(const std::string& message) {

@@ -18,7 +18,7 @@
 namespace zv {
 
 // The start-up computation of MachineEpsilon (2^-63), SmallestReal (2^-128) and
-// HessenbergTolerance (2^-65) into the process context.
+// HessenbergTolerance (2^-65) into the store layer's process-wide Context.
 void ComputeMachineConstants();
 
 // orthes: reduces rows and columns low ... upp of H to upper Hessenberg form by

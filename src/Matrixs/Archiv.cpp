@@ -8,6 +8,7 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
+#include "Matrixs/DocumentState.h"
 #include "Matrixs/Matrix.h"
 
 namespace zv {
@@ -27,7 +28,7 @@ constexpr std::int64_t kHandleCountBytes = 24;
 // Every archive adds what it records and takes off what it releases, so the
 // count is the sum of all archives' items (a release counted twice shows as a
 // count below that sum, not hidden by a floor).
-void Account(std::int64_t delta) { context().ArchiveBytesInUse += delta; }
+void Account(std::int64_t delta) { documentState().ArchiveBytesInUse += delta; }
 
 // A copy of a store for the archive. A failed allocation inside the store
 // arrives as its "Неверный массив" error; here it only means that memory ran
@@ -65,7 +66,7 @@ std::int64_t ArchivedBytes(const TMassiv* store) {
 }
 
 void SetArchiveBudget(std::int64_t bytes) {
-  context().ArchiveBudgetBytes = std::max<std::int64_t>(bytes, 0);
+  documentState().ArchiveBudgetBytes = std::max<std::int64_t>(bytes, 0);
 }
 
 TArchiv::TArchiv(TMatrix& owner) : Owner(owner) {}
@@ -114,7 +115,7 @@ void TArchiv::ReserveEntry(bool checked) {
   if (MassList.size() < MassList.capacity()) return;  // the four lists grow together
   const std::size_t room = std::max<std::size_t>(8, MassList.size() + MassList.size() / 2);
   const std::int64_t wanted = 4 * Allocated(std::int64_t(sizeof(Item) * room));
-  const Context& ctx = context();
+  const DocumentState& ctx = documentState();
   if (checked && ctx.ArchiveBytesInUse - listBytes_ + wanted > ctx.ArchiveBudgetBytes)
     throw std::bad_alloc();
   std::int64_t held = 0;
@@ -152,7 +153,7 @@ void TArchiv::Record() {
                               ArchivedBytes(Owner.RightMass.get()) +
                               ArchivedBytes(Owner.TrnsfMass.get());
   ReserveEntry(true);
-  const Context& ctx = context();
+  const DocumentState& ctx = documentState();
   if (ctx.ArchiveBytesInUse + needed > ctx.ArchiveBudgetBytes) throw std::bad_alloc();
 
   Item massItem{ModeTag(), CopyOf(mass), ArchivedBytes(mass)};

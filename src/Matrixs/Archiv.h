@@ -8,7 +8,7 @@
 // dropping an entry never frees what the document still shows, and handing an
 // entry back to the document is simply removing it from the lists.
 //
-// Memory: all archives together hold at most Context::ArchiveBudgetBytes, as
+// Memory: all archives together hold at most DocumentState::ArchiveBudgetBytes, as
 // the allocator counts them: the element blocks, the store objects and their
 // shared handles, and the entries of the four lists. Reaching the budget while
 // recording is treated exactly like running out of memory: the oldest states

@@ -164,7 +164,7 @@ bool TMatrix::SGridSelectCell(std::int32_t col, std::int32_t row) {
 void TMatrix::SGridDblClick() {
   TMassiv* A = Massiv();
   if (!A) return;
-  Context& c = context();
+  DocumentState& c = documentState();
   const std::int32_t pressCol = c.MouseDownCol;
   const std::int32_t pressRow = c.MouseDownRow;
   if (SimplMet && pressCol == 0 && pressRow == A->mRow()) {

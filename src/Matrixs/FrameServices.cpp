@@ -1,7 +1,7 @@
 #include "Matrixs/FrameServices.h"
 
-#include "Mass2D/Context.h"
 #include "Mass2D/Massiv.h"
+#include "Matrixs/DocumentState.h"
 
 namespace zv {
 
@@ -26,10 +26,10 @@ std::optional<TLineCount> FrameServices::InsDelLinesDialog(bool insert, bool col
 
 FrameServices& Frame() {
   static FrameServices idle;
-  FrameServices* installed = context().MainFrame;
+  FrameServices* installed = documentState().MainFrame;
   return installed ? *installed : idle;
 }
 
-void SetFrameServices(FrameServices* frame) { context().MainFrame = frame; }
+void SetFrameServices(FrameServices* frame) { documentState().MainFrame = frame; }
 
 }  // namespace zv

@@ -71,7 +71,8 @@ class FrameServices {
 // The installed frame, or the do-nothing one.
 FrameServices& Frame();
 // Installs the main window's frame (not owned); nullptr returns to the
-// do-nothing frame. Kept in the process context, so ResetContext removes it.
+// do-nothing frame. Kept in the document layer's process-wide state, so
+// ResetProcessState removes it.
 void SetFrameServices(FrameServices* frame);
 
 }  // namespace zv

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Mass2D/Context.h"
+#include "Matrixs/DocumentState.h"
 #include "Matrixs/Matrix.h"
 
 namespace zv {
@@ -12,7 +12,7 @@ namespace zv {
 void TMatrix::SGridMouseDown(TMouseButton button, bool shift, std::int32_t col, std::int32_t row) {
   (void)shift;
   if (!Massiv()) return;
-  Context& ctx = context();
+  DocumentState& ctx = documentState();
   ctx.MouseDownCol = col;
   ctx.MouseDownRow = row;
   const bool sideHeader = (col == 0) != (row == 0);
@@ -28,7 +28,7 @@ void TMatrix::SGridMouseDown(TMouseButton button, bool shift, std::int32_t col, 
 void TMatrix::SGridMouseUp(TMouseButton button, bool shift, std::int32_t col, std::int32_t row) {
   if (!Massiv()) return;
   if (col != 0 && row != 0) return;  // releases on data cells mark nothing
-  Context& ctx = context();
+  DocumentState& ctx = documentState();
   if (col != ctx.MouseDownCol || row != ctx.MouseDownRow) {
     ctx.MouseDownCol = -1;
     ctx.MouseDownRow = -1;

@@ -27,6 +27,7 @@
 #include "Fund/StringGrid.h"
 #include "Mass2D/LineKernels.h"
 #include "Mass2D/Massiv.h"
+#include "Matrixs/DocumentState.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/MatrixKind.h"
 
@@ -99,7 +100,7 @@ enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 class TMatrix {
  public:
   // An empty window, not built yet: FormCreate builds it from the creation
-  // request of the context. Prefer Create, which does both.
+  // request it is given. Prefer Create, which does both.
   TMatrix();
   // Frees the archive, the own matrix (ordinary documents and the buffer), the
   // factors, the transformation matrix and the formula; never the store a view
@@ -110,7 +111,7 @@ class TMatrix {
 
   // A new window built from the creation request. When building fails the
   // half-built window is freed and the error propagates: no document remains.
-  static std::unique_ptr<TMatrix> Create();
+  static std::unique_ptr<TMatrix> Create(TCreationRequest request = {});
   // A new ordinary document with the given header and matrix, built as a plan
   // step's result is (creation mode crPlanResult, not loading). The document
   // owns the store from the call on, also when building fails.
@@ -214,7 +215,9 @@ class TMatrix {
   TCloseAction FormClose();
 
   // ---- creation (MatrixCreate.cpp) ----
-  void FormCreate();
+  // Builds the window from the request (the one place a request is made the
+  // process-wide one).
+  void FormCreate(TCreationRequest request);
   // Sets the grid up as a new document has it: 3 x 3 cells, one fixed row
   // and column, widths 64, heights 20, the document's options. The file
   // reader calls it before it reads the stored grid.

@@ -11,6 +11,7 @@
 #include "Mass2D/Errors.h"
 #include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
+#include "Matrixs/DocumentState.h"
 #include "Matrixs/FormulaHeader.h"
 #include "Matrixs/Matrix.h"
 #include "Matrixs/NewMatrixRequest.h"
@@ -46,25 +47,20 @@ Extended RandomElement(Real a, Real b, bool integer) {
 
 NewMatrixDialogHook& NewMatrixDialog() {
   static TNewMatrixRequestDialog standIn;
-  NewMatrixDialogHook* hook = context().NewMatrixDialog;
+  NewMatrixDialogHook* hook = documentState().NewMatrixDialog;
   return hook ? *hook : standIn;
 }
 
-std::unique_ptr<TMatrix> TMatrix::Create() {
+std::unique_ptr<TMatrix> TMatrix::Create(TCreationRequest request) {
   auto doc = std::make_unique<TMatrix>();
-  doc->FormCreate();
+  doc->FormCreate(std::move(request));
   return doc;
 }
 
 std::unique_ptr<TMatrix> TMatrix::FromStore(const std::string& caption,
                                             std::unique_ptr<TMassiv> store) {
-  Context& c = context();
-  c.CreateMode = crPlanResult;
-  c.CreateSource = nullptr;
-  c.Loading = false;
-  c.PlanResultCaption = caption;
-  c.PlanResultStore = store.release();
-  return Create();
+  return Create(
+      {.Mode = crPlanResult, .PlanResultCaption = caption, .PlanResultStore = std::move(store)});
 }
 
 void TMatrix::CreateGrid() {
@@ -87,9 +83,10 @@ void TMatrix::CreateGrid() {
 
 // Runs once on a new window: the fields start from their defaults in the class
 // (no matrix, factors, marks, formula or archive; widths 64 and 20).
-void TMatrix::FormCreate() {
-  Context& ctx = context();
-  if (ctx.Loading) {
+void TMatrix::FormCreate(TCreationRequest request) {
+  // The request stays process-wide while the window is built (and after).
+  documentState().request_ = std::move(request);
+  if (documentState().Request().Loading) {
     // Empty stores for the file reader to fill; the reader also reads the grid.
     SetMassiv(std::make_shared<TMassiv>(0, 0, 0));
     RightMass = std::make_shared<TMassiv>(0, 0, 0);
@@ -116,9 +113,9 @@ void TMatrix::FormCreate() {
 }
 
 void TMatrix::BuildContent() {
-  Context& ctx = context();
-  TMatrix* source = ctx.CreateSource;
-  switch (ctx.CreateMode) {
+  TCreationRequest& request = documentState().request_;
+  TMatrix* source = request.Source;
+  switch (request.Mode) {
     case crBuffer:
       Caption = BufferCaption;
       Kind = mkBuffer;
@@ -143,9 +140,8 @@ void TMatrix::BuildContent() {
     case crPlanResult: {
       // The request's store belongs to this document from here on, also when
       // building fails later (the document frees it then).
-      std::shared_ptr<TMassiv> store(ctx.PlanResultStore);
-      ctx.PlanResultStore = nullptr;
-      Caption = ctx.PlanResultCaption;
+      std::shared_ptr<TMassiv> store(std::move(request.PlanResultStore));
+      Caption = request.PlanResultCaption;
       Kind = mkOrdinary;
       SetMassiv(std::move(store));
       break;

@@ -25,14 +25,14 @@ enum TRegCalc : std::uint8_t {
   rcCalc = 3,       // always
 };
 
-// The modes of the creation request (Context::CreateMode).
+// The modes of the creation request (TCreationRequest::Mode).
 enum TCreateMode : std::uint8_t {
   crNewMatrix = 0,   // new matrix from the new-matrix dialog
   crBuffer = 1,      // the buffer
-  crLeftView = 2,    // left-factor view of CreateSource
-  crRightView = 3,   // right-factor view of CreateSource
+  crLeftView = 2,    // left-factor view of the request's Source
+  crRightView = 3,   // right-factor view of the request's Source
   crPlanResult = 4,  // result of a plan step (PlanResultCaption, PlanResultStore)
-  crTrnsfView = 5,   // transformation view of CreateSource
+  crTrnsfView = 5,   // transformation view of the request's Source
 };
 
 // Window state of a child window, as the frame model lists it.

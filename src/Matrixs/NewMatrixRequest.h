@@ -2,7 +2,7 @@
 // The results of the new-matrix dialog that a new matrix document is built
 // from, and the hook through which the document obtains them.
 //
-// FormCreate (mode 0) asks the hook in Context::NewMatrixDialog for its dialog
+// FormCreate (mode 0) asks the hook in DocumentState::NewMatrixDialog for its dialog
 // model, shows it with Desktop().ShowModal and, after OK, reads Results(). The
 // dialog subsystem connects its TNewWinDlg by implementing the hook; until it
 // does, the plain TNewMatrixRequestDialog below is shown, whose request a test
@@ -62,7 +62,7 @@ class TNewMatrixRequestDialog : public TDialogModel, public NewMatrixDialogHook 
   TNewMatrixRequest Request;
 };
 
-// The hook installed in the context, or the stand-in dialog.
+// The hook installed in DocumentState, or the stand-in dialog.
 NewMatrixDialogHook& NewMatrixDialog();
 
 }  // namespace zv

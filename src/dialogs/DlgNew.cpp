@@ -6,10 +6,10 @@
 
 #include "Fund/NumberText.h"
 #include "Fund/Text.h"
-#include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
 #include "Mass2D/NumberReading.h"
+#include "Matrixs/DocumentState.h"
 #include "Matrixs/FormulaHeader.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/Matrix.h"
@@ -139,7 +139,7 @@ void TNewWinDlg::Activate() {
   // The first "NN<counter>" from the last one offered on that no open window
   // has. The counter only grows; a bounded walk keeps a frame that claims every
   // name from hanging the dialog.
-  std::int16_t& counter = context().NewNameCounter;
+  std::int16_t& counter = dialogState().NewNameCounter;
   --counter;
   std::string name;
   for (int tries = 0; tries < 65536; ++tries) {
@@ -363,7 +363,8 @@ bool TNewWinDlg::CloseQuery(bool ok) {
   const auto high = ReadBound(Edit6.Text);
 
   std::string header = ComboBox1.Text;
-  const bool rejected = NormaliseHeader(header, "NN" + std::to_string(context().NewNameCounter));
+  const bool rejected =
+      NormaliseHeader(header, "NN" + std::to_string(dialogState().NewNameCounter));
   DlgHeader = Utf8Prefix(header, 255);
 
   const bool valid = rows.value_or(0) >= 1 && cols.value_or(0) >= 1 && right && *right >= 0 &&
@@ -419,12 +420,10 @@ TNewMatrixRequest TNewWinDlg::Results() const {
 }
 
 TNewWinDlg& NewWinDlg() {
-  static std::unique_ptr<TNewWinDlg> owner;
-  Context& c = context();
-  if (!owner || c.NewWinDlg != owner.get()) {
+  std::unique_ptr<TNewWinDlg>& owner = dialogState().NewWinDlg;
+  if (!owner) {
     owner = std::make_unique<TNewWinDlg>();
-    c.NewWinDlg = owner.get();
-    c.NewMatrixDialog = owner.get();
+    documentState().NewMatrixDialog = owner.get();
   }
   return *owner;
 }

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Fund/Desktop.h"
+#include "Mass2D/Context.h"
 #include "Mass2D/Real.h"
 #include "Matrixs/NewMatrixRequest.h"
 #include "dialogs/Dlginsfn.h"
@@ -80,7 +82,7 @@ struct TBufferShape {
 };
 
 // The dialog is also the document's source of new-matrix requests: NewWinDlg()
-// installs it as the context's NewMatrixDialog hook.
+// installs it as the documents' NewMatrixDialog hook (DocumentState).
 class TNewWinDlg : public TDialogModel, public NewMatrixDialogHook {
  public:
   // Where the dialog finds the buffer matrix. The default asks the installed
@@ -240,8 +242,18 @@ class TNewWinDlg : public TDialogModel, public NewMatrixDialogHook {
   Services* services_;
 };
 
-// The program's new-matrix dialog, made on first use; made afresh after
-// ResetContext.
+// The dialogs' process-wide values: the counter of the default names "NN1",
+// "NN2", ... (only grows), and the new-matrix dialog, which lives as long as
+// the program and keeps its contents between uses.
+struct DialogState {
+  std::int16_t NewNameCounter = 1;
+  std::unique_ptr<TNewWinDlg> NewWinDlg;
+};
+
+inline DialogState& dialogState() { return ProcessWide<DialogState>(); }
+
+// The program's new-matrix dialog, made on first use (and installed as the
+// documents' new-matrix dialog then); made afresh after ResetProcessState.
 TNewWinDlg& NewWinDlg();
 // The program's insert-function dialog (it belongs to the new-matrix dialog).
 TDlgInsFunc& DlgInsFunc();

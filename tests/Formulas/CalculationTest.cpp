@@ -8,10 +8,10 @@
 namespace zv {
 namespace {
 
-using testing::Rows;
-using testing::Store;
+using formula_test::Rows;
+using formula_test::Store;
 
-class Calculation : public testing::FormulaTest {
+class Calculation : public formula_test::FormulaTest {
  protected:
   std::string Calc(TMatrix& doc) {
     try {
@@ -194,15 +194,15 @@ TEST_F(Calculation, FailureUndoesBookkeeping) {
   TMatrix& a = NewDocument("A = A + 1", rcCalc, 1, 1);
   TMatrix& t = Document("T1", Store({{9}}));
   const TMassiv* before = t.Massiv();
-  const std::int32_t pass = context().PassCounter;
+  const std::int32_t pass = formulaState().PassCounter;
   TFormula f("A + 1/0", &t);
   EXPECT_THROW(Calculate(f, cmMatrix), EZeroDivide);
   EXPECT_EQ(desktop.BusyDepth, 0);
   EXPECT_GT(desktop.BusyShownCount, 0);
-  EXPECT_EQ(context().PassCounter, pass + 1);
-  EXPECT_FALSE(context().Calculating);
-  EXPECT_TRUE(context().RecalcList.empty());
-  EXPECT_TRUE(context().Visited.empty());
+  EXPECT_EQ(formulaState().PassCounter, pass + 1);
+  EXPECT_FALSE(formulaState().Calculating);
+  EXPECT_TRUE(formulaState().RecalcList.empty());
+  EXPECT_TRUE(formulaState().Visited.empty());
   EXPECT_EQ(t.Massiv(), before);
   // A was recalculated before the error and keeps its new value.
   EXPECT_EQ(Rows(*a.Massiv()), "1");

@@ -9,9 +9,9 @@
 namespace zv {
 namespace {
 
-using testing::FormulaTest;
-using testing::Rows;
-using testing::Store;
+using formula_test::FormulaTest;
+using formula_test::Rows;
+using formula_test::Store;
 
 struct Golden {
   const char* formula;
@@ -121,7 +121,7 @@ class GoldenValues : public FormulaTest, public ::testing::WithParamInterface<Go
 TEST_P(GoldenValues, Value) { EXPECT_EQ(Value(GetParam().formula), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Formula, GoldenValues, ::testing::ValuesIn(kGolden), [](const auto& info) {
-  return testing::CaseName(info.param.formula, info.index);
+  return formula_test::CaseName(info.param.formula, info.index);
 });
 
 class EvaluateDocuments : public FormulaTest {};
@@ -181,7 +181,7 @@ TEST_F(EvaluateDocuments, FailingEvaluationLeavesDocumentsAlone) {
 // Every calculation may do a bounded amount of work; beyond it the formula is
 // refused instead of running for days. Each calculation counts afresh.
 TEST_F(EvaluateDocuments, WorkLimitStopsEndlessFormulas) {
-  context().WorkLimit = 5000;
+  formulaState().WorkLimit = 5000;
   EXPECT_EQ(Value("MATRIX(I, 5, 5)"), "1 1 1 1 1; 2 2 2 2 2; 3 3 3 3 3; 4 4 4 4 4; 5 5 5 5 5");
   EXPECT_EQ(Value("SUM(I, 5, 5)"), "75");
   EXPECT_EQ(Value("MATRIX(I, 10, 10)"), "Слишком большой объем вычислений");
@@ -193,13 +193,13 @@ TEST_F(EvaluateDocuments, WorkLimitStopsEndlessFormulas) {
   TFormula f("MATRIX(I, 5, 5)", nullptr);
   EXPECT_NO_THROW(Evaluate(f, 0, 0));
   EXPECT_NO_THROW(Evaluate(f, 0, 0));
-  EXPECT_EQ(context().EvaluationDepth, 0);
+  EXPECT_EQ(formulaState().EvaluationDepth, 0);
 }
 
 // Eliminations and the 2-norm are charged by the work they do on the shape
 // they get, so a long vector costs as much as its length, not its cube.
 TEST_F(EvaluateDocuments, WorkIsChargedByShape) {
-  context().WorkLimit = 20000;
+  formulaState().WorkLimit = 20000;
   EXPECT_EQ(Value("RANK(JD(1260))"), "1");
   EXPECT_EQ(Value("RANK(T(JD(1260)))"), "1");
   EXPECT_EQ(Value("NORM2(T(JD(1260)))"), Value("SQRT(1260)"));

@@ -1,8 +1,8 @@
 #pragma once
-// A small frame of matrix documents for the formula tests: documents are made
-// through the creation request of a plan step (a caption and a store), looked
-// up by name in the order they were made, and a scripted desktop answers the
-// questions.
+// A fresh workbench for the formula tests: documents are made through the
+// creation request of a plan step (a caption and a store) or the new-matrix
+// dialog as children of the main window, which looks them up by name, and a
+// scripted desktop answers the questions.
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,13 @@
 
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
-#include "Fund/ScriptedDesktop.h"
-#include "Mass2D/Context.h"
-#include "Mass2D/Eigen.h"
+#include "Formulas/FormulaState.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
-#include "Matrixs/FrameServices.h"
 #include "Matrixs/Matrix.h"
-#include "Matrixs/NewMatrixRequest.h"
 
-namespace zv::testing {
+namespace zv::formula_test {
 
 // A readable test name from a formula text: its letters and digits, operators
 // spelled out, and the row number to keep names unique.
@@ -74,49 +71,11 @@ inline std::unique_ptr<TMassiv> Store(std::initializer_list<std::initializer_lis
   return s;
 }
 
-class TestFrame : public FrameServices {
- public:
-  TMatrix* FindMatrixByName(const std::string& name) override {
-    std::string_view key = name;
-    if (!key.empty() && (key.back() == '%' || key.back() == '{' || key.back() == '}'))
-      key.remove_suffix(1);
-    for (const auto& d : Documents)
-      if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && HeaderNamed(d->Caption, key))
-        return d.get();
-    return nullptr;
-  }
-  bool NameInUse(const TMatrix* window, const std::string& name) override {
-    const std::string key = HeaderName(window ? window->Caption : name);
-    for (const auto& d : Documents)
-      if (d.get() != window && HeaderNamed(d->Caption, key)) return true;
-    for (const std::string& plan : Plans)
-      if (HeaderNamed(plan, key)) return true;
-    return false;
-  }
-
-  std::vector<std::unique_ptr<TMatrix>> Documents;
-  std::vector<std::string> Plans;  // captions of open plans
-};
-
 class FormulaTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    ComputeMachineConstants();
-    SetDesktop(&desktop);
-    SetFrameServices(&frame);
-  }
-  void TearDown() override {
-    frame.Documents.clear();
-    SetFrameServices(nullptr);
-    SetDesktop(nullptr);
-    ResetContext();
-  }
-
   // An ordinary document with the caption and matrix.
   TMatrix& Document(const std::string& caption, std::unique_ptr<TMassiv> store) {
-    frame.Documents.push_back(TMatrix::FromStore(caption, std::move(store)));
-    return *frame.Documents.back();
+    return bench.Document(caption, std::move(store));
   }
 
   // A document defined by the formula of its caption ("B = A*2"), with the
@@ -139,27 +98,11 @@ class FormulaTest : public ::testing::Test {
     request.Cols = cols;
     request.RegCalc = mode;
     request.Symmetric = symmetric;
-    desktop.DialogAnswers.push_back([request](TDialogModel& dialog) {
-      dynamic_cast<TNewMatrixRequestDialog&>(dialog).Request = request;
-      return true;
-    });
-    Context& c = context();
-    c.Loading = false;
-    c.CreateMode = crNewMatrix;
-    frame.Documents.push_back(std::make_unique<TMatrix>());
-    TMatrix& doc = *frame.Documents.back();
-    try {
-      doc.FormCreate();
-    } catch (...) {
-      frame.Documents.pop_back();
-      throw;
-    }
-    return doc;
+    bench.AnswerNewMatrix(request);
+    return *frame.CreateMatrixWindow(crNewMatrix);
   }
 
-  void Close(const TMatrix& doc) {
-    std::erase_if(frame.Documents, [&doc](const auto& d) { return d.get() == &doc; });
-  }
+  void Close(TMatrix& doc) { frame.CloseChild(&doc); }
 
   // The value of a formula as a plan step computes it (no target), or the
   // message of its error.
@@ -176,8 +119,9 @@ class FormulaTest : public ::testing::Test {
     }
   }
 
-  ScriptedDesktop desktop;
-  TestFrame frame;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply& frame = bench.Main();
 };
 
-}  // namespace zv::testing
+}  // namespace zv::formula_test

@@ -10,8 +10,8 @@
 namespace zv {
 namespace {
 
-using testing::Rows;
-using testing::Store;
+using formula_test::Rows;
+using formula_test::Store;
 
 struct HeaderCase {
   const char* typed;
@@ -19,12 +19,12 @@ struct HeaderCase {
   bool rejected;
 };
 
-class NormaliseHeaders : public testing::FormulaTest,
+class NormaliseHeaders : public formula_test::FormulaTest,
                          public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(NormaliseHeaders, Normalises) {
   Document("Used", Store({{1}}));
-  frame.Plans.push_back("Plan1");
+  Document("Plan1", Store({{1}}));  // any other window's name is taken
   std::string header = GetParam().typed;
   EXPECT_EQ(NormaliseHeader(header, "NN7"), GetParam().rejected) << GetParam().typed;
   EXPECT_EQ(header, GetParam().normalised) << GetParam().typed;
@@ -60,7 +60,7 @@ TEST_F(NormaliseHeaders, NameAllowedTakesWholeNamesOnly) {
     EXPECT_FALSE(NameAllowed(name)) << name;
 }
 
-class FormulaHeaders : public testing::FormulaTest {};
+class FormulaHeaders : public formula_test::FormulaTest {};
 
 TEST_F(FormulaHeaders, NewDocumentTakesFormulaValue) {
   Document("A", Store({{1, 2}, {3, 4}}));
@@ -96,7 +96,7 @@ struct FailingHeader {
   const char* message;
 };
 
-class FailingHeaders : public testing::FormulaTest,
+class FailingHeaders : public formula_test::FormulaTest,
                        public ::testing::WithParamInterface<FailingHeader> {};
 
 // Every error of the formula path ends the creation as a matrix error with the
@@ -104,7 +104,7 @@ class FailingHeaders : public testing::FormulaTest,
 TEST_P(FailingHeaders, CreationFails) {
   SCOPED_TRACE(GetParam().header);
   test_support::ExpectMatrixError([this] { NewDocument(GetParam().header); }, GetParam().message);
-  EXPECT_TRUE(frame.Documents.empty());
+  EXPECT_TRUE(frame.Children().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +125,7 @@ TEST_F(FormulaHeaders, OverlongFormulaIsRefused) {
   } catch (const EMatrixError& e) {
     EXPECT_STREQ(e.what(), "Формула длиннее 254 символов");  // the blank after "=" counts
   }
-  EXPECT_TRUE(frame.Documents.empty());
+  EXPECT_TRUE(frame.Children().empty());
   TMatrix& y = NewDocument("Y =" + formula);
   EXPECT_EQ(Rows(*y.Massiv()), "11");
 }

@@ -4,33 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "FormulaFixture.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "dialogs/DlgNew.h"
 
 namespace zv {
 namespace {
 
-using testing::Rows;
-using testing::Store;
+using formula_test::Rows;
+using formula_test::Store;
 
 class FrameFormulas : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    ComputeMachineConstants();
-    SetDesktop(&desktop);
-    frame = std::make_unique<Tsimply>();
-  }
-  void TearDown() override {
-    frame.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-  }
-
   // The user types the header and sizes into the new-matrix dialog and
   // presses OK.
   TMatrix* NewMatrix(const std::string& header) {
-    desktop.DialogAnswers.push_back(NewWinDlgAnswer([header](TNewWinDlg& dialog) {
+    bench.Desk().DialogAnswers.push_back(NewWinDlgAnswer([header](TNewWinDlg& dialog) {
       dialog.SetHeaderText(header);
       dialog.SetEditText(1, "2");
       dialog.SetEditText(2, "2");
@@ -39,13 +27,11 @@ class FrameFormulas : public ::testing::Test {
   }
 
   TMatrix* Plain(const std::string& name, std::unique_ptr<TMassiv> store) {
-    context().PlanResultCaption = name;
-    context().PlanResultStore = store.release();
-    return frame->CreateMatrixWindow(crPlanResult);
+    return &bench.Document(name, std::move(store));
   }
 
-  ScriptedDesktop desktop;
-  std::unique_ptr<Tsimply> frame;
+  Workbench bench;
+  Tsimply* frame = &bench.Main();
 };
 
 TEST_F(FrameFormulas, HeaderNamingItsOwnDocumentIsRecurrent) {

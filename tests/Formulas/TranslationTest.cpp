@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"PEAK(3,4)", "0 1 #30", {3, 4}}, GoodCase{"A;B", "A", {}},
         GoodCase{"  A  ;  +", "A", {}}, GoodCase{"1.5+0.25+1.", "0 1 + 2 +", {1.5, 0.25, 1}},
         GoodCase{"(((A)))", "A", {}}, GoodCase{"DET(A)*T(B)", "A #14 B #20 *", {}}),
-    [](const auto& info) { return testing::CaseName(info.param.text, info.index); });
+    [](const auto& info) { return formula_test::CaseName(info.param.text, info.index); });
 
 // Digits accumulate with a rounding to the element format after every digit:
 // 0.1 is the element nearest to 0.1, and a long integer is the rounded value of
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"A$", feBadCharacter}, BadCase{"1.5.2", feBadCharacter},
                       BadCase{"A\tB", feBadCharacter}, BadCase{"{A", feBadCharacter},
                       BadCase{"!A", feBadCharacter}, BadCase{"\xD0\x90", feBadCharacter}),
-    [](const auto& info) { return testing::CaseName(info.param.text, info.index); });
+    [](const auto& info) { return formula_test::CaseName(info.param.text, info.index); });
 
 TEST(Translation, EmbeddedZeroByteIsInvalidCharacter) {
   EXPECT_THROW(TFormula(std::string("A+\0B", 4), nullptr), EMatrixError);

@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Fund/ScriptedDesktop.h"
 #include "MainUnit/BufferCommands.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/NewMatrixRequest.h"
@@ -29,18 +28,6 @@ Rows Elements(const TMassiv& A) {
 
 class BufferCommandsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    SetDesktop(&desktop);
-    window = std::make_unique<Tsimply>();
-    context().NewMatrixDialog = &dialog;
-  }
-  void TearDown() override {
-    window.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-  }
-
   // The active document, holding rows; the buffer exists.
   TMatrix* Document(const Rows& rows, std::int32_t right = 0) {
     if (!window->BufferWindow()) window->AppIdle();
@@ -53,9 +40,9 @@ class BufferCommandsTest : public testing::Test {
   }
   TMassiv& Buffer() { return *window->BufferWindow()->Massiv(); }
 
-  ScriptedDesktop desktop;
-  TNewMatrixRequestDialog dialog;
-  std::unique_ptr<Tsimply> window;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply* window = &bench.Main();
 };
 
 TEST_F(BufferCommandsTest, CopyPutsThePieceWithItsFlagsIntoBufferAndClipboard) {

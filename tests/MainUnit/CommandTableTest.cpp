@@ -7,10 +7,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "Fund/ScriptedDesktop.h"
 #include "MainUnit/Commands.h"
-#include "MainUnit/MainWindow.h"
-#include "Mass2D/Context.h"
+#include "MainUnit/Workbench.h"
 
 namespace zv {
 namespace {
@@ -71,39 +69,26 @@ TEST(CommandTableTest, NamesAreLookedUpByEntryOrButtonAndAMisspeltNameFailsLoudl
   EXPECT_EQ(HintForTag(604), "");
   EXPECT_EQ(HintForTag(300), "Линии - строки или столбцы матрицы");
 
-  ResetContext();
-  ScriptedDesktop desktop;
-  SetDesktop(&desktop);
-  {
-    Tsimply window;
-    EXPECT_THROW(window.CommandState("Undo1"), std::out_of_range);
-    EXPECT_FALSE(window.RunCommand("Undo1"));
-    EXPECT_FALSE(window.RunCommand("Tile1"));  // the desktop arranges its windows itself
-  }
-  SetDesktop(nullptr);
-  ResetContext();
+  Workbench bench;
+  EXPECT_THROW(bench.Main().CommandState("Undo1"), std::out_of_range);
+  EXPECT_FALSE(bench.Main().RunCommand("Undo1"));
+  EXPECT_FALSE(bench.Main().RunCommand("Tile1"));  // the desktop arranges its windows itself
 }
 
 // A row without an action stays disabled whatever its rule says; the list of
 // those rows is what is still to be built.
 TEST(CommandTableTest, CommandsNotBuiltStayDisabled) {
-  ResetContext();
-  ScriptedDesktop desktop;
-  SetDesktop(&desktop);
-  {
-    Tsimply window;
-    window.AppIdle();  // the buffer is the active document
-    ASSERT_NE(window.ActiveChild(), nullptr);
-    std::string notBuilt;
-    for (const TCommandInfo& c : CommandTable()) {
-      if (c.Built()) continue;
-      notBuilt += (notBuilt.empty() ? "" : " ") + c.Name;
-      EXPECT_FALSE(window.CommandState(c.Name).Enabled) << c.Name;
-    }
-    RecordProperty("NotBuilt", notBuilt);
+  Workbench bench;
+  Tsimply& window = bench.Main();
+  window.AppIdle();  // the buffer is the active document
+  ASSERT_NE(window.ActiveChild(), nullptr);
+  std::string notBuilt;
+  for (const TCommandInfo& c : CommandTable()) {
+    if (c.Built()) continue;
+    notBuilt += (notBuilt.empty() ? "" : " ") + c.Name;
+    EXPECT_FALSE(window.CommandState(c.Name).Enabled) << c.Name;
   }
-  SetDesktop(nullptr);
-  ResetContext();
+  RecordProperty("NotBuilt", notBuilt);
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 #include <filesystem>
 
 #include "Formulas/Formula.h"
-#include "Fund/ScriptedDesktop.h"
 #include "MainUnit/DocumentFiles.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/NewMatrixRequest.h"
@@ -28,21 +27,12 @@ using Bytes = std::vector<std::uint8_t>;
 class DocumentFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetContext();
-    SetDesktop(&desktop);
-    window = std::make_unique<Tsimply>();
-    context().NewMatrixDialog = &dialog;
     char pattern[] = "/tmp/zv-files-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder = pattern;
     desktop.Directory = folder;
   }
-  void TearDown() override {
-    window.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-    fs::remove_all(folder);
-  }
+  void TearDown() override { fs::remove_all(folder); }
 
   static TNewMatrixRequest Request(const std::string& header, int rows, int cols) {
     TNewMatrixRequest r;
@@ -52,8 +42,7 @@ class DocumentFilesTest : public testing::Test {
     return r;
   }
   TMatrix* NewMatrix(const TNewMatrixRequest& request) {
-    dialog.Request = request;
-    desktop.DialogAnswers.push_back([](TDialogModel&) { return true; });
+    bench.AnswerNewMatrix(request);
     window->RunCommand("New2");
     return window->ActiveChild();
   }
@@ -83,9 +72,9 @@ class DocumentFilesTest : public testing::Test {
     return n;
   }
 
-  ScriptedDesktop desktop;
-  TNewMatrixRequestDialog dialog;
-  std::unique_ptr<Tsimply> window;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply* window = &bench.Main();
   std::string folder;
 };
 

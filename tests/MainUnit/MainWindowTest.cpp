@@ -4,8 +4,7 @@
 #include <optional>
 #include <sstream>
 
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/NewMatrixRequest.h"
@@ -15,35 +14,23 @@ namespace {
 
 class MainWindowTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    SetDesktop(&desktop);
-    window = std::make_unique<Tsimply>();
-    context().NewMatrixDialog = &dialog;
-  }
-  void TearDown() override {
-    window.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-  }
-
   // A new matrix as the new-matrix dialog would give it.
   TMatrix* NewMatrix(const std::string& header, int rows, int cols, int right = 0,
                      bool leftFactor = false) {
-    dialog.Request = TNewMatrixRequest{};
-    dialog.Request.LeftFactor = leftFactor;
-    dialog.Request.Header = header;
-    dialog.Request.Rows = std::int16_t(rows);
-    dialog.Request.Cols = std::int16_t(cols);
-    dialog.Request.RightCount = std::int16_t(right);
-    desktop.DialogAnswers.push_back([](TDialogModel&) { return true; });
+    TNewMatrixRequest request;
+    request.LeftFactor = leftFactor;
+    request.Header = header;
+    request.Rows = std::int16_t(rows);
+    request.Cols = std::int16_t(cols);
+    request.RightCount = std::int16_t(right);
+    bench.AnswerNewMatrix(request);
     window->RunCommand("New2");
     return window->ActiveChild();
   }
 
-  ScriptedDesktop desktop;
-  TNewMatrixRequestDialog dialog;
-  std::unique_ptr<Tsimply> window;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply* window = &bench.Main();
 };
 
 TEST_F(MainWindowTest, FirstIdlePassCreatesTheMinimisedBufferAndTheHeaderList) {

@@ -10,6 +10,7 @@
 
 #include "MainUnit/Clipboard.h"
 #include "MainUnit/TableFile.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "support/StoreBuilders.h"
 
@@ -22,17 +23,13 @@ using test_support::ExpectMatrixError;
 class TableFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetContext();
     dir_ =
         fs::temp_directory_path() / ("zv-table-" + std::to_string(::getpid()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override {
-    fs::remove_all(dir_);
-    ResetContext();
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Write(const std::string& name, const std::string& text) {
     const fs::path p = dir_ / name;
@@ -41,6 +38,7 @@ class TableFileTest : public testing::Test {
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+  Workbench bench;
   fs::path dir_;
 };
 

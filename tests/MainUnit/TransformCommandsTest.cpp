@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
@@ -17,17 +16,7 @@ using Rows = std::vector<std::vector<double>>;
 
 class TransformCommandsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    SetDesktop(&desktop);
-    window = std::make_unique<Tsimply>();
-    window->AppIdle();
-  }
-  void TearDown() override {
-    window.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-  }
+  void SetUp() override { window->AppIdle(); }
 
   // An active document holding the rows, with both factors.
   TMatrix* Document(const Rows& rows) {
@@ -52,8 +41,9 @@ class TransformCommandsTest : public testing::Test {
     return window->CommandState(name).Enabled;
   }
 
-  ScriptedDesktop desktop;
-  std::unique_ptr<Tsimply> window;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply* window = &bench.Main();
 };
 
 TEST_F(TransformCommandsTest, GaussByNameWithTheViewsFollowing) {

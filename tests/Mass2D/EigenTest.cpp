@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Eigen.h"
 #include "Mass2D/Errors.h"
@@ -93,8 +94,7 @@ long double WorstResidual(const TMassiv& a, const TMassiv& r) {
 
 class EigenTest : public testing::Test {
  protected:
-  void SetUp() override { ResetContext(); }
-  void TearDown() override { ResetContext(); }
+  Workbench bench;
 };
 
 // --- machine constants ---
@@ -107,6 +107,7 @@ TEST_F(EigenTest, MachineConstantsArePowersOfTwo) {
 }
 
 TEST_F(EigenTest, FreshContextGetsTheConstantsOnFirstUse) {
+  ResetProcessState();  // a process that has not computed them yet
   ASSERT_EQ(context().MachineEpsilon, 0.0);
   auto s = Spectrum(*Make({{2, 1}, {1, 2}}));
   ASSERT_NE(s, nullptr);
@@ -155,7 +156,7 @@ struct SpectrumCase {
 
 class SpectrumExact : public testing::TestWithParam<SpectrumCase> {
  protected:
-  void SetUp() override { ResetContext(); }
+  Workbench bench;
 };
 
 TEST_P(SpectrumExact, GivesTheEigenvaluesByPosition) {
@@ -302,7 +303,7 @@ TEST_F(EigenTest, DefectiveMatrixHasItsOneEigenvector) {
 
 class RandomOrder : public testing::TestWithParam<std::int32_t> {
  protected:
-  void SetUp() override { ResetContext(); }
+  Workbench bench;
 };
 
 TEST_P(RandomOrder, EveryEigenpairHasASmallResidual) {
@@ -452,7 +453,7 @@ struct FingerprintCase {
 // the vector kernels): the kernels must reproduce every bit.
 class ElementByElementResults : public testing::TestWithParam<FingerprintCase> {
  protected:
-  void SetUp() override { ResetContext(); }
+  Workbench bench;
 };
 
 TEST_P(ElementByElementResults, AreReproducedBitForBit) {

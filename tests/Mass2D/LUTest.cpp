@@ -323,7 +323,6 @@ TEST(Inverse, OfTheCoefficientPartOnly) {
 
 TEST(Inverse, SingularMatrixIsAMatrixError) {
   for (const auto& a : {Make({{1, 2}, {2, 4}}), Make({{5e-11L}}), Make({{0, 0}, {0, 0}})}) {
-    ResetContext();
     test_support::ExpectMatrixError([&] { Inverse(*a); }, "   Вырожденная матрица!  ");
   }
 }

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
@@ -15,7 +16,7 @@ using test_support::ExpectMatrixError;
 
 class MassivTest : public testing::Test {
  protected:
-  void SetUp() override { ResetContext(); }
+  Workbench bench;
 };
 
 struct Layout {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Norms.h"
@@ -66,7 +67,7 @@ TEST(DirectNormsRounding, SumIsNarrowedAfterEveryTerm) {
 
 class SpectralNorms : public testing::Test {
  protected:
-  void SetUp() override { ResetContext(); }
+  Workbench bench;
 };
 
 TEST_F(SpectralNorms, OneByOne) { EXPECT_EQ(Norm2(*Make({{-3}})).AsDouble(), 3.0); }

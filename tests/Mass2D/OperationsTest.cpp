@@ -229,7 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Power, NegativePowerOfSingularRaisesTheInverseError) {
-  ResetContext();
   test_support::ExpectMatrixError(
       [] {
         Power(*Make({{1, 2}, {2, 4}}), *Make({{-1}}));

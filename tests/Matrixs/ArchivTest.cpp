@@ -8,7 +8,7 @@
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
@@ -148,7 +148,7 @@ TEST_F(ArchivTest, ClearKeepsTheSharedStateWithTheDocument) {
   EXPECT_EQ(doc->Archive->Count(), 0);
   EXPECT_EQ(doc->Archive->Position, 0);
   EXPECT_EQ(First(*doc), 9);  // still readable (the sanitizer build checks)
-  EXPECT_EQ(context().ArchiveBytesInUse, 0);
+  EXPECT_EQ(documentState().ArchiveBytesInUse, 0);
 }
 
 TEST_F(ArchivTest, BudgetThrowsAwayTheOldestStates) {
@@ -161,8 +161,8 @@ TEST_F(ArchivTest, BudgetThrowsAwayTheOldestStates) {
   doc->BeginOperation(true, true);
   doc->Massiv()->SetElement(1, 1, 10);
   const std::int64_t lists = doc->Archive->ListBytes();
-  EXPECT_EQ(context().ArchiveBytesInUse, lists + state);
-  context().ArchiveBudgetBytes = lists + state * 5 / 2;
+  EXPECT_EQ(documentState().ArchiveBytesInUse, lists + state);
+  documentState().ArchiveBudgetBytes = lists + state * 5 / 2;
   doc->BeginOperation(true, true);
   doc->Massiv()->SetElement(1, 1, 20);
   EXPECT_TRUE(desktop.Messages.empty());
@@ -175,7 +175,7 @@ TEST_F(ArchivTest, BudgetThrowsAwayTheOldestStates) {
   EXPECT_EQ(a.Position, 2);
   EXPECT_EQ(a.MassList[0].Object->Element(1, 1).AsDouble(), 10);
   EXPECT_EQ(a.MassList[1].Object->Element(1, 1).AsDouble(), 20);
-  EXPECT_EQ(context().ArchiveBytesInUse, lists + 2 * state);
+  EXPECT_EQ(documentState().ArchiveBytesInUse, lists + 2 * state);
 }
 
 TEST_F(ArchivTest, StateLargerThanTheBudgetIsNotRecorded) {
@@ -183,7 +183,7 @@ TEST_F(ArchivTest, StateLargerThanTheBudgetIsNotRecorded) {
   Change(*doc, 9);
   // The new state is the matrix and the step's transformation matrix: it does
   // not fit even after the one older state is thrown away.
-  context().ArchiveBudgetBytes = ArchivedBytes(doc->Massiv());
+  documentState().ArchiveBudgetBytes = ArchivedBytes(doc->Massiv());
   doc->BeginOperation(true, false);
   EXPECT_EQ(desktop.MessageTexts(),
             (std::vector<std::string>{"Мало памяти!Выбрасываем первую архивную матрицу!",
@@ -229,14 +229,14 @@ TEST_F(ArchivTest, RecordedBytesAreCountedOnceThroughEveryStep) {
   };
   for (const auto& [name, step] : steps) {
     step();
-    EXPECT_EQ(context().ArchiveBytesInUse, held(a) + held(b)) << name;
+    EXPECT_EQ(documentState().ArchiveBytesInUse, held(a) + held(b)) << name;
   }
   EXPECT_GT(held(a), 0);
   EXPECT_GT(held(b), 0);
   first.reset();
-  EXPECT_EQ(context().ArchiveBytesInUse, held(b));
+  EXPECT_EQ(documentState().ArchiveBytesInUse, held(b));
   second.reset();
-  EXPECT_EQ(context().ArchiveBytesInUse, 0);
+  EXPECT_EQ(documentState().ArchiveBytesInUse, 0);
 }
 
 TEST_F(ArchivTest, BudgetIsSharedByAllArchives) {
@@ -244,14 +244,15 @@ TEST_F(ArchivTest, BudgetIsSharedByAllArchives) {
   auto second = NewMatrix(Request(2, 2));
   first->BeginOperation(true, true);
   // Less than the second archive's first state and the room of its lists.
-  context().ArchiveBudgetBytes = context().ArchiveBytesInUse + ArchivedBytes(first->Massiv());
+  documentState().ArchiveBudgetBytes =
+      documentState().ArchiveBytesInUse + ArchivedBytes(first->Massiv());
   EXPECT_TRUE(desktop.Messages.empty());
   second->BeginOperation(true, true);
   EXPECT_EQ(desktop.Messages.size(), 2u);
   EXPECT_EQ(second->Archive->Count(), 0);
   EXPECT_EQ(first->Archive->Count(), 1);
   first.reset();
-  EXPECT_EQ(context().ArchiveBytesInUse, 0);
+  EXPECT_EQ(documentState().ArchiveBytesInUse, 0);
   second->BeginOperation(true, true);
   EXPECT_EQ(second->Archive->Count(), 1);
 }
@@ -271,7 +272,7 @@ TEST_F(ArchivTest, HeapGrowsByTheBudgetAtMost) {
   }
   auto doc = NewMatrix(Request(104, 105));
   const std::int64_t budget = std::int64_t{8} << 20;
-  context().ArchiveBudgetBytes = budget;
+  documentState().ArchiveBudgetBytes = budget;
   const std::int64_t before = heap();
   // 300 states of 10,920 elements would take 26 MB.
   for (int k = 0; k < 300; ++k) {
@@ -281,7 +282,7 @@ TEST_F(ArchivTest, HeapGrowsByTheBudgetAtMost) {
   const std::int64_t grown = heap() - before;
   EXPECT_LE(grown, budget + (std::int64_t{16} << 10));
   EXPECT_GE(grown, budget - 2 * ArchivedBytes(doc->Massiv()));  // the budget was reached
-  EXPECT_LE(context().ArchiveBytesInUse, budget);
+  EXPECT_LE(documentState().ArchiveBytesInUse, budget);
 }
 
 TEST_F(ArchivTest, ViewsAndFormulaDocumentsKeepTheirRules) {
@@ -294,4 +295,4 @@ TEST_F(ArchivTest, ViewsAndFormulaDocumentsKeepTheirRules) {
 }
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

@@ -6,7 +6,7 @@
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
@@ -42,8 +42,7 @@ class TypedTextTest : public CellEditingTest, public ::testing::WithParamInterfa
 
 TEST_P(TypedTextTest, CellAndStoreBecome) {
   const TypedCase& c = GetParam();
-  auto doc = WithRows({{1, 2}, {3, 4}});
-  frame.Named = doc.get();
+  TMatrix* doc = ChildWithRows({{1, 2}, {3, 4}});
   doc->ToggleEditMode();
   EXPECT_EQ(TypeAndLeave(*doc, 2, 1, c.text), c.leaves);
   EXPECT_EQ(doc->Massiv()->Element(1, 2).AsDouble(), c.stored);
@@ -209,7 +208,7 @@ TEST_F(CellEditingTest, DoubleClick) {
   doc->SGridMouseDown(TMouseButton::mbLeft, false, 1, 1);
   doc->SGridDblClick();
   EXPECT_TRUE(doc->EditMode());
-  EXPECT_EQ(context().MouseDownCol, -1);
+  EXPECT_EQ(documentState().MouseDownCol, -1);
   doc->SGridMouseDown(TMouseButton::mbLeft, false, 2, 2);
   doc->SGridDblClick();
   EXPECT_FALSE(doc->EditMode());
@@ -329,4 +328,4 @@ TEST_F(CellEditingTest, NoLineMovesInViewsFormulaMatricesOrEditMode) {
 }
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

@@ -2,7 +2,7 @@
 
 #include "Matrixs/MatrixFixture.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Lines = std::vector<std::int32_t>;
@@ -178,4 +178,4 @@ TEST_F(ConditionsTest, MarksOutsideTheStoreNeverRaise) {
 }
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

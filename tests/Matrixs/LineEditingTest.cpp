@@ -9,7 +9,7 @@
 #include "dialogs/DlgInsDe.h"
 #include "support/StoreBuilders.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
@@ -843,4 +843,4 @@ INSTANTIATE_TEST_SUITE_P(Buffer, Paste,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

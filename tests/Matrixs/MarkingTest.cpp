@@ -2,7 +2,7 @@
 
 #include "Matrixs/MatrixFixture.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Lines = std::vector<std::int32_t>;
@@ -99,16 +99,16 @@ TEST_F(MarkingTest, WithoutMatrixNothingHappens) {
 TEST_F(MarkingTest, PressRecordsTheSharedMouseState) {
   auto doc = NewMatrix(Request(3, 3));
   doc->SGridMouseDown(R, false, 0, 2);
-  EXPECT_EQ(context().MouseDownCol, 0);
-  EXPECT_EQ(context().MouseDownRow, 2);
-  EXPECT_EQ(context().RightDownRow, 2);
+  EXPECT_EQ(documentState().MouseDownCol, 0);
+  EXPECT_EQ(documentState().MouseDownRow, 2);
+  EXPECT_EQ(documentState().RightDownRow, 2);
   doc->SGridMouseDown(R, false, 0, 0);  // the corner is no range start
-  EXPECT_EQ(context().RightDownCol, -1);
-  EXPECT_EQ(context().RightDownRow, -1);
+  EXPECT_EQ(documentState().RightDownCol, -1);
+  EXPECT_EQ(documentState().RightDownRow, -1);
   doc->SGridMouseDown(L, false, 2, 0);
-  EXPECT_EQ(context().RightDownCol, -1);
+  EXPECT_EQ(documentState().RightDownCol, -1);
   doc->SGridMouseUp(L, false, 0, 1);  // released elsewhere: the press is forgotten
-  EXPECT_EQ(context().MouseDownCol, -1);
+  EXPECT_EQ(documentState().MouseDownCol, -1);
 }
 
 TEST_F(MarkingTest, MarkChangesAskForARepaint) {
@@ -155,4 +155,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

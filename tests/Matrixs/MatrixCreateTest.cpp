@@ -8,7 +8,7 @@
 #include "Matrixs/MatrixFixture.h"
 #include "support/StoreBuilders.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
@@ -179,8 +179,8 @@ TEST_F(MatrixTest, RandomRightPartKeepsEqualityRelations) {
 }
 
 TEST_F(MatrixTest, CancellingTheDialogCreatesNothing) {
-  context().CreateMode = crNewMatrix;
-  ::zv::test_support::ExpectMatrixError([] { TMatrix::Create(); }, "Отказ от создания матрицы");
+  ::zv::test_support::ExpectMatrixError([] { TMatrix::Create({.Mode = crNewMatrix}); },
+                                        "Отказ от создания матрицы");
   EXPECT_EQ(desktop.DialogsShown.size(), 1u);
 }
 
@@ -211,7 +211,7 @@ TEST_F(MatrixTest, RecurrentFormulaLeavesAZeroMatrixWithFactorsOnly) {
   q.LeftFactor = true;
   q.Symmetric = true;  // options after the factors are not applied
   q.Simplex = true;
-  auto doc = NewMatrix(q, true);
+  TMatrix* doc = NewChild(q);
   EXPECT_TRUE(doc->RecurentFormula);
   EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{0, 0, 0}, {0, 0, 0}}));
   EXPECT_TRUE(doc->LeftMassAble());
@@ -222,7 +222,6 @@ TEST_F(MatrixTest, RecurrentFormulaLeavesAZeroMatrixWithFactorsOnly) {
   // Formula matrices are not changed by dragging lines.
   EXPECT_FALSE(doc->SGrid.HasOption(GridOption::goRowMoving));
   EXPECT_EQ(desktop.Messages.size(), 1u);  // the recurrent-formula warning
-  frame.Named = nullptr;
 }
 
 TEST_F(MatrixTest, SetRegCalcNeedsAFormulaHeader) {
@@ -317,20 +316,18 @@ TEST_F(MatrixTest, TransformationViewLabelsItsSide) {
 TEST_F(MatrixTest, PlanResultTakesTheStore) {
   auto store = std::make_unique<TMassiv>(1, 2);
   TMassiv* raw = store.get();
-  context().PlanResultStore = store.release();
-  context().PlanResultCaption = "R";
-  auto doc = Window(crPlanResult);
+  auto doc = TMatrix::Create(
+      {.Mode = crPlanResult, .PlanResultCaption = "R", .PlanResultStore = std::move(store)});
   EXPECT_EQ(doc->Massiv(), raw);
   EXPECT_EQ(doc->MassivHandle().get(), raw);
-  EXPECT_EQ(context().PlanResultStore, nullptr);
+  EXPECT_EQ(documentState().Request().PlanResultStore, nullptr);
   EXPECT_EQ(doc->Caption, "R");
   EXPECT_EQ(doc->Kind, mkOrdinary);
 }
 
 TEST_F(MatrixTest, LoadingPreparesEmptyStoresForTheReader) {
-  context().Loading = true;
-  context().CreateMode = crNewMatrix;  // ignored while loading
-  auto doc = TMatrix::Create();
+  // The mode is ignored while loading.
+  auto doc = TMatrix::Create({.Mode = crNewMatrix, .Loading = true});
   EXPECT_TRUE(desktop.DialogsShown.empty());
   ASSERT_NE(doc->Massiv(), nullptr);
   EXPECT_EQ(doc->Massiv()->mRow(), 0);
@@ -441,4 +438,4 @@ INSTANTIATE_TEST_SUITE_P(Matrix, Headers,
                                            HeaderCase{"", "", false, ""}));
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

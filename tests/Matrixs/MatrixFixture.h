@@ -1,6 +1,6 @@
 #pragma once
-// A fresh context, a scripted desktop and a recording frame for the tests of
-// the matrix document.
+// A fresh workbench with a recording frame for the tests of the matrix
+// document.
 
 #include <gtest/gtest.h>
 
@@ -8,27 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "Fund/ScriptedDesktop.h"
-#include "Mass2D/Context.h"
-#include "Matrixs/FrameServices.h"
+#include "MainUnit/Workbench.h"
 #include "Matrixs/Matrix.h"
-#include "Matrixs/NewMatrixRequest.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 
-// Records what the documents ask of the main window.
-class RecordingFrame : public FrameServices {
+// The main window, recording what the documents ask of it besides (the
+// documents of these tests are mostly not its children).
+class RecordingFrame : public Tsimply {
  public:
   std::vector<TMatrix*> Closed;
   std::vector<TMatrixKind> Refreshed;
   std::vector<std::pair<TMassiv*, TMatrixKind>> ViewStores;
 
-  // The one document that the lookup by name finds (none: no document).
-  TMatrix* Named = nullptr;
-
-  TMatrix* FindMatrixByName(const std::string& name) override {
-    return Named && HeaderNamed(Named->Caption, name) ? Named : nullptr;
-  }
   void ViewClosed(TMatrix& closing) override { Closed.push_back(&closing); }
   void RefreshView(TMatrixKind kind) override { Refreshed.push_back(kind); }
   void SetViewStore(TMassiv* store, TMatrixKind kind) override {
@@ -38,30 +30,16 @@ class RecordingFrame : public FrameServices {
 
 class MatrixTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    SetDesktop(&desktop);
-    SetFrameServices(&frame);
-  }
-  void TearDown() override {
-    SetDesktop(nullptr);
-    ResetContext();
-  }
-
   // A new document from the new-matrix dialog, answered with `request`.
-  // With `named`, the frame's lookup by name finds the document while it is
-  // built, as the main window's child list does.
-  std::unique_ptr<TMatrix> NewMatrix(const TNewMatrixRequest& request, bool named = false) {
-    desktop.DialogAnswers.push_back([request](TDialogModel& dialog) {
-      dynamic_cast<TNewMatrixRequestDialog&>(dialog).Request = request;
-      return true;
-    });
-    context().CreateMode = crNewMatrix;
-    context().Loading = false;
-    auto doc = std::make_unique<TMatrix>();
-    if (named) frame.Named = doc.get();
-    doc->FormCreate();
-    return doc;
+  std::unique_ptr<TMatrix> NewMatrix(const TNewMatrixRequest& request) {
+    bench.AnswerNewMatrix(request);
+    return TMatrix::Create({.Mode = crNewMatrix});
+  }
+  // The same as a child of the frame, so that the frame's lookup by name finds
+  // the document while it is built.
+  TMatrix* NewChild(const TNewMatrixRequest& request) {
+    bench.AnswerNewMatrix(request);
+    return frame.CreateMatrixWindow(crNewMatrix);
   }
 
   static TNewMatrixRequest Request(std::int16_t rows, std::int16_t cols,
@@ -75,22 +53,28 @@ class MatrixTest : public ::testing::Test {
   }
 
   std::unique_ptr<TMatrix> Window(TCreateMode mode, TMatrix* source = nullptr) {
-    context().CreateMode = mode;
-    context().CreateSource = source;
-    context().Loading = false;
-    return TMatrix::Create();
+    return TMatrix::Create({.Mode = mode, .Source = source});
   }
 
   // A document holding the given rows (all of the same length).
   std::unique_ptr<TMatrix> WithRows(const std::vector<std::vector<double>>& rows,
                                     std::int32_t rightCount = 0) {
+    return TMatrix::FromStore("A", StoreOf(rows, rightCount));
+  }
+  // The same as a child of the frame, which finds it by its name "A".
+  TMatrix* ChildWithRows(const std::vector<std::vector<double>>& rows) {
+    return &bench.Document("A", StoreOf(rows, 0));
+  }
+
+  static std::unique_ptr<TMassiv> StoreOf(const std::vector<std::vector<double>>& rows,
+                                          std::int32_t rightCount) {
     auto store = std::make_unique<TMassiv>(static_cast<std::int32_t>(rows.size()),
                                            static_cast<std::int32_t>(rows[0].size()), rightCount);
     for (std::size_t i = 0; i < rows.size(); ++i)
       for (std::size_t j = 0; j < rows[i].size(); ++j)
         store->SetElement(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1),
                           rows[i][j]);
-    return TMatrix::FromStore("A", std::move(store));
+    return store;
   }
 
   static std::vector<std::vector<double>> Elements(const TMassiv& A) {
@@ -109,8 +93,9 @@ class MatrixTest : public ::testing::Test {
     return texts;
   }
 
-  ScriptedDesktop desktop;
-  RecordingFrame frame;
+  Workbench bench{[] { return std::make_unique<RecordingFrame>(); }};
+  ScriptedDesktop& desktop = bench.Desk();
+  RecordingFrame& frame = static_cast<RecordingFrame&>(bench.Main());
 };
 
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

@@ -3,7 +3,7 @@
 #include "Mass2D/LineKernels.h"
 #include "Matrixs/MatrixFixture.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -208,4 +208,4 @@ TEST_F(MatrixGridTest, NewDocumentGridOptions) {
 }
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

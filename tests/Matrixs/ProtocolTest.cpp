@@ -11,7 +11,7 @@
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,4 +200,4 @@ TEST_F(PrinterTest, WithoutASpoolerTheRecordGoesToAFile) {
 }
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

@@ -10,7 +10,7 @@
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
@@ -883,4 +883,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test

@@ -9,10 +9,7 @@
 #include <sstream>
 
 #include "Cli.h"
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
-#include "Mass2D/Context.h"
-#include "Mass2D/Eigen.h"
+#include "MainUnit/Workbench.h"
 #include "Matrixs/GridGestures.h"
 #include "Report.h"
 #include "dialogs/DlgNew.h"
@@ -22,21 +19,11 @@ namespace {
 
 // The model with the scripted desktop, as the desktop program starts it.
 struct Model {
-  ScriptedDesktop desktop;
-  std::unique_ptr<Tsimply> frame;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply* frame = &bench.Main();
 
-  Model() {
-    ResetContext();
-    SetDesktop(&desktop);
-    ComputeMachineConstants();
-    frame = std::make_unique<Tsimply>();
-    frame->AppIdle();
-  }
-  ~Model() {
-    frame.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-  }
+  Model() { frame->AppIdle(); }
   TMatrix& Active() { return *frame->ActiveChild(); }
   // A gesture, then the idle pass that follows every event.
   void Do(const std::function<void()>& gesture) {

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "dialogs/ChDirDlg.h"
 
@@ -16,8 +15,6 @@ namespace fs = std::filesystem;
 class ChDirDlgTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetContext();
-    SetDesktop(&desktop);
     char pattern[] = "/tmp/zv-chdir-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder = pattern;
@@ -32,18 +29,15 @@ class ChDirDlgTest : public testing::Test {
                              "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n";
     desktop.Directory = folder;
   }
-  void TearDown() override {
-    SetDesktop(nullptr);
-    ResetContext();
-    fs::remove_all(folder);
-  }
+  void TearDown() override { fs::remove_all(folder); }
   static std::vector<std::string> Names(const TChDir& d) {
     std::vector<std::string> names;
     for (const auto& item : d.Directories()) names.push_back(item.Name);
     return names;
   }
 
-  ScriptedDesktop desktop;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
   std::string folder;
   std::string mounts;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "dialogs/DlgNew.h"
 #include "dialogs/Dlginsfn.h"
@@ -155,8 +156,7 @@ TEST(InsFuncDlg, MultipleSelectionFollowsClicks) {
 
 class InsFuncIntoHeader : public ::testing::Test {
  protected:
-  void SetUp() override { ResetContext(); }
-  void TearDown() override { ResetContext(); }
+  Workbench bench;
 };
 
 TEST_F(InsFuncIntoHeader, AppendsToTheNewMatrixHeaderAndStaysOpen) {

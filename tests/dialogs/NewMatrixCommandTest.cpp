@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/Matrix.h"
@@ -16,18 +15,11 @@ namespace {
 class NewMatrixCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetContext();
-    SetDesktop(&desk);
-    frame = std::make_unique<Tsimply>();
     frame->AppIdle();  // the buffer and the header list
   }
-  void TearDown() override {
-    frame.reset();
-    SetDesktop(nullptr);
-    ResetContext();
-  }
-  ScriptedDesktop desk;
-  std::unique_ptr<Tsimply> frame;
+  Workbench bench;
+  ScriptedDesktop& desk = bench.Desk();
+  Tsimply* frame = &bench.Main();
 };
 
 TEST_F(NewMatrixCommand, BuildsTheDocumentTheDialogDescribes) {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "Formulas/Formula.h"
-#include "Fund/ScriptedDesktop.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/FrameServices.h"
@@ -27,15 +27,8 @@ class FakeFrame : public FrameServices, public TNewWinDlg::Services {
 
 class NewWinDlgTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    SetDesktop(&desk);
-    SetFrameServices(&frame);
-  }
-  void TearDown() override {
-    SetDesktop(nullptr);
-    ResetContext();
-  }
+  void SetUp() override { SetFrameServices(&frame); }
+  void TearDown() override { SetFrameServices(&bench.Main()); }
   // Opens the dialog from a buffer of the given shape.
   void Open(TBufferShape shape) {
     frame.Buffer = shape;
@@ -43,7 +36,8 @@ class NewWinDlgTest : public ::testing::Test {
   }
   std::vector<std::string> Messages() const { return desk.MessageTexts(); }
 
-  ScriptedDesktop desk;
+  Workbench bench;
+  ScriptedDesktop& desk = bench.Desk();
   FakeFrame frame;
   TNewWinDlg dlg{&frame};
 };
@@ -61,7 +55,7 @@ TEST_F(NewWinDlgTest, StartState) {
   EXPECT_FALSE(dlg.Label9.Visible);
   EXPECT_EQ(Extended(dlg.DlgLow), 0.0L);
   EXPECT_EQ(Extended(dlg.DlgHigh), 1.0L);
-  EXPECT_EQ(context().NewNameCounter, 1);
+  EXPECT_EQ(dialogState().NewNameCounter, 1);
 }
 
 TEST_F(NewWinDlgTest, FreshActivationOffersTheBufferShape) {
@@ -311,7 +305,7 @@ TEST_F(NewWinDlgTest, DefaultNamesSkipOpenWindowsAndOnlyGrow) {
   frame.Names = {};  // NN1 ... NN3 closed: the counter does not go back
   dlg.Activate();
   EXPECT_EQ(dlg.ComboBox1.Text, "NN4");
-  EXPECT_EQ(context().NewNameCounter, 4);
+  EXPECT_EQ(dialogState().NewNameCounter, 4);
 }
 
 TEST_F(NewWinDlgTest, ReturningToTheOpenDialogOnlyCollapsesTheSelection) {
@@ -709,25 +703,18 @@ TEST_F(NewWinDlgTest, LongHeaderIsCutTo255Characters) {
 
 class ProgramNewWinDlg : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetContext();
-    SetDesktop(&desk);
-  }
-  void TearDown() override {
-    SetDesktop(nullptr);
-    ResetContext();
-  }
-  ScriptedDesktop desk;
+  Workbench bench;
+  ScriptedDesktop& desk = bench.Desk();
 };
 
 TEST_F(ProgramNewWinDlg, OneDialogInstalledAsTheDocumentsHook) {
   TNewWinDlg& first = NewWinDlg();
   EXPECT_EQ(&NewWinDlg(), &first);
-  EXPECT_EQ(context().NewWinDlg, &first);
-  EXPECT_EQ(context().NewMatrixDialog, static_cast<NewMatrixDialogHook*>(&first));
+  EXPECT_EQ(dialogState().NewWinDlg.get(), &first);
+  EXPECT_EQ(documentState().NewMatrixDialog, static_cast<NewMatrixDialogHook*>(&first));
   EXPECT_EQ(&first.Dialog(), &first);
   first.AddHeader("kept");
-  ResetContext();
+  ResetProcessState();
   EXPECT_TRUE(NewWinDlg().HeaderList.empty());  // a fresh context has a fresh dialog
 }
 
@@ -742,8 +729,7 @@ class BufferFrame : public FrameServices {
 };
 
 TEST_F(ProgramNewWinDlg, PreparedFromTheFramesBuffer) {
-  context().CreateMode = crBuffer;
-  std::unique_ptr<TMatrix> buffer = TMatrix::Create();
+  std::unique_ptr<TMatrix> buffer = TMatrix::Create({.Mode = crBuffer});
   buffer->SetBufferStore(std::make_unique<TMassiv>(4, 5, 1));  // 3 main columns
   buffer->SimplMet = true;
   buffer->IntMatrix = true;
@@ -762,7 +748,7 @@ TEST_F(ProgramNewWinDlg, PreparedFromTheFramesBuffer) {
   dlg.SetHeaderText("nn1 = A");  // the open matrix's name, in other case
   EXPECT_FALSE(dlg.CloseQuery(true));
   EXPECT_EQ(desk.MessageTexts(), std::vector<std::string>{" Надо изменить имя матрицы! "});
-  SetFrameServices(nullptr);
+  SetFrameServices(&bench.Main());
 }
 
 }  // namespace

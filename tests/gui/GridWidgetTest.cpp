@@ -62,7 +62,7 @@ class GridWidgetTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { ResetContext(); }
+  void init() { ResetProcessState(); }
 
   void paintsOnlyTheVisibleCellsAndScrollsToTheFocus() {
     TStringGrid model;

@@ -110,7 +110,7 @@ inline void CancelNextDialog(QString* dialogClass, int timeoutMs = 5000) {
 // window was not exposed or no idle pass ran.
 inline bool StartProgram(std::unique_ptr<QtDesktop>& desktop,
                          std::unique_ptr<MainWindowQt>& window) {
-  ResetContext();
+  ResetProcessState();
   desktop = std::make_unique<QtDesktop>();
   SetDesktop(desktop.get());
   window = std::make_unique<MainWindowQt>(*desktop);

@@ -35,7 +35,7 @@ class LineEditingGuiTest : public QObject {
 
  private slots:
   void init() {
-    ResetContext();
+    ResetProcessState();
     QGuiApplication::clipboard()->clear();
     desktop_ = std::make_unique<QtDesktop>();
     SetDesktop(desktop_.get());
@@ -43,7 +43,7 @@ class LineEditingGuiTest : public QObject {
   void cleanup() {
     SetDesktop(nullptr);
     desktop_.reset();
-    ResetContext();
+    ResetProcessState();
   }
 
   void dialogMirrorsItsModel() {

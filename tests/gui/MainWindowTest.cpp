@@ -48,10 +48,8 @@ class MainWindowTest : public QObject {
     for (int i = 1; i <= rows; ++i)
       for (int j = 1; j <= cols; ++j)
         store->SetElement(i, j, Real(static_cast<Extended>(f ? f(i, j) : i + j - 1)));
-    Context& c = context();
-    c.PlanResultCaption = caption;
-    c.PlanResultStore = store.release();
-    TMatrix* doc = Model().CreateMatrixWindow(crPlanResult);
+    TMatrix* doc = Model().CreateMatrixWindow(
+        {.Mode = crPlanResult, .PlanResultCaption = caption, .PlanResultStore = std::move(store)});
     window_->SyncWithModel();
     return doc;
   }
@@ -109,7 +107,7 @@ class MainWindowTest : public QObject {
 
   void tableOnTheClipboardAtStartUpBecomesTheBuffer() {
     window_.reset();
-    ResetContext();
+    ResetProcessState();
     QGuiApplication::clipboard()->setText(QStringLiteral("7\t8\r9\t10\r"));
     window_ = std::make_unique<MainWindowQt>(*desktop_);
     window_->show();

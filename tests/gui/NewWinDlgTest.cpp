@@ -54,7 +54,7 @@ class NewWinDlgTest : public QObject {
 
  private slots:
   void init() {
-    ResetContext();
+    ResetProcessState();
     desktop_ = std::make_unique<QtDesktop>();
     SetDesktop(desktop_.get());
   }
@@ -63,7 +63,7 @@ class NewWinDlgTest : public QObject {
     model_.reset();
     SetDesktop(nullptr);
     desktop_.reset();
-    ResetContext();
+    ResetProcessState();
   }
 
   void showsTheFreshlyPreparedModel() {

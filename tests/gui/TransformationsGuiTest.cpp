@@ -52,9 +52,8 @@ class TransformationsGuiTest : public QObject {
     const double values[3][2] = {{2, 1}, {4, 3}, {6, 5}};
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 2; ++j) store->SetElement(i, j, values[i - 1][j - 1]);
-    context().PlanResultCaption = "A";
-    context().PlanResultStore = store.release();
-    TMatrix* doc = Model().CreateMatrixWindow(crPlanResult);
+    TMatrix* doc = Model().CreateMatrixWindow(
+        {.Mode = crPlanResult, .PlanResultCaption = "A", .PlanResultStore = std::move(store)});
     doc->LeftMass = Identity(3);
     window_->SyncWithModel();
 
