@@ -23,8 +23,8 @@ class NewMatrixDialogHook;
 struct TCreationRequest {
   TCreateMode Mode = crNewMatrix;
   TMatrix* Source = nullptr;
-  std::string PlanResultCaption;
-  std::unique_ptr<TMassiv> PlanResultStore;  // the new document takes it
+  std::string PlanResultCaption{};
+  std::unique_ptr<TMassiv> PlanResultStore{};  // the new document takes it
   bool Loading = false;
 };
 
