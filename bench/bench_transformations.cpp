@@ -38,7 +38,7 @@ std::int32_t Cols(const benchmark::State& state) { return state.range(0) == 0 ? 
 bool Similarity(const benchmark::State& state) { return state.range(1) != 0; }
 
 std::unique_ptr<TMatrix> Document(const benchmark::State& state) {
-  zv::ResetContext();
+  zv::ResetProcessState();
   const std::int32_t n = Cols(state);
   auto store = std::make_unique<TMassiv>(kRows, n, 0);
   std::mt19937 gen(7);
