@@ -2,6 +2,7 @@
 
 #include "MainUnit/CommandRows.h"
 #include "MainUnit/MainWindow.h"
+#include "dialogs/DlgMatrOption.h"
 
 namespace zv {
 
@@ -66,7 +67,8 @@ Rows MatrixCommands() {
        .Caption = "&Параметры..",
        .Hint = "Изменение некоторых параметров текущей матрицы",
        .SeparatorBefore = true,
-       .EnabledWhen = AnyDocument},
+       .EnabledWhen = AnyDocument,
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { ShowMatrOptions(d); }},
       {.Name = "PlanCreate",
        .Menu = "Matrix1",
        .Tag = 509,

@@ -11,7 +11,6 @@
 #include "Fund/Desktop.h"
 #include "Fund/NumberText.h"
 #include "Mass2D/Context.h"
-#include "Mass2D/LineKernels.h"
 #include "Mass2D/NumberReading.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
@@ -196,6 +195,12 @@ void TMatrix::DragRow(std::int32_t from, std::int32_t to) {
   SGridRowMoved(from, to);
 }
 
+// Whether a moved line takes its twin of the other direction along (the
+// modes pair them on a square matrix, as PermuteLines does).
+bool TMatrix::PairedMoves() const {
+  return (SimilarityTransform || CongruenceTransform) && Massiv() && Massiv()->IsSquare();
+}
+
 void TMatrix::SGridColumnMoved(std::int32_t from, std::int32_t to) {
   TMassiv* A = Massiv();
   if (!A) return;
@@ -209,17 +214,8 @@ void TMatrix::SGridColumnMoved(std::int32_t from, std::int32_t to) {
     return;
   }
   BeginOperation(false, false);
-  MoveColumn(*A, from, to);
-  if (bothMain) {
-    if (TrnsfMass) MoveColumn(*TrnsfMass, from, to);
-    if (RightMass) MoveRow(*RightMass, from, to);
-    // The paired row move needs the rows; a square matrix has them.
-    if ((SimilarityTransform || CongruenceTransform) && std::max(from, to) <= A->mRow()) {
-      MoveRow(*A, from, to);
-      MoveLabel(SGrid, true, from, to);
-      if (LeftMass) MoveColumn(*LeftMass, from, to);
-    }
-  }
+  PermuteLines(true, TLinePermutation::Move, from, to);
+  if (bothMain && PairedMoves()) MoveLabel(SGrid, true, from, to);
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
   RefreshGrid(false);
 }
@@ -234,14 +230,8 @@ void TMatrix::SGridRowMoved(std::int32_t from, std::int32_t to) {
     return;
   }
   BeginOperation(true, false);
-  MoveRow(*A, from, to);
-  if (TrnsfMass) MoveRow(*TrnsfMass, from, to);
-  if (LeftMass) MoveColumn(*LeftMass, from, to);
-  if ((SimilarityTransform || CongruenceTransform) && std::max(from, to) <= A->LeftCount()) {
-    MoveColumn(*A, from, to);
-    MoveLabel(SGrid, false, from, to);
-    if (RightMass) MoveRow(*RightMass, from, to);
-  }
+  PermuteLines(false, TLinePermutation::Move, from, to);
+  if (PairedMoves()) MoveLabel(SGrid, false, from, to);
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
   RefreshGrid(false);
 }

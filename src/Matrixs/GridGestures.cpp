@@ -4,20 +4,6 @@
 
 namespace zv {
 
-namespace {
-
-// The select-cell handler belongs to cell editing; a document without it
-// lets the focus go anywhere.
-template <class D>
-bool CallSelectCell(D& d, std::int32_t col, std::int32_t row) {
-  if constexpr (requires { d.SGridSelectCell(col, row); })
-    return d.SGridSelectCell(col, row);
-  else
-    return true;
-}
-
-}  // namespace
-
 void ClickCell(TMatrix& d, TMouseButton button, bool shift, std::int32_t col, std::int32_t row) {
   DragCells(d, button, shift, col, row, col, row);
 }
@@ -34,7 +20,7 @@ bool MoveFocus(TMatrix& d, std::int32_t col, std::int32_t row) {
     g.SetSelection({col, row, col, row});
     return true;
   }
-  if (!CallSelectCell(d, col, row)) return false;
+  if (!d.SGridSelectCell(col, row)) return false;
   const bool alwaysEditor =
       g.HasOption(GridOption::goEditing) && g.HasOption(GridOption::goAlwaysShowEditor);
   if (g.EditorMode() && !alwaysEditor) g.SetEditorMode(false);

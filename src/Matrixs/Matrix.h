@@ -365,6 +365,7 @@ class TMatrix {
 
  private:
   void BuildContent();
+  bool PairedMoves() const;
   void BuildNewMatrix();
   void FillNewMatrix(TMassiv& store, const TNewMatrixRequest& request, std::int32_t r);
 

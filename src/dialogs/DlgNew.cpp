@@ -17,10 +17,6 @@
 
 namespace zv {
 
-namespace {
-
-// A count typed into a field: optional leading blanks, an optional sign and
-// decimal digits, within 16 bits. Nothing when the text does not read so.
 std::optional<std::int16_t> ReadCount(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -37,6 +33,8 @@ std::optional<std::int16_t> ReadCount(const std::string& text) {
   if (value > 32767) return std::nullopt;
   return static_cast<std::int16_t>(value);
 }
+
+namespace {
 
 bool ReadsPositive(const std::string& text) {
   const auto v = ReadCount(text);

@@ -25,6 +25,10 @@
 
 namespace zv {
 
+// A count typed into a dialog field: optional leading blanks, an optional sign
+// and decimal digits, within 16 bits. Nothing when the text does not read so.
+std::optional<std::int16_t> ReadCount(const std::string& text);
+
 // Captions, items and messages of the new-matrix dialog, as the user sees them.
 namespace newwin {
 inline constexpr const char* Caption = "Определение матрицы";

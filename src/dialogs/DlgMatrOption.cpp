@@ -1,0 +1,71 @@
+#include "dialogs/DlgMatrOption.h"
+
+#include <algorithm>
+
+#include "Matrixs/Matrix.h"
+
+namespace zv {
+
+void TDlgMatrOption::Prepare(const TMatrix& d) {
+  Edit1.Text = std::to_string(d.FildWidth < 8 ? 8 : d.FildWidth / 8);
+  Edit2.Text = std::to_string(d.FildHeight);
+  CheckBox1.Checked = d.RowRenum;
+  CheckBox2.Checked = d.ColRenum;
+  ClickCheckBox3(d.AutoWidth);
+  RadioGroup1.Visible = d.RegCalc != rcNoFormula;
+  if (RadioGroup1.Visible) RadioGroup1.ItemIndex = static_cast<std::int32_t>(d.RegCalc) - 1;
+}
+
+void TDlgMatrOption::ClickCheckBox3(bool checked) {
+  CheckBox3.Checked = checked;
+  Edit1.Enabled = !checked;
+  Label2.Enabled = !checked;
+}
+
+bool TDlgMatrOption::CloseQuery() {
+  const auto width = ReadCount(Edit1.Text);
+  const auto height = ReadCount(Edit2.Text);
+  if (!width || !height || *width <= 0 || *height <= 0) {
+    Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, newwin::BadInputMessage);
+    return false;
+  }
+  Edit1.Text = std::to_string(std::min(*width, matropt::MaxWidth));
+  Edit2.Text = std::to_string(std::min(*height, matropt::MaxHeight));
+  return true;
+}
+
+void TDlgMatrOption::ApplyTo(TMatrix& d) const {
+  const auto width = ReadCount(Edit1.Text);
+  const auto height = ReadCount(Edit2.Text);
+  if (!width || !height || *width <= 0 || *height <= 0) return;
+  const bool wasAuto = d.AutoWidth;
+  d.RowRenum = CheckBox1.Checked;
+  d.ColRenum = CheckBox2.Checked;
+  d.FildWidth = static_cast<std::int16_t>(std::min(*width, matropt::MaxWidth) * 8);
+  d.FildHeight = std::min(*height, matropt::MaxHeight);
+  if (d.Formula && RadioGroup1.ItemIndex >= 0 && RadioGroup1.ItemIndex <= 2)
+    d.RegCalc = static_cast<TRegCalc>(RadioGroup1.ItemIndex + 1);
+  // Low rows show the structure of the matrix: square cells without lines
+  // between them.
+  if (d.FildHeight <= 15) {
+    if (d.FildHeight > 5) d.FildHeight = 3;
+    d.FildWidth = d.FildHeight;
+    d.SGrid.SetGridLineWidth(0);
+  } else {
+    d.SGrid.SetGridLineWidth(1);
+  }
+  // The new width and height show at once, not only at the next refresh
+  // that resets the sizes.
+  d.SetColumnWidths(0, 0);
+  d.SetAutoWidth(CheckBox3.Checked);
+  if (wasAuto && d.AutoWidth) d.RefreshGrid(false);
+  d.FormResize();
+}
+
+void ShowMatrOptions(TMatrix& document) {
+  TDlgMatrOption dialog;
+  dialog.Prepare(document);
+  if (Desktop().ShowModal(dialog)) dialog.ApplyTo(document);
+}
+
+}  // namespace zv
