@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Fund/ScriptedDesktop.h"
-#include "MainUnit/MainWindow.h"
-#include "Mass2D/Context.h"
+#include "MainUnit/Workbench.h"
 #include "Matrixs/Archiv.h"
 
 namespace zv {
@@ -11,24 +9,17 @@ namespace {
 class EditModeCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetContext();
-    SetDesktop(&desktop);
-    window = std::make_unique<Tsimply>();
     window->AppIdle();
     auto store = std::make_unique<TMassiv>(2, 2);
     store->SetElement(1, 1, 1);
-    doc = window->AddChild(TMatrix::FromStore("A", std::move(store)));
+    doc = &bench.Document("A", std::move(store));
     window->AppIdle();
-  }
-  void TearDown() override {
-    window.reset();
-    SetDesktop(nullptr);
-    ResetContext();
   }
   const TCommandState& State(const char* name) { return window->CommandState(name); }
 
-  ScriptedDesktop desktop;
-  std::unique_ptr<Tsimply> window;
+  Workbench bench;
+  ScriptedDesktop& desktop = bench.Desk();
+  Tsimply* window = &bench.Main();
   TMatrix* doc = nullptr;
 };
 

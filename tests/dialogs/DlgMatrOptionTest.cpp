@@ -4,7 +4,7 @@
 #include "Matrixs/MatrixFixture.h"
 #include "dialogs/DlgMatrOption.h"
 
-namespace zv::testing {
+namespace zv::matrix_test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -38,7 +38,6 @@ TEST_F(DlgMatrOptionTest, PreparedFromTheDocument) {
   EXPECT_TRUE(d.Label2.Enabled);
 
   doc->Caption = "C = A*2";
-  frame.Named = doc.get();
   doc->SetRegCalc(rcQueryCalc);
   d.Prepare(*doc);
   EXPECT_TRUE(d.RadioGroup1.Visible);
@@ -107,9 +106,9 @@ TEST_F(DlgMatrOptionTest, AppliedSettingsShowAtOnce) {
 }
 
 TEST_F(DlgMatrOptionTest, TheCommandAppliesOnlyAfterOk) {
-  Tsimply window;
+  Tsimply& window = frame;
   window.AppIdle();
-  TMatrix* doc = window.AddChild(WithRows({{1, 2}}));
+  TMatrix* doc = ChildWithRows({{1, 2}});
   window.AppIdle();
   ASSERT_TRUE(window.CommandState("DrawMatrParam").Enabled);
 
@@ -133,4 +132,4 @@ TEST_F(DlgMatrOptionTest, TheCommandAppliesOnlyAfterOk) {
 }
 
 }  // namespace
-}  // namespace zv::testing
+}  // namespace zv::matrix_test
