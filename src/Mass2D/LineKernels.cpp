@@ -79,15 +79,19 @@ void CombineLine(Real* y, const Real* x, Extended f, std::int32_t n) {
   std::copy_n(y, n, old);
   AddMultipleNarrowed(y, x, f, n);
   const Extended tolerance = CancelTolerance;
-  const double near = 4 * CancelTolerance.AsDouble();
+  const double threshold = 4 * CancelTolerance.AsDouble();
   // An old zero takes the narrowed sum as it is (the rule then cancels only
-  // an exact zero), so only non-zero old values are looked at again.
-  for (std::int32_t k = 0; k < n; ++k) {
+  // an exact zero), so only non-zero old values are looked at again. A
+  // first pass without branches tells whether any is.
+  auto near = [&](std::int32_t k) {
     const double before = std::fabs(old[k].AsDouble());
-    // One rarely taken branch (both tests evaluated), not two.
-    if ((before != 0) & (std::fabs(y[k].AsDouble()) <= near * before))
-      y[k] = Cancelled(f * x[k] + old[k], old[k], tolerance);
-  }
+    return (before > 0) & (std::fabs(y[k].AsDouble()) <= threshold * before);
+  };
+  bool any = false;
+  for (std::int32_t k = 0; k < n; ++k) any |= near(k);
+  if (!any) return;
+  for (std::int32_t k = 0; k < n; ++k)
+    if (near(k)) y[k] = Cancelled(f * x[k] + old[k], old[k], tolerance);
 }
 
 }  // namespace
@@ -304,23 +308,42 @@ void ReflectRows(const TVector& V, TMassiv& A) {
   if (!A.WithinReach()) throw ERangeError();
   const std::int32_t relation = RelationColumn(A);
   const Real* v = V.Data();
-  // The column sums row by row: each sum still runs over i = 1 ... mRow in
+  // The column sums first, four columns at a time with their sums held in
+  // registers down the rows: each sum still runs over i = 1 ... mRow in
   // order, so it is the sum of the column-by-column form, and each element's
   // new value depends only on its own column's sum.
   Extended* sums = Scratch<Extended>(n);
-  std::fill_n(sums, n, Extended(0));
-  for (std::int32_t i = 1; i <= m; ++i) {
-    const Real* row = A.RowData(i);
-    const Extended vi = v[i - 1];
-    for (std::int32_t j = 0; j < n; ++j) sums[j] += Extended(row[j]) * vi;
-  }
-  for (std::int32_t i = 1; i <= m; ++i) {
-    Real* row = A.RowData(i);
-    const Extended vi = v[i - 1];
-    for (std::int32_t j = 0; j < n; ++j) {
-      if (j + 1 == relation) continue;
-      row[j] = NarrowInline(Extended(row[j]) - vi * sums[j]);
+  const Real* first = A.RowData(1);
+  std::int32_t c = 0;
+  for (; c + 4 <= n; c += 4) {
+    Extended s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    const Real* e = first + c;
+    for (std::int32_t i = 0; i < m; ++i, e += n) {
+      const Extended vi = v[i];
+      s0 += Extended(e[0]) * vi;
+      s1 += Extended(e[1]) * vi;
+      s2 += Extended(e[2]) * vi;
+      s3 += Extended(e[3]) * vi;
     }
+    sums[c] = s0;
+    sums[c + 1] = s1;
+    sums[c + 2] = s2;
+    sums[c + 3] = s3;
+  }
+  for (; c < n; ++c) {
+    Extended s0 = 0;
+    const Real* e = first + c;
+    for (std::int32_t i = 0; i < m; ++i, e += n) s0 += Extended(*e) * Extended(v[i]);
+    sums[c] = s0;
+  }
+  // A(i, j) - V[i] s_j is -s_j V[i] + A(i, j) (the negated product rounds
+  // alike): a multiple of V added to the column, by the row kernel.
+  Real* column = Scratch<Real, 1>(m);
+  for (c = 0; c < n; ++c) {
+    if (c + 1 == relation) continue;
+    for (std::int32_t i = 0; i < m; ++i) column[i] = first[std::size_t(i) * n + c];
+    AddMultipleNarrowed(column, v, -sums[c], m);
+    for (std::int32_t i = 0; i < m; ++i) A.RowData(i + 1)[c] = column[i];
   }
 }
 
@@ -329,12 +352,36 @@ void ReflectColumns(const TVector& V, TMassiv& A) {
   if (V.Count() < left) throw ERangeError();
   if (!A.WithinReach()) throw ERangeError();
   const Real* v = V.Data();
-  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
+  const std::int32_t m = A.mRow();
+  // row - s V is -s V + row (the negated product rounds alike): the row
+  // kernel adds the multiple.
+  auto update = [&](Real* row, Extended s) { AddMultipleNarrowed(row, v, -s, left); };
+  // Four rows at a time, so that their sums (each still in its own order)
+  // run side by side.
+  std::int32_t i = 1;
+  for (; i + 3 <= m; i += 4) {
+    Real* r0 = A.RowData(i);
+    Real* r1 = A.RowData(i + 1);
+    Real* r2 = A.RowData(i + 2);
+    Real* r3 = A.RowData(i + 3);
+    Extended s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (std::int32_t j = 0; j < left; ++j) {
+      const Extended vj = v[j];
+      s0 += vj * Extended(r0[j]);
+      s1 += vj * Extended(r1[j]);
+      s2 += vj * Extended(r2[j]);
+      s3 += vj * Extended(r3[j]);
+    }
+    update(r0, s0);
+    update(r1, s1);
+    update(r2, s2);
+    update(r3, s3);
+  }
+  for (; i <= m; ++i) {
     Real* row = A.RowData(i);
     Extended s = 0;
     for (std::int32_t j = 0; j < left; ++j) s += Extended(v[j]) * Extended(row[j]);
-    for (std::int32_t j = 0; j < left; ++j)
-      row[j] = NarrowInline(Extended(row[j]) - s * Extended(v[j]));
+    update(row, s);
   }
 }
 
