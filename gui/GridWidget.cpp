@@ -746,15 +746,18 @@ void GridWidget::UpdateEditor() {
     HideEditor();
     return;
   }
-  if (!editor_->isVisible() || editorCol_ != model_.Col() || editorRow_ != model_.Row())
+  if (!editor_->isVisible() || editorCol_ != model_.Col() || editorRow_ != model_.Row()) {
     ShowEditor(nullptr);
-  else
+  } else {
     editor_->setGeometry(CellRect(editorCol_, editorRow_));
+    ShowModelText();
+  }
 }
 
 void GridWidget::ShowEditor(const QString* initialText) {
   editorCol_ = model_.Col();
   editorRow_ = model_.Row();
+  editorOriginal_ = QString::fromStdString(model_.Cells(editorCol_, editorRow_));
   ScrollIntoView(editorCol_, editorRow_);
   const QRect rect = CellRect(editorCol_, editorRow_);
   editorSyncing_ = true;
@@ -780,8 +783,31 @@ void GridWidget::EditorTextChanged(const QString& text) {
   const std::string s = text.toStdString();
   model_.SetCells(editorCol_, editorRow_, s);
   if (handler_) handler_->SetEditText(editorCol_, editorRow_, s);
+  ShowModelText();                    // a relation sign is shown as the document writes it
   seenRevision_ = model_.Revision();  // the editor already shows the text
   if (handler_) handler_->AfterGridEvent();
+}
+
+void GridWidget::ShowModelText() {
+  if (editorCol_ < 0) return;
+  const QString text = QString::fromStdString(model_.Cells(editorCol_, editorRow_));
+  if (editor_->text() == text) return;
+  editorSyncing_ = true;
+  editor_->setText(text);
+  editorSyncing_ = false;
+  // The document's text (a stored value shown again, a relation sign) is
+  // replaced by what the user types next.
+  editor_->selectAll();
+}
+
+void GridWidget::CommitEditor() {
+  // A message shown while the text is stored takes the focus from the
+  // editor; that must not store it once more.
+  if (committing_ || !handler_ || editorCol_ < 0) return;
+  committing_ = true;
+  handler_->CommitEdit();
+  committing_ = false;
+  Finish();
 }
 
 bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -796,6 +822,15 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
       }
+    return false;
+  }
+  if (watched == editor_ && event->type() == QEvent::FocusOut) {
+    // Leaving the cell for another widget stores it; a window or menu that
+    // only comes in front (a message box, the menu bar) does not.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (editor_->isVisible() && reason != Qt::ActiveWindowFocusReason &&
+        reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+      CommitEditor();
     return false;
   }
   if (watched != editor_ || event->type() != QEvent::KeyPress)
@@ -827,11 +862,22 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     case Qt::Key_Escape:
-      model_.SetEditorMode(false);
+      // The cell gets back the text it had when its editor opened.
+      if (editor_->text() != editorOriginal_) {
+        editor_->setText(editorOriginal_);
+        EditorTextChanged(editorOriginal_);
+      }
+      if (forward)
+        editor_->selectAll();
+      else
+        model_.SetEditorMode(false);
       Finish();
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      CommitEditor();
+      ShowModelText();
+      editorOriginal_ = editor_->text();
       editor_->selectAll();
       return true;
     default:

@@ -70,6 +70,9 @@ class GridHandler {
   virtual void ColumnMoved(std::int32_t from, std::int32_t to) { (void)from, (void)to; }
   virtual void RowMoved(std::int32_t from, std::int32_t to) { (void)from, (void)to; }
   virtual void DblClick() {}
+  // The editor's text is to be stored now (Enter, the editor losing the
+  // focus to another widget); the cell may show another text afterwards.
+  virtual void CommitEdit() {}
   // After every event the grid forwarded: the program brings its widgets in line.
   virtual void AfterGridEvent() {}
 };
@@ -161,6 +164,9 @@ class GridWidget : public QAbstractScrollArea {
   void ShowEditor(const QString* initialText);
   void HideEditor();
   void EditorTextChanged(const QString& text);
+  // The editor shows the cell's text again where the handler changed it.
+  void ShowModelText();
+  void CommitEditor();
   void Finish();
   GridButton ButtonOf(Qt::MouseButton b) const;
   // A cell text as glyphs of the cell font, made once per distinct text: the
@@ -188,6 +194,9 @@ class GridWidget : public QAbstractScrollArea {
   std::int32_t movePos_ = -1;
   bool syncing_ = false;
   bool editorSyncing_ = false;
+  bool committing_ = false;
+  // The cell's text when its editor opened, for Escape.
+  QString editorOriginal_;
   std::int32_t editorCol_ = -1;
   std::int32_t editorRow_ = -1;
   QRawFont rawFont_;

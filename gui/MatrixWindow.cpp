@@ -101,6 +101,11 @@ void MatrixWindow::DblClick() {
   guard_([&] { document_.SGridDblClick(); });
 }
 
+void MatrixWindow::CommitEdit() {
+  if (detached_) return;
+  guard_([&] { document_.CommitCellEdit(); });
+}
+
 void MatrixWindow::AfterGridEvent() {
   if (after_) after_();
 }

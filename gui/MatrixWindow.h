@@ -56,6 +56,7 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
   void ColumnMoved(std::int32_t from, std::int32_t to) override;
   void RowMoved(std::int32_t from, std::int32_t to) override;
   void DblClick() override;
+  void CommitEdit() override;
   void AfterGridEvent() override;
 
  signals:
