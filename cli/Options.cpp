@@ -38,8 +38,8 @@ void CheckWindowName(const std::string& value) {
 }
 
 void CheckFormat(const std::string& value) {
-  if (value != "grid" && value != "tsv" && value != "fraction")
-    throw UsageError{"вид печати grid, tsv или fraction, а не " + value};
+  if (value != "grid" && value != "tsv" && value != "fraction" && value != "protocol")
+    throw UsageError{"вид печати grid, tsv, fraction или protocol, а не " + value};
 }
 
 void CheckArchiveBudget(const std::string& value) {
@@ -75,6 +75,10 @@ bool IsNumberList(const std::string& value, std::size_t count) {
 
 void CheckCell(const std::string& value) {
   if (!IsNumberList(value, 2)) throw UsageError{"клетка задается как СТРОКА,СТОЛБЕЦ: " + value};
+}
+
+void CheckMove(const std::string& value) {
+  if (!IsNumberList(value, 2)) throw UsageError{"перенос задается как ОТКУДА,КУДА: " + value};
 }
 
 void CheckBlock(const std::string& value) {
@@ -159,7 +163,9 @@ const std::vector<Option> kOptions = {
      "  tsv       строка на строку матрицы, элементы с полной\n"
      "            точностью через табуляцию;\n"
      "  fraction  элементы обыкновенными дробями, а где дроби\n"
-     "            нет - в экспоненциальной форме.",
+     "            нет - в экспоненциальной форме;\n"
+     "  protocol  (для -s) запись, которую окно добавило бы в файл\n"
+     "            протокола: cp1251, строки через CR LF.",
      CheckFormat, &Session::SetFormat},
     {"--archive-budget", "МИБ",
      "память для архивов всех матриц в мебибайтах (по умолчанию\n"
@@ -214,6 +220,14 @@ const std::vector<Option> kOptions = {
      CheckLines, &Session::MarkRow},
     {"--mark-col", "N", "то же для столбцов.", CheckLines, &Session::MarkCol},
     {"--unmark", "", "снять все отметки (левый щелчок в углу таблицы).", nullptr, &Session::Unmark},
+    {"--type", "ТЕКСТ",
+     "набрать ТЕКСТ в клетке с фокусом (в режиме ввода, -c InputRegim):\n"
+     "число, знак отношения или \"=ФОРМУЛА\"; он сохраняется, когда\n"
+     "фокус уходит из клетки (--focus) или режим ввода кончается.",
+     nullptr, &Session::Type},
+    {"--move-row", "ОТКУДА,КУДА", "перетащить строку за ее заголовок с места ОТКУДА на место КУДА.",
+     CheckMove, &Session::MoveRow},
+    {"--move-col", "ОТКУДА,КУДА", "то же для столбцов.", CheckMove, &Session::MoveCol},
 
     {"-c", "КОМАНДА",
      "выполнить команду по имени пункта меню или кнопки (ZeroByLine1,\n"

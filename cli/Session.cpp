@@ -139,7 +139,7 @@ void Session::PrintFormula(const std::string& text) {
   Calculate(f, cmResult);
   std::unique_ptr<TMassiv> r = TakeLastResult();
   if (!r) return;
-  if (format_ != PrintFormat::Grid) return PrintStore(*r);
+  if (format_ == PrintFormat::Tsv || format_ == PrintFormat::Fraction) return PrintStore(*r);
   // The grid of a document that is not part of the frame shows the value.
   cli::PrintGrid(out_, *TMatrix::FromStore("", std::move(r)));
 }
@@ -148,12 +148,19 @@ void Session::PrintWindow(const std::string& name) {
   TMatrix* m = name == "." ? &ActiveMatrix() : frame_->FindMatrixByName(name);
   if (!m) RaiseFormulaError(feUndefinedMatrix);
   if (format_ == PrintFormat::Grid) return cli::PrintGrid(out_, *m);
+  // The record the protocol file would get, bytes as written (code page
+  // 1251, CR LF).
+  if (format_ == PrintFormat::Protocol) {
+    if (m->Massiv()) out_ << m->ProtocolRecord();
+    return;
+  }
   if (m->Massiv()) PrintStore(*m->Massiv());
 }
 
 void Session::SetFormat(const std::string& format) {
   format_ = format == "tsv"        ? PrintFormat::Tsv
             : format == "fraction" ? PrintFormat::Fraction
+            : format == "protocol" ? PrintFormat::Protocol
                                    : PrintFormat::Grid;
 }
 
@@ -268,6 +275,30 @@ void Session::Mark(bool columns, const std::string& lines) {
     DragCells(d, TMouseButton::mbRight, shift, first, 0, last, 0);
   else
     DragCells(d, TMouseButton::mbRight, shift, 0, first, 0, last);
+}
+
+void Session::Type(const std::string& text) {
+  TMatrix& d = ActiveMatrix();
+  if (!TypeIntoCell(d, text))
+    throw ToolError{"окно " + d.Caption + " не в режиме ввода (-c InputRegim)"};
+}
+
+void Session::MoveRow(const std::string& fromTo) { MoveLine(false, fromTo); }
+void Session::MoveCol(const std::string& fromTo) { MoveLine(true, fromTo); }
+
+// A header dragged from one place to another, as the grid reports it.
+void Session::MoveLine(bool columns, const std::string& fromTo) {
+  std::vector<std::int32_t> n;
+  ReadNumbers(fromTo, n, 2);
+  TMatrix& d = ActiveMatrix();
+  const std::int32_t count = columns ? d.SGrid.ColCount() - 1 : d.SGrid.RowCount() - 1;
+  if (!d.Massiv() || n[0] < 1 || n[1] < 1 || n[0] > count || n[1] > count)
+    throw ToolError{std::string(columns ? "столбца " : "строки ") + fromTo + " нет в окне " +
+                    d.Caption};
+  if (columns)
+    d.DragColumn(n[0], n[1]);
+  else
+    d.DragRow(n[0], n[1]);
 }
 
 void Session::Unmark(const std::string&) {

@@ -24,7 +24,7 @@ struct ToolError {
   std::string message;
 };
 
-enum class PrintFormat { Grid, Tsv, Fraction };
+enum class PrintFormat { Grid, Tsv, Fraction, Protocol };
 
 class Session {
  public:
@@ -61,6 +61,9 @@ class Session {
   void MarkRow(const std::string& lines);        // --mark-row N, N+, A-B, A-B+
   void MarkCol(const std::string& lines);        // --mark-col
   void Unmark(const std::string&);               // --unmark
+  void Type(const std::string& text);            // --type TEXT
+  void MoveRow(const std::string& fromTo);       // --move-row FROM,TO
+  void MoveCol(const std::string& fromTo);       // --move-col FROM,TO
 
   // ---- commands and answers ----
   void Command(const std::string& name);       // -c NAME
@@ -79,6 +82,7 @@ class Session {
  private:
   void Do(const Action& action);
   void Mark(bool columns, const std::string& lines);
+  void MoveLine(bool columns, const std::string& fromTo);
   void RunEnabledCommand(const std::string& name);
   TMatrix* NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store);
   // A new document's name must pass the rule every document's name passes

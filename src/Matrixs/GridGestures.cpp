@@ -29,6 +29,15 @@ bool MoveFocus(TMatrix& d, std::int32_t col, std::int32_t row) {
   return true;
 }
 
+bool TypeIntoCell(TMatrix& d, const std::string& text) {
+  if (!d.EditMode()) return false;
+  TStringGrid& g = d.SGrid;
+  g.SetEditorMode(true);
+  g.SetCells(g.Col(), g.Row(), text);
+  d.SGridSetEditText(g.Col(), g.Row(), text);
+  return true;
+}
+
 bool SelectBlock(TMatrix& d, const GridRect& block) {
   const GridRect b{std::min(block.Left, block.Right), std::min(block.Top, block.Bottom),
                    std::max(block.Left, block.Right), std::max(block.Top, block.Bottom)};

@@ -4,6 +4,7 @@
 // make the same gestures through these as the desktop's grid widget does.
 
 #include <cstdint>
+#include <string>
 
 #include "Fund/StringGrid.h"
 #include "Matrixs/Matrix.h"
@@ -22,6 +23,10 @@ void DragCells(TMatrix& document, TMouseButton button, bool shift, std::int32_t 
 // select-cell handler may refuse it (false), else the grid's editor follows
 // the grid's options and the selection collapses to the cell.
 bool MoveFocus(TMatrix& document, std::int32_t col, std::int32_t row);
+// Text typed into the focused cell's editor: the cell shows it and the
+// document hears of it; it is stored when the focus leaves the cell or edit
+// mode ends. False outside edit mode, where typing does nothing.
+bool TypeIntoCell(TMatrix& document, const std::string& text);
 // A block selected by a drag from its top left cell, which gets the focus.
 bool SelectBlock(TMatrix& document, const GridRect& block);
 
