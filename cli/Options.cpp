@@ -10,6 +10,7 @@
 #include "DialogItems.h"
 #include "Fund/CodePage.h"
 #include "MainUnit/Commands.h"
+#include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
 #include "Session.h"
 #include "Steps.h"
@@ -44,7 +45,7 @@ void CheckFormat(const std::string& value) {
 
 void CheckArchiveBudget(const std::string& value) {
   if (value.empty() || value.size() > 7 || value.find_first_not_of("0123456789") != value.npos ||
-      std::stol(value) > MaxArchiveBudgetMiB)
+      std::stoll(value) > MaxArchiveBudgetMiB)
     throw UsageError{"объем архива - целое число мебибайт от 0 до " +
                      std::to_string(MaxArchiveBudgetMiB) + ", а не " + value};
 }

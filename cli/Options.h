@@ -53,9 +53,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The whole help text.
 std::string HelpText();
 
-// The largest archive budget --archive-budget takes, in MiB (1 TiB).
-inline constexpr long MaxArchiveBudgetMiB = 1L << 20;
-
 // The limits of a script file.
 inline constexpr std::size_t MaxScriptBytes = 1 << 20;
 inline constexpr int MaxScriptNesting = 16;

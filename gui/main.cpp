@@ -5,6 +5,7 @@
 
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
+#include "Settings.h"
 #include "ToolkitTexts.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Zelvanor"));
   // Every text the user sees is Russian, the toolkit's own buttons too.
   zv::InstallToolkitTexts(app);
+  const QSettings settings(QStringLiteral("Zelvanor"), QStringLiteral("Zelvanor"));
+  zv::ApplySettings(settings);
   zv::QtDesktop desktop;
   zv::SetDesktop(&desktop);
   int status = 0;

@@ -39,10 +39,12 @@ inline constexpr const char* TagPlain = " ";
 // store object and the shared handle's count, each as the allocator rounds it.
 std::int64_t ArchivedBytes(const TMassiv* store);
 
-// Sets the budget that all archives share (Context::ArchiveBudgetBytes, 512
+// Sets the budget that all archives share (DocumentState::ArchiveBudgetBytes, 512
 // MiB unless set). A budget below what the archives hold already takes effect
-// at the next recording, which throws the oldest states away.
+// at the next recording, which throws the oldest states away. The terminal
+// tool's option and the desktop program's setting take 0 ... 1 TiB in MiB.
 void SetArchiveBudget(std::int64_t bytes);
+inline constexpr std::int64_t MaxArchiveBudgetMiB = std::int64_t{1} << 20;
 
 class TArchiv {
  public:
