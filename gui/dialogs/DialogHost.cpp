@@ -2,6 +2,8 @@
 
 #include "dialogs/AboutBoxWidget.h"
 #include "dialogs/DlgInsDe.h"
+#include "dialogs/DlgMatrOption.h"
+#include "dialogs/DlgMatrOptionWidget.h"
 #include "dialogs/DlgNew.h"
 #include "dialogs/Dlginsfn.h"
 #include "dialogs/Frmabout.h"
@@ -20,6 +22,10 @@ bool ShowDialogModel(TDialogModel& model, QWidget* parent) {
   }
   if (auto* box = dynamic_cast<TAboutBox*>(&model)) {
     AboutBoxWidget widget(*box, parent);
+    return widget.exec() == QDialog::Accepted;
+  }
+  if (auto* options = dynamic_cast<TDlgMatrOption*>(&model)) {
+    DlgMatrOptionWidget widget(*options, parent);
     return widget.exec() == QDialog::Accepted;
   }
   if (auto* lines = dynamic_cast<TDlgInsDelLines*>(&model)) {
