@@ -488,6 +488,28 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
   return r;
 }
 
+ZV_AVX2 bool AnyNearlyCancelledAvx2(const Real* y, const Real* old, double t, std::int32_t n) {
+  const double* py = reinterpret_cast<const double*>(y);
+  const double* po = reinterpret_cast<const double*>(old);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m256d factor = _mm256_set1_pd(t);
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d hits = zero;
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m256d before = _mm256_and_pd(_mm256_loadu_pd(po + j), absMask);
+    const __m256d after = _mm256_and_pd(_mm256_loadu_pd(py + j), absMask);
+    const __m256d near = _mm256_cmp_pd(after, _mm256_mul_pd(factor, before), _CMP_LE_OQ);
+    hits = _mm256_or_pd(hits, _mm256_and_pd(near, _mm256_cmp_pd(before, zero, _CMP_GT_OQ)));
+  }
+  bool any = _mm256_movemask_pd(hits) != 0;
+  for (; j < n; ++j) {
+    const double before = std::fabs(po[j]);
+    any |= (before > 0) & (std::fabs(py[j]) <= t * before);
+  }
+  return any;
+}
+
 // x a + y b with x, y, a and b element values, rounded to 40 bits; the sign
 // bits of `unsafe` mark the lanes to redo.
 // Each product is normal and splits exactly into p + e. hi = (p1 + p2) +
@@ -955,6 +977,18 @@ double LargestMagnitude(const Real* x, std::int32_t n) {
   double r = 0;
   for (std::int32_t j = 0; j < n; ++j) r = std::max(r, std::fabs(x[j].AsDouble()));
   return r;
+}
+
+bool AnyNearlyCancelled(const Real* y, const Real* old, double t, std::int32_t n) {
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) return AnyNearlyCancelledAvx2(y, old, t, n);
+#endif
+  bool any = false;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const double before = std::fabs(old[j].AsDouble());
+    any |= (before > 0) & (std::fabs(y[j].AsDouble()) <= t * before);
+  }
+  return any;
 }
 
 Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {

@@ -105,6 +105,11 @@ void DivideNarrowed(Real* y, Real d, std::int32_t n);
 // The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
 double LargestMagnitude(const Real* x, std::int32_t n);
 
+// Whether some k in 0 ... n - 1 has old[k] != 0 and |y[k]| <= t |old[k]|,
+// the products in double (the combining line kernels look again only at
+// such sums). t must be positive.
+bool AnyNearlyCancelled(const Real* y, const Real* old, double t, std::int32_t n);
+
 // p[i] := x a[i] + y b[i] for i = 0 ... n - 1, the two products and their sum
 // each rounded in extended precision and the result narrowed: exactly
 // Real(x * Extended(a[i]) + y * Extended(b[i])). x and y are element values.

@@ -81,15 +81,13 @@ void CombineLine(Real* y, const Real* x, Extended f, std::int32_t n) {
   const Extended tolerance = CancelTolerance;
   const double threshold = 4 * CancelTolerance.AsDouble();
   // An old zero takes the narrowed sum as it is (the rule then cancels only
-  // an exact zero), so only non-zero old values are looked at again. A
-  // first pass without branches tells whether any is.
+  // an exact zero), so only non-zero old values are looked at again, after
+  // a first pass that tells whether any is.
   auto near = [&](std::int32_t k) {
     const double before = std::fabs(old[k].AsDouble());
     return (before > 0) & (std::fabs(y[k].AsDouble()) <= threshold * before);
   };
-  bool any = false;
-  for (std::int32_t k = 0; k < n; ++k) any |= near(k);
-  if (!any) return;
+  if (!AnyNearlyCancelled(y, old, threshold, n)) return;
   for (std::int32_t k = 0; k < n; ++k)
     if (near(k)) y[k] = Cancelled(f * x[k] + old[k], old[k], tolerance);
 }
