@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -70,6 +71,10 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
   connect(status_, &StatusPanel::FractionModeChanged, this,
           [this](bool on) { model_.SetFractionMode(on); });
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindowQt::SubWindowActivated);
+  // Alt+F4 quits, as the Exit entry says, also where no window manager
+  // closes the window by it (one that does takes the key before the program).
+  auto* quit = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
   if (QMenu* windowMenu = bars_->Menu(QStringLiteral("Window1")))
     connect(windowMenu, &QMenu::aboutToShow, this, &MainWindowQt::FillWindowList);
 

@@ -1,0 +1,240 @@
+// A first lesson on a real X server (Xvfb, xcb platform, no window manager),
+// with keys and clicks sent through the server (xdotool), so that the faults
+// of focus and activation the offscreen platform hides are caught: start-up,
+// a new matrix by Ctrl+M and Enter, marking by the shortcut, the p/q box
+// followed by arrow keys, and quitting by Alt+F4.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QPointer>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "GridWidget.h"
+#include "GuiTestSupport.h"
+#include "MainWindowQt.h"
+#include "Mass2D/Context.h"
+#include "MatrixWindow.h"
+#include "QtDesktop.h"
+#include "StatusPanel.h"
+#include "dialogs/InsFuncDlgWidget.h"
+#include "dialogs/NewWinDlgWidget.h"
+
+using namespace zv;
+
+namespace {
+
+// An Xvfb of its own on a free display number, which the server picks and
+// reports (-displayfd); ended with the test program.
+class XServer {
+ public:
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) return false;
+    char buffer[32] = {};
+    std::size_t used = 0;
+    // The display number, then a line feed, once the server accepts clients.
+    while (used + 1 < sizeof buffer) {
+      const ssize_t got = read(fds[0], buffer + used, 1);
+      if (got <= 0 || buffer[used] == '\n') break;
+      ++used;
+    }
+    close(fds[0]);
+    buffer[used] = 0;
+    if (used == 0) return false;
+    display_ = std::string(":") + buffer;
+    return true;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Sends keys or clicks through the X server, as a keyboard and mouse would.
+bool XInput(const QStringList& arguments) {
+  return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+}  // namespace
+
+class XcbSessionTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QtDesktop> desktop_;
+  std::unique_ptr<MainWindowQt> window_;
+
+  // Whether the focused cell of a grid carries its dotted focus rectangle:
+  // the row of pixels just inside the cell's top edge is partly black (the
+  // text starts lower).
+  static bool ShowsFocusRectangle(GridWidget* grid) {
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->CellRect(grid->Model().Col(), grid->Model().Row());
+    int black = 0;
+    for (int x = cell.left() + 1; x < cell.right() - 1; ++x)
+      if (image.pixelColor(x, cell.top() + 1) == QColor(Qt::black)) ++black;
+    return black > 2;
+  }
+
+ private slots:
+  void initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) == 0,
+             "xdotool is needed (scripts/setup installs it)");
+  }
+
+  void firstLesson() {
+    // A modal window that stays open longer than any answer takes is closed,
+    // so that a key that did not arrive fails the test instead of hanging it.
+    QPointer<QWidget> seenModal;
+    QElapsedTimer openFor;
+    QTimer watchdog;
+    connect(&watchdog, &QTimer::timeout, this, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != seenModal) {
+        seenModal = modal;
+        openFor.start();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && openFor.elapsed() > 5000) {
+        qWarning("closing %s, which no key closed", dialog->metaObject()->className());
+        dialog->reject();
+      }
+    });
+    watchdog.start(100);
+
+    ResetContext();
+    // The buffer's shape is the new matrix's: a 2 x 2 table on the clipboard.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r3\t4\r"));
+    desktop_ = std::make_unique<QtDesktop>();
+    SetDesktop(desktop_.get());
+    window_ = std::make_unique<MainWindowQt>(*desktop_);
+    window_->show();
+
+    // Start-up: the frame has the keyboard without a click.
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->isActiveWindow(); }));
+    QVERIFY(zv::test::RunLoopUntil([&] {
+      return window_->Model().BufferWindow() &&
+             window_->Model().BufferWindow()->Massiv()->mRow() == 2;
+    }));
+
+    // Ctrl+M opens the new-matrix dialog with the keyboard; Enter closes it.
+    bool dialogHadKeyboard = false;
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [&, timer] {
+      auto* dialog = qobject_cast<NewWinDlgWidget*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isActiveWindow()) return;
+      timer->stop();
+      dialogHadKeyboard = true;
+      XInput({QStringLiteral("key"), QStringLiteral("Return")});
+    });
+    timer->start(20);
+    QVERIFY(XInput({QStringLiteral("key"), QStringLiteral("ctrl+m")}));
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->Model().Children().size() == 2; }));
+    timer->deleteLater();
+    QVERIFY(dialogHadKeyboard);
+    TMatrix* doc = window_->Model().ActiveChild();
+    QVERIFY(doc && doc->Kind == mkOrdinary);
+    QCOMPARE(doc->Massiv()->mRow(), 2);
+    MatrixWindow* matrixWindow = window_->WindowOf(doc);
+    GridWidget* grid = matrixWindow->Grid();
+
+    // After the dialog the frame has the keyboard back, the new grid the
+    // focus, and its focused cell shows the focus rectangle without a click.
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->isActiveWindow(); }));
+    QVERIFY(zv::test::RunLoopUntil([&] { return grid->hasFocus(); }));
+    QVERIFY(ShowsFocusRectangle(grid));
+
+    // Marking by the shortcut: Ctrl+H marks the focused row.
+    QVERIFY(XInput({QStringLiteral("key"), QStringLiteral("ctrl+h")}));
+    QVERIFY(zv::test::RunLoopUntil([&] { return doc->MarkedRows.Count() == 1; }));
+    QCOMPARE(doc->MarkedRows.Values(), std::vector<std::int32_t>{1});
+
+    // A click on the p/q box, then an arrow: the fraction mode is on, and the
+    // arrow moves in the matrix, whose status the panel shows.
+    QCheckBox* fraction = window_->Status()->FractionBox();
+    const QPoint at = fraction->mapToGlobal(fraction->rect().center());
+    QVERIFY(XInput({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->Model().FractionMode(); }));
+    QVERIFY(XInput({QStringLiteral("key"), QStringLiteral("Down")}));
+    QVERIFY(zv::test::RunLoopUntil([&] { return doc->SGrid.Row() == 2; }));
+    QCOMPARE(window_->Model().ActiveChild(), doc);
+    QVERIFY(zv::test::RunLoopUntil(
+        [&] { return window_->Status()->LabelText("Label1") == QStringLiteral("2,1"); }));
+    QVERIFY(grid->hasFocus());
+    QVERIFY(ShowsFocusRectangle(grid));
+
+    // Quitting by Alt+F4 (no window manager takes it here): the unsaved
+    // matrix brings the question, answered by Enter.
+    QString question;
+    auto* answer = new QTimer(this);
+    connect(answer, &QTimer::timeout, this, [&, answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isActiveWindow()) return;
+      answer->stop();
+      question = box->text();
+      XInput({QStringLiteral("key"), QStringLiteral("Return")});
+    });
+    answer->start(20);
+    QVERIFY(XInput({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    QVERIFY(zv::test::RunLoopUntil([&] { return !window_->isVisible(); }));
+    answer->deleteLater();
+    QCOMPARE(question, QString::fromUtf8(mainmsg::QuitUnsaved));
+
+    window_.reset();
+    SetDesktop(nullptr);
+    desktop_.reset();
+  }
+};
+
+int main(int argc, char** argv) {
+  XServer server;
+  if (!server.Start()) {
+    std::fprintf(stderr, "Xvfb could not be started (scripts/setup installs it)\n");
+    return 1;
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  int status = 0;
+  {
+    QApplication app(argc, argv);
+    zv::InstallToolkitTexts(app, false);
+    XcbSessionTest test;
+    status = QTest::qExec(&test, argc, argv);
+  }
+  return status;
+}
+
+#include "XcbSessionTest.moc"
