@@ -134,7 +134,7 @@ class XcbSessionTest : public QObject {
     });
     watchdog.start(100);
 
-    ResetContext();
+    ResetProcessState();
     // The buffer's shape is the new matrix's: a 2 x 2 table on the clipboard.
     QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\r3\t4\r"));
     desktop_ = std::make_unique<QtDesktop>();
