@@ -1,6 +1,7 @@
 #include "Fund/ObjectStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Fund/CodePage.h"
@@ -63,6 +64,29 @@ void TStreamWriter::WriteExtended(long double v) {
   std::memcpy(raw, &v, 10);
   WriteValueType(TValueType::ExtendedValue);
   bytes_.insert(bytes_.end(), raw, raw + 10);
+}
+
+void TStreamWriter::WriteExtendedList(std::span<const Real> values) {
+  const std::size_t start = bytes_.size();
+  Reserve(values.size() * 11);
+  bytes_.resize(start + values.size() * 11);
+  std::uint8_t* out = bytes_.data() + start;
+  for (const Real x : values) {
+    // Every element value is a normal double or zero, so its extended form
+    // is its bits moved: the leading bit made explicit, the exponent rebiased.
+    out[0] = static_cast<std::uint8_t>(TValueType::ExtendedValue);
+    std::uint64_t significand = 0;
+    std::uint16_t top = 0;
+    if (!x.IsZero()) {
+      const auto bits = std::bit_cast<std::uint64_t>(x.AsDouble());
+      significand = (std::uint64_t{1} << 63) | ((bits & ((std::uint64_t{1} << 52) - 1)) << 11);
+      const auto exponent = static_cast<std::uint16_t>(((bits >> 52) & 0x7FF) - 1023 + 16383);
+      top = static_cast<std::uint16_t>(((bits >> 63) << 15) | exponent);
+    }
+    std::memcpy(out + 1, &significand, 8);
+    std::memcpy(out + 9, &top, 2);
+    out += 11;
+  }
 }
 
 void TStreamWriter::WriteString(std::string_view utf8) {
@@ -185,6 +209,25 @@ long double TStreamReader::ReadExtended() {
   long double v = 0;
   ReadInto(&v, 10);
   return v;
+}
+
+void TStreamReader::ReadExtendedList(Real* target, std::size_t count) {
+  std::size_t k = 0;
+  while (k < count) {
+    const auto whole = static_cast<std::size_t>(end_ - cur_) / 11;
+    if (whole == 0) {
+      // Near the end of the data or of the buffer: one value the careful way,
+      // so that a wrong tag is told from missing data.
+      target[k++] = Real(ReadExtended());
+      continue;
+    }
+    const std::size_t n = std::min(whole, count - k);
+    for (std::size_t t = 0; t < n; ++t) {
+      if (cur_[0] != static_cast<std::uint8_t>(TValueType::ExtendedValue)) throw EInvalidValue();
+      target[k++] = Real::FromExtendedBytes(cur_ + 1);
+      cur_ += 11;
+    }
+  }
 }
 
 std::string TStreamReader::ReadString() {

@@ -10,6 +10,7 @@
 // its records (name, value) up to an end mark, and its children up to an end
 // mark; a root object is preceded by the signature "TPF0".
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "Mass2D/Errors.h"
+#include "Mass2D/Real.h"
 
 namespace zv {
 
@@ -69,6 +71,13 @@ class TStreamWriter {
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
 
+  // Room for n more bytes (growing at least twofold, so that writing many
+  // documents one after another copies little).
+  void Reserve(std::size_t n) {
+    const std::size_t needed = bytes_.size() + n;
+    if (bytes_.capacity() < needed) bytes_.reserve(std::max(needed, 2 * bytes_.capacity()));
+  }
+
   void WriteSignature() { WriteRaw(StreamSignature); }
   void WriteValueType(TValueType t) { bytes_.push_back(static_cast<std::uint8_t>(t)); }
   void WriteEndMark() { WriteValueType(TValueType::EndMark); }
@@ -79,6 +88,9 @@ class TStreamWriter {
   // Values.
   void WriteInteger(std::int32_t v);
   void WriteExtended(long double v);
+  // Element values, each widened exactly to an extended value (the items of
+  // a store's element list, without the list's start and end).
+  void WriteExtendedList(std::span<const Real> values);
   void WriteString(std::string_view utf8);
   void WriteIdent(std::string_view ident);
   void WriteBoolean(bool v) { WriteValueType(v ? TValueType::TrueValue : TValueType::FalseValue); }
@@ -129,6 +141,9 @@ class TStreamReader {
   // Typed values.
   std::int32_t ReadInteger();
   long double ReadExtended();
+  // count extended values, each narrowed into the element format (which may
+  // raise EOverflow).
+  void ReadExtendedList(Real* target, std::size_t count);
   std::string ReadString();
   // An identifier; FalseValue and TrueValue read as "False" and "True".
   std::string ReadIdent();

@@ -71,8 +71,7 @@ void WriteStore(TStreamWriter& w, std::string_view property, const TMassiv& stor
   if (count <= 0 || std::int64_t(store.mRow()) * store.nCol() <= 0) return;
   w.WritePropName(prefix + "mass");
   w.WriteListBegin();
-  const Real* data = store.RowData(1);
-  for (std::int32_t k = 0; k < count; ++k) w.WriteExtended(Extended(data[k]));
+  w.WriteExtendedList(std::span<const Real>(store.RowData(1), static_cast<std::size_t>(count)));
   w.WriteEndMark();
 }
 
@@ -186,8 +185,10 @@ bool Is(std::string_view name, std::string_view record) {
 // into the block those sizes gave. Anything else is skipped.
 void ReadStoreRecord(TStreamReader& r, TMassiv& store, std::string_view field) {
   if (Is(field, "mRow") || Is(field, "nCol")) {
+    // No store has more lines than elements; a size beyond that would only
+    // make an empty block with a grid of that many lines.
     const std::int32_t v = r.ReadInteger();
-    if (v < 0) RaiseMatrixError(msg::BadArray);
+    if (v < 0 || v > MaxElements) RaiseMatrixError(msg::BadArray);
     if (Is(field, "mRow"))
       store.SetmRow(v);
     else
@@ -197,8 +198,7 @@ void ReadStoreRecord(TStreamReader& r, TMassiv& store, std::string_view field) {
   } else if (Is(field, "mass")) {
     r.ReadListBegin();
     const std::int32_t count = store.BlockCount();
-    Real* data = count > 0 ? store.RowData(1) : nullptr;
-    for (std::int32_t k = 0; k < count; ++k) data[k] = Real(r.ReadExtended());
+    if (count > 0) r.ReadExtendedList(store.RowData(1), static_cast<std::size_t>(count));
     r.ReadListEnd();
   } else {
     r.SkipValue();
@@ -376,6 +376,13 @@ void ReadMatrixGrid(TStreamReader& r, TMatrix& d) {
 }  // namespace
 
 void WriteDocument(TStreamWriter& w, const TMatrix& document) {
+  // The elements make up nearly all of a document: room for them at once.
+  std::size_t elements = 0;
+  for (const TMassiv* store :
+       {document.Massiv(), document.LeftMass.get(), document.RightMass.get()})
+    if (store) elements += static_cast<std::size_t>(store->BlockCount());
+  w.Reserve(1024 + 11 * elements +
+            6 * std::size_t(document.SGrid.ColCount() + document.SGrid.RowCount()));
   w.WriteSignature();
   w.WriteShortString(MatrixClassName);
   w.WriteShortString("");

@@ -33,10 +33,21 @@ class Real {
 
   constexpr RealBytes Bytes() const;
   static constexpr Real FromBytes(const RealBytes& bytes);
+  // Narrowing from the ten bytes of an extended value as files store it (the
+  // same rule as from an Extended, without loading it into the FPU).
+  static Real FromExtendedBytes(const std::uint8_t* ten) {
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+    std::memcpy(&significand, ten, 8);
+    std::memcpy(&signExponent, ten + 8, 2);
+    return Real(NarrowBits(significand, signExponent), Exact{});
+  }
 
  private:
   // The element value nearest to x by the narrowing rule, as a double.
   static double Narrow(Extended x);
+  // The same from the parts of the x87 layout.
+  static double NarrowBits(std::uint64_t significand, std::uint16_t signExponent);
 
   struct Exact {};
   constexpr Real(double exact, Exact) : value_(exact) {}
@@ -64,8 +75,7 @@ constexpr Real Real::FromBytes(const RealBytes& b) {
   const std::uint64_t sign = group >> 39;
   const std::uint64_t fraction = group & kFractionMask;
   const std::uint64_t exponent = std::uint64_t(b[0]) - 129 + 1023;
-  return Real(std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << 13)),
-              Exact{});
+  return Real(std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << 13)), Exact{});
 }
 
 // Raises EOverflow (kept out of line so that narrowing stays small enough to
@@ -79,6 +89,10 @@ inline double Real::Narrow(Extended x) {
   std::uint16_t signExponent;
   std::memcpy(&significand, &x, 8);
   std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+  return NarrowBits(significand, signExponent);
+}
+
+inline double Real::NarrowBits(std::uint64_t significand, std::uint16_t signExponent) {
   const int biased = signExponent & 0x7FFF;
   int e = biased - 16254;  // element exponent, bias 129
   if (e <= 0) return 0.0;

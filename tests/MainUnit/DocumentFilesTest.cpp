@@ -388,6 +388,13 @@ TEST_F(DocumentFilesTest, EachFailureEndsInItsMessageAndKeepsTheDocumentsReadBef
        "Error reading TMatrix.Massiv.mRow: Invalid property value"},
       {"a store too large", set("Massiv.nCol", StreamValue::Int(10000)),
        "Error reading TMatrix.Massiv.nCol: Неверный массив"},
+      {"a size without elements beyond any store",
+       [](StreamObject& o) {
+         *o.Find("Massiv.nCol") = StreamValue::Int(0);
+         *o.Find("Massiv.mRow") = StreamValue::Int(2000000000);
+         o.Find("Massiv.mass")->items.clear();
+       },
+       "Error reading TMatrix.Massiv.mRow: Неверный массив"},
       {"a negative size", set("Massiv.mRow", StreamValue::Int(-1)),
        "Error reading TMatrix.Massiv.mRow: Неверный массив"},
       {"too many elements",

@@ -1,0 +1,124 @@
+// The document files: a workspace of twenty of the largest matrices with both
+// factors written and read back end to end (documents built, grids filled),
+// and the cost of a store's elements in the stream against copying the same
+// bytes.
+//
+// A store holds at most 10,920 elements, so a right factor of order 105 does
+// not exist: the matrices are 104 x 105 with one right-hand column (relation
+// column included), whose factors are 104 x 104 and 103 x 103.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "Fund/ObjectStream.h"
+#include "Fund/ScriptedDesktop.h"
+#include "MainUnit/DocumentFiles.h"
+#include "MainUnit/MainWindow.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Operations.h"
+#include "Matrixs/Matrix.h"
+
+namespace {
+
+using namespace zv;
+
+constexpr std::int32_t kRows = 104;
+constexpr std::int32_t kCols = 105;
+constexpr int kDocuments = 20;
+
+std::unique_ptr<TMassiv> Filled(std::int32_t rows, std::int32_t cols, std::int32_t right,
+                                int seed) {
+  auto store = std::make_unique<TMassiv>(rows, cols, right);
+  for (std::int32_t i = 1; i <= rows; ++i)
+    for (std::int32_t j = 1; j <= cols; ++j)
+      store->SetElement(i, j, Extended(i * 7 + j * 3 + seed) / (j + seed + 1));
+  return store;
+}
+
+std::vector<std::unique_ptr<TMatrix>> Workspace() {
+  std::vector<std::unique_ptr<TMatrix>> docs;
+  for (int k = 0; k < kDocuments; ++k) {
+    auto d = TMatrix::FromStore("M" + std::to_string(k + 1), Filled(kRows, kCols, 1, k));
+    d->LeftMass = Filled(kRows, kRows, 0, k + 1);
+    d->RightMass = Filled(d->LeftCount(), d->LeftCount(), 0, k + 2);
+    docs.push_back(std::move(d));
+  }
+  return docs;
+}
+
+void BM_WorkspaceWriteAndRead(benchmark::State& state) {
+  ResetContext();
+  ScriptedDesktop desktop;
+  SetDesktop(&desktop);
+  const auto docs = Workspace();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    TStreamWriter writer;
+    for (const auto& d : docs) WriteDocument(writer, *d);
+    auto frame = std::make_unique<Tsimply>();
+    TStreamReader reader(std::span<const std::uint8_t>(writer.Bytes()));
+    ReadDocuments(*frame, reader);
+    benchmark::DoNotOptimize(frame->Children().back()->SGrid.Revision());
+    bytes = writer.Bytes().size();
+    state.PauseTiming();
+    frame.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = double(bytes);
+  SetDesktop(nullptr);
+}
+BENCHMARK(BM_WorkspaceWriteAndRead)->Unit(benchmark::kMillisecond);
+
+// The elements of one largest store: written as the stream's list of
+// extended values, read back into a store, and the same number of bytes
+// copied as they are.
+constexpr std::int32_t kElements = kRows * kCols;
+constexpr std::size_t kPayloadBytes = std::size_t(kElements) * 11;  // tag and ten bytes each
+
+void BM_PayloadWrite(benchmark::State& state) {
+  const auto store = Filled(kRows, kCols, 0, 1);
+  for (auto _ : state) {
+    TStreamWriter writer;
+    writer.WriteListBegin();
+    writer.WriteExtendedList(std::span<const Real>(store->RowData(1), kElements));
+    writer.WriteEndMark();
+    benchmark::DoNotOptimize(writer.Bytes().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_PayloadWrite);
+
+void BM_PayloadRead(benchmark::State& state) {
+  const auto source = Filled(kRows, kCols, 0, 1);
+  TStreamWriter writer;
+  writer.WriteListBegin();
+  for (std::int32_t k = 0; k < kElements; ++k)
+    writer.WriteExtended(Extended(source->RowData(1)[k]));
+  writer.WriteEndMark();
+  TMassiv store(kRows, kCols, 0);
+  for (auto _ : state) {
+    TStreamReader reader(std::span<const std::uint8_t>(writer.Bytes()));
+    reader.ReadListBegin();
+    reader.ReadExtendedList(store.RowData(1), kElements);
+    reader.ReadListEnd();
+    benchmark::DoNotOptimize(store.RowData(1));
+  }
+  state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_PayloadRead);
+
+void BM_PayloadMemcpy(benchmark::State& state) {
+  std::vector<std::uint8_t> from(kPayloadBytes, 0x5A), to(kPayloadBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kPayloadBytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_PayloadMemcpy);
+
+}  // namespace
