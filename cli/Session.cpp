@@ -132,6 +132,28 @@ void Session::OpenTable(const std::string& value) {
   NewDocument(name, ReadTableFile(path));
 }
 
+void Session::OpenFile(const std::string& path) {
+  // The file chosen in the open dialog, before any answer queued for what
+  // follows.
+  desktop_.Queue.push_front({Answer::Kind::Text, path});
+  RunEnabledCommand("Open1");
+}
+
+void Session::Save(const std::string& name) {
+  ActivateWindow(name);
+  TMatrix& d = ActiveMatrix();
+  if (d.Kind != mkOrdinary && d.Kind != mkBuffer)
+    throw ToolError{"окно " + d.Caption + " - не документ, а вид"};
+  // What the save command does, also for a document that is not modified
+  // (the menu entry would be disabled; the tool is asked to write the file).
+  frame_->RunCommand("Save1");
+}
+
+void Session::SaveAll(const std::string& path) {
+  desktop_.Queue.push_front({Answer::Kind::Text, path});
+  frame_->RunCommand("SaveAll");
+}
+
 void Session::PrintFormula(const std::string& text) {
   TFormula f(text, nullptr);
   f.CheckRecursion = false;

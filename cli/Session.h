@@ -47,6 +47,11 @@ class Session {
   void SetFormat(const std::string& format);       // --format
   void SetArchiveBudget(const std::string& mib);   // --archive-budget MIB
 
+  // ---- document files ----
+  void OpenFile(const std::string& path);  // -o FILE: the open command with FILE chosen
+  void Save(const std::string& name);      // --save NAME: the save command on NAME
+  void SaveAll(const std::string& path);   // --save-all FILE: save all with FILE chosen
+
   // ---- the new-matrix dialog ----
   void Dialog(const std::string& items);  // --dialog ITEMS
   void New(const std::string& header);    // --new HEADER

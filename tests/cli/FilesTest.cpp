@@ -1,0 +1,68 @@
+// The tool's file options in a folder of their own: a document saved in its
+// own file and all of them in one, read back by the open option.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "Cli.h"
+
+namespace zv::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ToolFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zv-cli-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(folder_);  // the tool saves in the current directory
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+  int Run(const std::vector<std::string>& args) {
+    out.str("");
+    err.str("");
+    return cli::Run(args, out, err);
+  }
+
+  std::ostringstream out, err;
+
+ private:
+  fs::path folder_, previous_;
+};
+
+TEST_F(ToolFiles, SavedDocumentsOpenAgainWithTheirValues) {
+  ASSERT_EQ(Run({"--dialog", "rows=2,cols=2,left", "--new", "A", "--dialog", "rows=1,cols=3",
+                 "--new", "B", "--save", "A", "--save-all", "both.mxs"}),
+            0)
+      << err.str();
+  EXPECT_TRUE(fs::exists("A.mtx"));
+  EXPECT_FALSE(fs::exists("B.mtx"));
+  ASSERT_TRUE(fs::exists("both.mxs"));
+
+  ASSERT_EQ(Run({"-o", "both.mxs", "--format", "tsv", "-s", "B", "-o", "A.mtx"}), 1);
+  EXPECT_EQ(out.str(), "1\t2\t3\n");
+  // A name in use is said in a box the tool must be told to expect.
+  EXPECT_EQ(err.str(), " Уже есть матрица или план с таким именем! \n");
+  ASSERT_EQ(Run({"-o", "both.mxs", "--answer", "ok", "-o", "A.mtx", "--format", "tsv", "-s", "A"}),
+            0)
+      << err.str();
+  EXPECT_EQ(out.str(), "1\t2\n2\t3\n");
+}
+
+TEST_F(ToolFiles, AFileThatCannotBeWrittenIsTheRunsError) {
+  EXPECT_EQ(Run({"--dialog", "rows=1,cols=1", "--new", "A", "--save-all", "no/such/folder.mxs"}),
+            1);
+  EXPECT_EQ(err.str(), "Cannot create file no/such/folder.mxs.\n");
+}
+
+}  // namespace
+}  // namespace zv::cli
