@@ -1,6 +1,8 @@
 #include "dialogs/DialogHost.h"
 
 #include "dialogs/AboutBoxWidget.h"
+#include "dialogs/ChDirDlg.h"
+#include "dialogs/ChDirWidget.h"
 #include "dialogs/DlgInsDe.h"
 #include "dialogs/DlgMatrOption.h"
 #include "dialogs/DlgMatrOptionWidget.h"
@@ -30,6 +32,10 @@ bool ShowDialogModel(TDialogModel& model, QWidget* parent) {
   }
   if (auto* lines = dynamic_cast<TDlgInsDelLines*>(&model)) {
     InsDelLinesDlgWidget widget(*lines, parent);
+    return widget.exec() == QDialog::Accepted;
+  }
+  if (auto* chdir = dynamic_cast<TChDir*>(&model)) {
+    ChDirWidget widget(*chdir, parent);
     return widget.exec() == QDialog::Accepted;
   }
   if (auto* functions = dynamic_cast<TDlgInsFunc*>(&model)) {
