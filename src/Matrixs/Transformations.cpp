@@ -70,8 +70,10 @@ class TStep {
   explicit TStep(TMatrix& d) : d_(d), previousT_(d.TrnsfMass) {}
 
   void Begin(bool left, bool noFactor = false) {
-    d_.BeginOperation(left, noFactor);
+    // Set first: should the new T fail to come, the previous one still goes
+    // back to the document and its view.
     begun_ = true;
+    d_.BeginOperation(left, noFactor);
     const TArchiv* a = d_.Archive.get();
     if (a && a->Count() > 0 && a->Position == a->Count()) {
       mass_ = a->MassList.back().Object;
