@@ -827,8 +827,12 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editor_ && event->type() == QEvent::FocusOut) {
     // Leaving the cell for another widget stores it; a window or menu that
     // only comes in front (a message box, the menu bar) does not.
+    // A click on another cell of this grid moves the focus through the
+    // grid's own select-cell check instead, which may keep it in the cell.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (editor_->isVisible() && reason != Qt::ActiveWindowFocusReason &&
+    QWidget* now = QApplication::focusWidget();
+    const bool withinGrid = now && (now == this || isAncestorOf(now));
+    if (editor_->isVisible() && !withinGrid && reason != Qt::ActiveWindowFocusReason &&
         reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
       CommitEditor();
     return false;

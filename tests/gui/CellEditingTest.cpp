@@ -97,6 +97,13 @@ class CellEditingTest : public QObject {
     QCOMPARE(editor->text(), QStringLiteral("5"));
     QCOMPARE(At(doc, 2, 2), 5.0);
 
+    // A click on another cell is refused the same way.
+    QTest::keyClicks(editor, "x");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 1).center());
+    QCOMPARE(doc->SGrid.Col(), 2);
+    QCOMPARE(doc->SGrid.Row(), 2);
+    QCOMPARE(editor->text(), QStringLiteral("5"));
+
     // Leaving edit mode stores the focused cell; one archive step in all.
     QTest::keyClicks(editor, "2,5");
     QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
