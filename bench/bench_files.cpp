@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "Fund/ObjectStream.h"
-#include "Fund/ScriptedDesktop.h"
 #include "MainUnit/DocumentFiles.h"
 #include "MainUnit/MainWindow.h"
-#include "Mass2D/Context.h"
+#include "MainUnit/Workbench.h"
 #include "Mass2D/Operations.h"
 #include "Matrixs/Matrix.h"
 
@@ -38,37 +37,39 @@ std::unique_ptr<TMassiv> Filled(std::int32_t rows, std::int32_t cols, std::int32
   return store;
 }
 
-std::vector<std::unique_ptr<TMatrix>> Workspace() {
-  std::vector<std::unique_ptr<TMatrix>> docs;
+// Twenty documents in the workbench's frame.
+std::vector<TMatrix*> Workspace(Workbench& bench) {
+  std::vector<TMatrix*> docs;
   for (int k = 0; k < kDocuments; ++k) {
-    auto d = TMatrix::FromStore("M" + std::to_string(k + 1), Filled(kRows, kCols, 1, k));
-    d->LeftMass = Filled(kRows, kRows, 0, k + 1);
-    d->RightMass = Filled(d->LeftCount(), d->LeftCount(), 0, k + 2);
-    docs.push_back(std::move(d));
+    TMatrix& d = bench.Document("M" + std::to_string(k + 1), Filled(kRows, kCols, 1, k));
+    d.LeftMass = Filled(kRows, kRows, 0, k + 1);
+    d.RightMass = Filled(d.LeftCount(), d.LeftCount(), 0, k + 2);
+    docs.push_back(&d);
   }
   return docs;
 }
 
 void BM_WorkspaceWriteAndRead(benchmark::State& state) {
-  ResetContext();
-  ScriptedDesktop desktop;
-  SetDesktop(&desktop);
-  const auto docs = Workspace();
+  Workbench bench;
+  Tsimply& frame = bench.Main();
+  const std::vector<TMatrix*> docs = Workspace(bench);
   std::size_t bytes = 0;
   for (auto _ : state) {
     TStreamWriter writer;
-    for (const auto& d : docs) WriteDocument(writer, *d);
-    auto frame = std::make_unique<Tsimply>();
+    WriteDocuments(writer, {docs.begin(), docs.end()});
     TStreamReader reader(std::span<const std::uint8_t>(writer.Bytes()));
-    ReadDocuments(*frame, reader);
-    benchmark::DoNotOptimize(frame->Children().back()->SGrid.Revision());
+    ReadDocuments(frame, reader);
+    benchmark::DoNotOptimize(frame.Children().back()->SGrid.Revision());
     bytes = writer.Bytes().size();
+    // The documents read (their names in use, as the message said) go again.
     state.PauseTiming();
-    frame.reset();
+    const std::vector<TMatrix*> children = frame.Children();
+    for (std::size_t k = children.size() - kDocuments; k < children.size(); ++k)
+      frame.CloseChild(children[k]);
+    bench.Desk().Messages.clear();
     state.ResumeTiming();
   }
   state.counters["bytes"] = double(bytes);
-  SetDesktop(nullptr);
 }
 BENCHMARK(BM_WorkspaceWriteAndRead)->Unit(benchmark::kMillisecond);
 

@@ -375,14 +375,27 @@ void ReadMatrixGrid(TStreamReader& r, TMatrix& d) {
 
 }  // namespace
 
-void WriteDocument(TStreamWriter& w, const TMatrix& document) {
-  // The elements make up nearly all of a document: room for them at once.
+namespace {
+
+// Nearly all of a document's bytes are its elements: room for them at once.
+std::size_t SizeHint(const TMatrix& d) {
   std::size_t elements = 0;
-  for (const TMassiv* store :
-       {document.Massiv(), document.LeftMass.get(), document.RightMass.get()})
+  for (const TMassiv* store : {d.Massiv(), d.LeftMass.get(), d.RightMass.get()})
     if (store) elements += static_cast<std::size_t>(store->BlockCount());
-  w.Reserve(1024 + 11 * elements +
-            6 * std::size_t(document.SGrid.ColCount() + document.SGrid.RowCount()));
+  return 1024 + 11 * elements + 6 * std::size_t(d.SGrid.ColCount() + d.SGrid.RowCount());
+}
+
+}  // namespace
+
+void WriteDocuments(TStreamWriter& w, const std::vector<const TMatrix*>& documents) {
+  std::size_t total = 0;
+  for (const TMatrix* d : documents) total += SizeHint(*d);
+  w.Reserve(total);
+  for (const TMatrix* d : documents) WriteDocument(w, *d);
+}
+
+void WriteDocument(TStreamWriter& w, const TMatrix& document) {
+  w.Reserve(SizeHint(document));
   w.WriteSignature();
   w.WriteShortString(MatrixClassName);
   w.WriteShortString("");
@@ -480,14 +493,14 @@ void Save1Click(Tsimply& frame) {
 }
 
 void SaveAllToFile(Tsimply& frame, const std::string& path) {
-  TStreamWriter writer;
   std::vector<TMatrix*> written;
   for (TMatrix* d : frame.Children()) {
     if (d->Kind != mkOrdinary) continue;
     d->ClearMarks(true, true);
-    WriteDocument(writer, *d);
     written.push_back(d);
   }
+  TStreamWriter writer;
+  WriteDocuments(writer, {written.begin(), written.end()});
   ReplaceFile(path, writer.Bytes());
   for (TMatrix* d : written) Saved(*d);
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Fund/ObjectStream.h"
 
@@ -32,6 +33,8 @@ inline constexpr const char* MatrixGridClassName = "TStringGrid";
 
 // One root object: the signature, the window with its records, its grid child.
 void WriteDocument(TStreamWriter& writer, const TMatrix& document);
+// The documents one after another, as a workspace file holds them.
+void WriteDocuments(TStreamWriter& writer, const std::vector<const TMatrix*>& documents);
 // Reads one root object and builds the window it describes in loading mode
 // (not yet in the frame, not refreshed; a factor the file left empty is
 // none). An error while it is read frees the
