@@ -55,11 +55,11 @@ void BM_InsertRowWithFactors(benchmark::State& state) {
   Bench b;
   TMatrix* doc = b.Document("A", 103, 104, true);
   for (auto _ : state) {
-    doc->ToggleMark(false, 52, false, false);
+    doc->ToggleMark(LineKind::Rows, 52, {.Redraw = false});
     b.desktop.Answers.push_back(true);  // the factor question
     b.Run("InsertSB");
     state.PauseTiming();
-    doc->ToggleMark(false, 52, false, false);
+    doc->ToggleMark(LineKind::Rows, 52, {.Redraw = false});
     b.desktop.Answers.push_back(true);
     b.Run("DeleteSB");
     b.desktop.Messages.clear();
@@ -76,12 +76,12 @@ void BM_DeleteRowWithFactors(benchmark::State& state) {
   TMatrix* doc = b.Document("A", 103, 104, true);
   for (auto _ : state) {
     state.PauseTiming();
-    doc->ToggleMark(false, 52, false, false);
+    doc->ToggleMark(LineKind::Rows, 52, {.Redraw = false});
     b.desktop.Answers.push_back(true);
     b.Run("InsertSB");
     b.desktop.Messages.clear();
     state.ResumeTiming();
-    doc->ToggleMark(false, 52, false, false);
+    doc->ToggleMark(LineKind::Rows, 52, {.Redraw = false});
     b.desktop.Answers.push_back(true);
     b.Run("DeleteSB");
     KeepArchiveSmall(state, *doc);

@@ -28,6 +28,7 @@
 namespace {
 
 using zv::Extended;
+using zv::LineKind;
 using zv::Real;
 using zv::TMassiv;
 using zv::TMatrix;
@@ -81,7 +82,8 @@ enum class Step { Gauss, Givens, Householder };
 // and the focus on (1, 1).
 void Prepare(TMatrix& d, Step step) {
   d.ClearMarks(true, true);
-  d.ToggleMark(step == Step::Householder, 1, false, false);
+  d.ToggleMark((step == Step::Householder) ? LineKind::Columns : LineKind::Rows, 1,
+               {.Redraw = false});
   d.SGrid.FocusCell(1, step == Step::Givens ? 2 : 1);
 }
 
@@ -118,7 +120,7 @@ void BM_EndToEndHouseholder(benchmark::State& s) { EndToEnd(s, Step::Householder
 void KernelsGauss(TMassiv& A, TMassiv& T, TMassiv& L, TMassiv* R, bool similarity) {
   for (std::int32_t h = 2; h <= A.mRow(); ++h) {
     if (A.Element(h, 1).IsZero()) continue;
-    const Extended x = zv::GaussRatio(A, false, 1, h, 1);
+    const Extended x = zv::GaussRatio(A, LineKind::Rows, 1, h, 1);
     zv::AddRowMultiple(A, 1, h, -x);
     zv::AddRowMultiple(T, 1, h, -x);
     zv::AddColumnMultiple(L, h, 1, x);
@@ -130,7 +132,7 @@ void KernelsGauss(TMassiv& A, TMassiv& T, TMassiv& L, TMassiv* R, bool similarit
 }
 
 void KernelsGivens(TMassiv& A, TMassiv& T, TMassiv& L, TMassiv* R, bool similarity) {
-  const zv::TGivens g = zv::GivensParameters(A, true, 1, 2, 1);
+  const zv::TGivens g = zv::GivensParameters(A, LineKind::Rows, 1, 2, 1);
   zv::RotateRows(A, 1, 2, g.c, g.s);
   zv::RotateRows(T, 1, 2, g.c, g.s);
   zv::RotateColumns(L, 1, 2, g.c, -g.s);
@@ -141,7 +143,7 @@ void KernelsGivens(TMassiv& A, TMassiv& T, TMassiv& L, TMassiv* R, bool similari
 }
 
 void KernelsHouseholder(TMassiv& A, TMassiv& T, TMassiv& L, TMassiv* R, bool similarity) {
-  const auto V = zv::HouseholderVector(A, true, 1, 1, {});
+  const auto V = zv::HouseholderVector(A, LineKind::Columns, 1, 1, {});
   zv::ReflectRows(*V, A);
   zv::ReflectRows(*V, T);
   zv::ReflectColumns(*V, L);
@@ -149,7 +151,7 @@ void KernelsHouseholder(TMassiv& A, TMassiv& T, TMassiv& L, TMassiv* R, bool sim
     zv::ReflectColumns(*V, A);
     if (R) zv::ReflectRows(*V, *R);
   }
-  zv::ZeroEliminated(A, true, 1, 1, {});
+  zv::ZeroEliminated(A, LineKind::Columns, 1, 1, {});
 }
 
 void Kernels(benchmark::State& state, Step step) {

@@ -140,15 +140,16 @@ void LineOperation(Bytes& in, TMassiv& A) {
   const std::int32_t l1 = in.Line(n), l2 = in.Line(n), k = in.Line(across);
   switch (op % 16) {
     case 0:
-      return ExchangeLines(A, columns, l1, l2);
+      return ExchangeLines(A, columns ? LineKind::Columns : LineKind::Rows, l1, l2);
     case 1:
       return columns ? MoveColumn(A, l1, l2) : MoveRow(A, l1, l2);
     case 2: {
-      const Extended x = GaussRatio(A, columns, l1, l2, k);
+      const Extended x = GaussRatio(A, columns ? LineKind::Columns : LineKind::Rows, l1, l2, k);
       return columns ? AddColumnMultiple(A, l1, l2, -x) : AddRowMultiple(A, l1, l2, -x);
     }
     case 3: {
-      const TGivens g = GivensParameters(A, !columns, l1, l2, k);
+      const TGivens g =
+          GivensParameters(A, columns ? LineKind::Columns : LineKind::Rows, l1, l2, k);
       return columns ? RotateColumns(A, l1, l2, g.c, g.s) : RotateRows(A, l1, l2, g.c, g.s);
     }
     case 4: {
@@ -164,15 +165,16 @@ void LineOperation(Bytes& in, TMassiv& A) {
       if (in.Next() & 1) excluded.push_back(in.Line(across));
       const std::int32_t lines = columns ? A.mRow() : A.LeftCount();
       const std::int32_t p = in.Line(lines);
-      const auto v = HouseholderVector(A, columns, l1, p, excluded);
+      const auto v =
+          HouseholderVector(A, columns ? LineKind::Columns : LineKind::Rows, l1, p, excluded);
       if (columns)
         ReflectRows(*v, A);
       else
         ReflectColumns(*v, A);
-      return ZeroEliminated(A, columns, l1, p, excluded);
+      return ZeroEliminated(A, columns ? LineKind::Columns : LineKind::Rows, l1, p, excluded);
     }
     case 6:
-      return ScaleLine(A, columns, l1, Element(in, A, 1, 1));
+      return ScaleLine(A, columns ? LineKind::Columns : LineKind::Rows, l1, Element(in, A, 1, 1));
     case 7:
       return FloorAll(A);
     case 8:
@@ -182,12 +184,13 @@ void LineOperation(Bytes& in, TMassiv& A) {
       return;
     case 10: {
       std::int32_t pos = 0;
-      (void)SingleNonZero(A, columns, l1, pos);
+      (void)SingleNonZero(A, columns ? LineKind::Columns : LineKind::Rows, l1, pos);
       return;
     }
     case 11: {
       TMassiv r(columns ? A.mRow() : 1, columns ? 1 : A.nCol(), 0);
-      (void)LineArithmetic(A, r, TLineOperation(in.Next() % 5), l1, l2, columns);
+      (void)LineArithmetic(A, r, TLineOperation(in.Next() % 5), l1, l2,
+                           columns ? LineKind::Columns : LineKind::Rows);
       return;
     }
     case 12:

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 15; ++round) {
     for (const bool marked : {false, true}) {
       doc->ClearMarks(true, true);
-      if (marked) doc->ToggleMark(false, 3, false, true);
+      if (marked) doc->ToggleMark(zv::LineKind::Rows, 3, {.Redraw = false, .WithTwin = true});
       QElapsedTimer t;
       t.start();
       doc->RefreshGrid(true);

@@ -7,8 +7,10 @@ namespace zv {
 void CutCopyToBuffer(TMatrix& document, bool cut) {
   TCutPiece piece = document.CutCopy(cut);
   if (!piece.Piece) return;
-  Frame().PutToBuffer(std::move(piece.Piece), 1, document.IntMatrix, piece.Symmetric, false,
-                      piece.Simplex, document.AutoWidth);
+  Frame().PutToBuffer(std::move(piece.Piece), {.Integer = document.IntMatrix,
+                                               .Symmetric = piece.Symmetric,
+                                               .Simplex = piece.Simplex,
+                                               .AutoWidth = document.AutoWidth});
 }
 
 void PasteFromBuffer(TMatrix& document) {
@@ -20,7 +22,7 @@ void PasteFromBuffer(TMatrix& document) {
 void CombineIntoBuffer(TMatrix& document, TLineOperation op) {
   TLineResult result = document.CombineMarkedLines(op);
   if (!result.Vector) return;
-  Frame().PutToBuffer(std::move(result.Vector), result.Pivot, false, false, false, false, false);
+  Frame().PutToBuffer(std::move(result.Vector), {.Focus = result.Pivot});
   if (op == loQuotient && document.SimplMet)
     if (TMatrix* buffer = Frame().BufferWindow()) buffer->WindowState = TWindowState::wsNormal;
 }

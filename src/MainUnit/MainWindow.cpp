@@ -192,19 +192,18 @@ bool Tsimply::NameInUse(const TMatrix* window, const std::string& name) {
   return false;
 }
 
-void Tsimply::PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer,
-                          bool symmetric, bool noExport, bool simplex, bool autoWidth) {
+void Tsimply::PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options) {
   if (!buffer_ || !store) return;
   TMassiv& s = *store;
   buffer_->SetBufferStore(std::move(store));
-  buffer_->IntMatrix = integer;
-  buffer_->Simetric = symmetric;
-  buffer_->SimplMet = simplex;
-  buffer_->SetAutoWidth(autoWidth);
+  buffer_->IntMatrix = options.Integer;
+  buffer_->Simetric = options.Symmetric;
+  buffer_->SimplMet = options.Simplex;
+  buffer_->SetAutoWidth(options.AutoWidth);
   buffer_->RefreshGrid(true);
-  if (s.nCol() == 1) buffer_->SGrid.SetRow(focus);
-  if (s.mRow() == 1) buffer_->SGrid.SetCol(focus);
-  if (!noExport) Desktop().SetClipboardText(ClipboardExportText(s));
+  if (s.nCol() == 1) buffer_->SGrid.SetRow(options.Focus);
+  if (s.mRow() == 1) buffer_->SGrid.SetCol(options.Focus);
+  if (options.ExportText) Desktop().SetClipboardText(ClipboardExportText(s));
 }
 
 std::optional<TLineCount> Tsimply::InsDelLinesDialog(bool insert, bool columns, std::int32_t line) {
@@ -300,7 +299,7 @@ void Tsimply::FormActivate() {
   auto store = ClipboardMatrix(*text);
   if (!store) return;
   if (buffer_->Massiv() && store->SameAs(*buffer_->Massiv())) return;
-  PutToBuffer(std::move(store), 1, false, false, true, false, true);
+  PutToBuffer(std::move(store), {.AutoWidth = true, .ExportText = false});
 }
 
 TStatusTexts Tsimply::FillStatusTexts(const TMatrix& d) const {

@@ -79,8 +79,7 @@ class Tsimply : public FrameServices {
   bool NameInUse(const TMatrix* window, const std::string& name) override;
   TMatrix* BufferWindow() override { return buffer_; }
   bool FractionMode() override { return fractionMode_; }
-  void PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer, bool symmetric,
-                   bool noExport, bool simplex, bool autoWidth) override;
+  void PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options) override;
   std::optional<TLineCount> InsDelLinesDialog(bool insert, bool columns,
                                               std::int32_t line) override;
 

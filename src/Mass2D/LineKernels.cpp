@@ -122,7 +122,8 @@ void MoveRow(TMassiv& A, std::int32_t from, std::int32_t to) {
   }
 }
 
-void ExchangeLines(TMassiv& A, bool columns, std::int32_t a, std::int32_t b) {
+void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b) {
+  const bool columns = lines == LineKind::Columns;
   CheckLine(A, columns, a);
   CheckLine(A, columns, b);
   if (columns) {
@@ -140,8 +141,9 @@ void ExchangeLines(TMassiv& A, bool columns, std::int32_t a, std::int32_t b) {
   }
 }
 
-Extended GaussRatio(const TMassiv& A, bool columns, std::int32_t l1, std::int32_t l2,
+Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                     std::int32_t k) {
+  const bool columns = lines == LineKind::Columns;
   CheckLine(A, columns, l1);
   CheckLine(A, columns, l2);
   CheckLine(A, !columns, k);
@@ -195,8 +197,9 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended 
   for (std::int32_t i = 1; i <= m; ++i) A.RowData(i)[tgt - 1] = target[i - 1];
 }
 
-TGivens GivensParameters(const TMassiv& A, bool rows, std::int32_t l1, std::int32_t l2,
+TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                          std::int32_t k) {
+  const bool rows = lines == LineKind::Rows;
   CheckLine(A, !rows, l1);
   CheckLine(A, !rows, l2);
   CheckLine(A, rows, k);
@@ -271,8 +274,9 @@ TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
   return TJacobi{c, tt * c, app - tt * apq, aqq + tt * apq};
 }
 
-std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, bool columns, std::int32_t k,
+std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, LineKind lines, std::int32_t k,
                                            std::int32_t p, std::span<const std::int32_t> excluded) {
+  const bool columns = lines == LineKind::Columns;
   CheckLine(A, columns, k);
   const std::int32_t n = columns ? A.mRow() : A.LeftCount();
   if (p < 1 || p > n) throw ERangeError();
@@ -383,8 +387,9 @@ void ReflectColumns(const TVector& V, TMassiv& A) {
   }
 }
 
-void ZeroEliminated(TMassiv& A, bool columns, std::int32_t k, std::int32_t p,
+void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
                     std::span<const std::int32_t> excluded) {
+  const bool columns = lines == LineKind::Columns;
   CheckLine(A, columns, k);
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i)
@@ -395,7 +400,8 @@ void ZeroEliminated(TMassiv& A, bool columns, std::int32_t k, std::int32_t p,
   }
 }
 
-void ScaleLine(TMassiv& A, bool columns, std::int32_t line, Real x) {
+void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
+  const bool columns = lines == LineKind::Columns;
   CheckLine(A, columns, line);
   const Extended factor = x;
   if (columns) {
@@ -463,7 +469,8 @@ std::int32_t UnitColumnRow(const TMassiv& A, std::int32_t j) {
   return zeros == A.mRow() - 1 && pos >= 1 && pos < A.mRow() ? pos : 0;
 }
 
-bool SingleNonZero(const TMassiv& A, bool columns, std::int32_t line, std::int32_t& pos) {
+bool SingleNonZero(const TMassiv& A, LineKind lines, std::int32_t line, std::int32_t& pos) {
+  const bool columns = lines == LineKind::Columns;
   CheckLine(A, columns, line);
   const std::int32_t n = columns ? A.mRow() : A.LeftCount();
   std::int32_t count = 0;
@@ -501,7 +508,8 @@ bool KnownOperation(TLineOperation op) { return op >= loSum && op <= loQuotient;
 }  // namespace
 
 std::int32_t LineArithmetic(const TMassiv& A, TMassiv& R, TLineOperation op, std::int32_t a,
-                            std::int32_t b, bool columns) {
+                            std::int32_t b, LineKind lines) {
+  const bool columns = lines == LineKind::Columns;
   CheckLine(A, columns, a);
   CheckLine(A, columns, b);
   if (columns ? R.mRow() != A.mRow() || R.nCol() < 1 : R.mRow() < 1 || R.nCol() != A.nCol())

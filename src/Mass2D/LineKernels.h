@@ -31,12 +31,12 @@ void MoveColumn(TMassiv& A, std::int32_t from, std::int32_t to);
 void MoveRow(TMassiv& A, std::int32_t from, std::int32_t to);
 
 // Exchanges lines a and b (all elements of both, relation column included).
-void ExchangeLines(TMassiv& A, bool columns, std::int32_t a, std::int32_t b);
+void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b);
 
 // The ratio that eliminates the element at position k of line l2 with pivot
 // line l1: A(l2, k) / A(l1, k) for rows, A(k, l2) / A(k, l1) for columns.
 // A zero divisor raises EZeroDivide (EInvalidOp for 0 / 0).
-Extended GaussRatio(const TMassiv& A, bool columns, std::int32_t l1, std::int32_t l2,
+Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                     std::int32_t k);
 
 // Row tgt += x * row src, skipping the relation column. An element whose new
@@ -53,10 +53,10 @@ struct TGivens {
 };
 
 // The rotation that zeroes the element at position k of line l2 and puts r
-// into line l1. Note the direction flag: true selects ROWS here. With rows,
-// RotateRows(A, l1, l2, c, s) applies it; with columns, RotateColumns. When r
+// into line l1. With rows, RotateRows(A, l1, l2, c, s) applies it; with
+// columns, RotateColumns. When r
 // is below ZeroTolerance the result is the identity (1, 0, 0).
-TGivens GivensParameters(const TMassiv& A, bool rows, std::int32_t l1, std::int32_t l2,
+TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                          std::int32_t k);
 
 // Rows a, b := G(c, s) * (rows a, b), G = ((c, -s), (s, c)); the relation
@@ -82,7 +82,7 @@ TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q);
 // n = mRow, pivot row p. Rows: row k, n = LeftCount, pivot column p. Indices in
 // `excluded` take no part (V is 0 there). A line whose taking part is all zero
 // raises EZeroDivide.
-std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, bool columns, std::int32_t k,
+std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, LineKind lines, std::int32_t k,
                                            std::int32_t p, std::span<const std::int32_t> excluded);
 
 // A := (I - V * V^T) * A over all rows; the relation column is skipped.
@@ -95,11 +95,11 @@ void ReflectColumns(const TVector& V, TMassiv& A);
 // Sets exactly to zero the elements of line k that a reflection at pivot p
 // eliminated: columns, rows 1 ... mRow; rows, columns 1 ... LeftCount; the
 // pivot and the excluded indices keep their values.
-void ZeroEliminated(TMassiv& A, bool columns, std::int32_t k, std::int32_t p,
+void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
                     std::span<const std::int32_t> excluded);
 
 // line := x * line; a row is scaled across all its columns, relation included.
-void ScaleLine(TMassiv& A, bool columns, std::int32_t line, Real x);
+void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x);
 
 // New n x n store (A + A^T) / 2 of the leading square block, n = min(mRow,
 // LeftCount).
@@ -121,7 +121,7 @@ std::int32_t UnitColumnRow(const TMassiv& A, std::int32_t j);
 // Columns walk rows 1 ... mRow, rows walk columns 1 ... LeftCount; pos is set
 // to the index of every non-zero element found (so it ends at the last) and is
 // left alone when there is none.
-bool SingleNonZero(const TMassiv& A, bool columns, std::int32_t line, std::int32_t& pos);
+bool SingleNonZero(const TMassiv& A, LineKind lines, std::int32_t line, std::int32_t& pos);
 
 // The element-wise operations of two-line arithmetic.
 enum TLineOperation : std::int32_t {
@@ -140,6 +140,6 @@ enum TLineOperation : std::int32_t {
 // R.mRow means no row qualified. An operation code outside 0 ... 3 writes
 // nothing.
 std::int32_t LineArithmetic(const TMassiv& A, TMassiv& R, TLineOperation op, std::int32_t a,
-                            std::int32_t b, bool columns);
+                            std::int32_t b, LineKind lines);
 
 }  // namespace zv

@@ -14,6 +14,9 @@
 
 namespace zv {
 
+// The two kinds of lines of a store.
+enum class LineKind : std::uint8_t { Rows, Columns };
+
 // Element positions that can be read or written: 1 ... MaxElements.
 inline constexpr std::int32_t MaxElements = 10920;
 // The element block of a store, 6 bytes an element, is at most this large.

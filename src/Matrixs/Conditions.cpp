@@ -36,7 +36,7 @@ bool TMatrix::NormaliseAllowed() const {
     // A query never raises: a mark outside the store has no line to look at.
     if (line < 1 || line > lines) continue;
     std::int32_t pos = 0;
-    if (SingleNonZero(*A, columns, line, pos)) return true;
+    if (SingleNonZero(*A, columns ? LineKind::Columns : LineKind::Rows, line, pos)) return true;
     if (line == focusLine && !focused.IsZero() && Extended(focused) != 1) return true;
   }
   return false;

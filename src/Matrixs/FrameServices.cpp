@@ -5,15 +5,9 @@
 
 namespace zv {
 
-void FrameServices::PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer,
-                                bool symmetric, bool noExport, bool simplex, bool autoWidth) {
+void FrameServices::PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options) {
   (void)store;
-  (void)focus;
-  (void)integer;
-  (void)symmetric;
-  (void)noExport;
-  (void)simplex;
-  (void)autoWidth;
+  (void)options;
 }
 
 std::optional<TLineCount> FrameServices::InsDelLinesDialog(bool insert, bool columns,

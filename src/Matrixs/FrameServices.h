@@ -23,6 +23,18 @@ struct TLineCount {
   bool After = true;
 };
 
+// How a store becomes the buffer's matrix: the line of a vector that gets the
+// focus, the buffer's integer, symmetry and simplex flags and automatic
+// widths, and whether its text also goes to the clipboard.
+struct TBufferOptions {
+  std::int32_t Focus = 1;
+  bool Integer = false;
+  bool Symmetric = false;
+  bool Simplex = false;
+  bool AutoWidth = false;
+  bool ExportText = true;
+};
+
 class FrameServices {
  public:
   virtual ~FrameServices() = default;
@@ -60,8 +72,7 @@ class FrameServices {
   virtual bool FractionMode() { return false; }
   // Makes the store the buffer's matrix (line editing and the clipboard use
   // it); the default frame has no buffer and drops the store.
-  virtual void PutToBuffer(std::unique_ptr<TMassiv> store, std::int32_t focus, bool integer,
-                           bool symmetric, bool noExport, bool simplex, bool autoWidth);
+  virtual void PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options);
   // Shows the insert/delete lines dialog for line `line` of the rows or the
   // columns; nothing when it was cancelled. The default frame has no dialog
   // and answers as a cancel.

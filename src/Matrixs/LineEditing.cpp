@@ -149,8 +149,8 @@ TLineResult TMatrix::CombineMarkedLines(TLineOperation op) {
   const TListik& marks = columns ? MarkedCols : MarkedRows;
   auto vector =
       columns ? std::make_unique<TMassiv>(A->mRow(), 1) : std::make_unique<TMassiv>(1, A->nCol());
-  const std::int32_t pivot =
-      LineArithmetic(*A, *vector, op, marks.Items(0), marks.Items(1), columns);
+  const std::int32_t pivot = LineArithmetic(*A, *vector, op, marks.Items(0), marks.Items(1),
+                                            columns ? LineKind::Columns : LineKind::Rows);
   ClearMarks(true, true);
   return {std::move(vector), pivot};
 }

@@ -46,24 +46,28 @@ void TMatrix::SGridMouseUp(TMouseButton button, bool shift, std::int32_t col, st
       // A right-button drag along the row headers toggles the whole range.
       const std::int32_t first = std::min(ctx.RightDownRow, row);
       const std::int32_t last = std::max(ctx.RightDownRow, row);
-      for (std::int32_t i = first; i <= last; ++i) ToggleMark(false, i, i == last, withTwin);
+      for (std::int32_t i = first; i <= last; ++i)
+        ToggleMark(LineKind::Rows, i, {.Redraw = i == last, .WithTwin = withTwin});
     } else {
-      ToggleMark(false, row, true, withTwin);
+      ToggleMark(LineKind::Rows, row, {.WithTwin = withTwin});
     }
   } else {
     if (ctx.RightDownCol > 0) {
       const std::int32_t first = std::min(ctx.RightDownCol, col);
       const std::int32_t last = std::max(ctx.RightDownCol, col);
-      for (std::int32_t j = first; j <= last; ++j) ToggleMark(true, j, j == last, withTwin);
+      for (std::int32_t j = first; j <= last; ++j)
+        ToggleMark(LineKind::Columns, j, {.Redraw = j == last, .WithTwin = withTwin});
     } else {
-      ToggleMark(true, col, true, withTwin);
+      ToggleMark(LineKind::Columns, col, {.WithTwin = withTwin});
     }
   }
 }
 
-void TMatrix::ToggleMark(bool isColumn, std::int32_t index, bool redraw, bool withTwin) {
+void TMatrix::ToggleMark(LineKind lines, std::int32_t index, TMarkOptions options) {
   const TMassiv* A = Massiv();
   if (!A) return;
+  const bool isColumn = lines == LineKind::Columns;
+  const bool withTwin = options.WithTwin;
   TListik& own = isColumn ? MarkedCols : MarkedRows;
   TListik& twin = isColumn ? MarkedRows : MarkedCols;
   // The line of the other direction with the same number; the relation column
@@ -82,16 +86,16 @@ void TMatrix::ToggleMark(bool isColumn, std::int32_t index, bool redraw, bool wi
     SGrid.SetDefaultDrawing(false);
   else
     ClearMarks(true, true);
-  if (redraw) SGrid.Invalidate();
+  if (options.Redraw) SGrid.Invalidate();
 }
 
 void TMatrix::MarkAll() {
   const TMassiv* A = Massiv();
   if (!A) return;
   MarkedRows.Clear();
-  for (std::int32_t i = 1; i <= A->mRow(); ++i) ToggleMark(false, i, false, false);
+  for (std::int32_t i = 1; i <= A->mRow(); ++i) ToggleMark(LineKind::Rows, i, {.Redraw = false});
   MarkedCols.Clear();
-  for (std::int32_t j = 1; j <= A->nCol(); ++j) ToggleMark(true, j, false, false);
+  for (std::int32_t j = 1; j <= A->nCol(); ++j) ToggleMark(LineKind::Columns, j, {.Redraw = false});
   SGrid.Invalidate();
 }
 

@@ -94,6 +94,14 @@ struct TCutPiece {
   bool Simplex = false;
 };
 
+// How ToggleMark marks a line: whether the grid is redrawn at once, and
+// whether the line of the other kind with the same number (its twin in a
+// symmetric matrix) changes with it.
+struct TMarkOptions {
+  bool Redraw = true;
+  bool WithTwin = false;
+};
+
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
@@ -280,7 +288,8 @@ class TMatrix {
   // Grid handlers in grid coordinates (column, row).
   void SGridMouseDown(TMouseButton button, bool shift, std::int32_t col, std::int32_t row);
   void SGridMouseUp(TMouseButton button, bool shift, std::int32_t col, std::int32_t row);
-  void ToggleMark(bool isColumn, std::int32_t index, bool redraw, bool withTwin);
+  // Marks line `index` of that kind, or takes its mark off.
+  void ToggleMark(LineKind lines, std::int32_t index, TMarkOptions options = {});
   void MarkAll();
   void ClearMarks(bool columns, bool rows);
   // Drops the marks of lines the store no longer has (all of them when there

@@ -144,6 +144,8 @@ void SetDiagonal(TMassiv* T, std::int32_t k, Real v) {
 void Negate(TMatrix& d, TStep& step) {
   TMassiv& A = *d.Massiv();
   const bool columns = d.MarkedRows.Count() == 0;
+  const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
+  const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
   const TListik& marks = columns ? d.MarkedCols : d.MarkedRows;
   step.Begin(!columns);
   const bool paired = Paired(d);
@@ -152,14 +154,14 @@ void Negate(TMatrix& d, TStep& step) {
   TMassiv* other = columns ? d.LeftMass.get() : d.RightMass.get();
   bool objective = false;
   for (std::int32_t k : marks.Values()) {
-    ScaleLine(A, columns, k, -1);
+    ScaleLine(A, lines, k, -1);
     objective = objective || (!columns && d.SimplMet && k == A.mRow());
     if (!MainLine(A, columns, k)) continue;
     SetDiagonal(T, k, -1);
-    if (own) ScaleLine(*own, !columns, k, -1);
+    if (own) ScaleLine(*own, crossed, k, -1);
     if (paired) {
-      ScaleLine(A, !columns, k, -1);
-      if (other) ScaleLine(*other, columns, k, -1);
+      ScaleLine(A, crossed, k, -1);
+      if (other) ScaleLine(*other, lines, k, -1);
     }
   }
   // Negating the objective turns a minimisation into a maximisation.
@@ -169,6 +171,8 @@ void Negate(TMatrix& d, TStep& step) {
 void Normalise(TMatrix& d, TStep& step) {
   TMassiv& A = *d.Massiv();
   const bool columns = d.MarkedRows.Count() == 0;
+  const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
+  const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
   const TListik& marks = columns ? d.MarkedCols : d.MarkedRows;
   const std::int32_t i = d.SGrid.Row();
   const std::int32_t j = d.SGrid.Col();
@@ -181,23 +185,23 @@ void Normalise(TMatrix& d, TStep& step) {
     Real p;
     std::int32_t q = 0;
     const Real f = Focused(A, i, j);
-    if (SingleNonZero(A, columns, k, q))
+    if (SingleNonZero(A, lines, k, q))
       p = columns ? A.Element(q, k) : A.Element(k, q);
     else if ((columns ? j : i) == k && !f.IsZero() && Extended(f) != 1)
       p = f;
     else
       continue;
     const Real r = CheckedDivide(1, p);
-    ScaleLine(A, columns, k, r);
+    ScaleLine(A, lines, k, r);
     if (!MainLine(A, columns, k)) continue;
     SetDiagonal(T, k, r);
-    if (own) ScaleLine(*own, !columns, k, p);
+    if (own) ScaleLine(*own, crossed, k, p);
     if (paired && d.CongruenceTransform) {
-      ScaleLine(A, !columns, k, r);
-      if (other) ScaleLine(*other, columns, k, p);
+      ScaleLine(A, crossed, k, r);
+      if (other) ScaleLine(*other, lines, k, p);
     } else if (paired) {
-      ScaleLine(A, !columns, k, p);
-      if (other) ScaleLine(*other, columns, k, r);
+      ScaleLine(A, crossed, k, p);
+      if (other) ScaleLine(*other, lines, k, r);
     }
   }
 }
@@ -207,6 +211,7 @@ void Normalise(TMatrix& d, TStep& step) {
 bool Eliminate(TMatrix& d, TStep& step, bool record) {
   TMassiv& A = *d.Massiv();
   const bool columns = d.MarkedRows.Count() == 0;
+  const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
   const TListik& marks = columns ? d.MarkedCols : d.MarkedRows;
   const std::int32_t i = d.SGrid.Row();
   const std::int32_t j = d.SGrid.Col();
@@ -219,7 +224,7 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
   auto eliminateOne = [&](std::int32_t B, std::int32_t k) {
     if (first && record) step.Begin(!columns);
     first = false;
-    Extended x = GaussRatio(A, columns, P, B, k);
+    Extended x = GaussRatio(A, lines, P, B, k);
     if (d.IntMatrix) x = std::floor(x);
     TMassiv* T = d.TrnsfMass.get();
     TMassiv* L = d.LeftMass.get();
@@ -294,7 +299,7 @@ void Givens(TMatrix& d, TStep& step) {
   // zeroes its mirror too, but only when the lines it combines mirror the
   // ones the first rotation combined.
   const bool mirrorZero = paired && k != p && k != q && mirrored(k, p) && mirrored(k, q);
-  const TGivens g = GivensParameters(A, rowsMode, p, q, k);
+  const TGivens g = GivensParameters(A, rowsMode ? LineKind::Rows : LineKind::Columns, p, q, k);
   TMassiv* T = d.TrnsfMass.get();
   TMassiv* L = d.LeftMass.get();
   TMassiv* R = d.RightMass.get();
@@ -365,7 +370,7 @@ void Householder(TMatrix& d, TStep& step) {
   TMassiv* R = d.RightMass.get();
   if (column) {
     const auto& X = d.MarkedRows.Values();
-    const auto V = HouseholderVector(A, true, j, i, X);
+    const auto V = HouseholderVector(A, LineKind::Columns, j, i, X);
     ReflectRows(*V, A);
     if (T) ReflectRows(*V, *T);
     if (L) ReflectColumns(*V, *L);
@@ -375,15 +380,15 @@ void Householder(TMatrix& d, TStep& step) {
       // Only when the right-hand reflection leaves column j alone are its
       // eliminated elements known to be zero.
       if (d.MarkedRows.IndexOf(j) >= 0) {
-        ZeroEliminated(A, true, j, i, X);
-        if (d.Simetric) ZeroEliminated(A, false, j, i, X);
+        ZeroEliminated(A, LineKind::Columns, j, i, X);
+        if (d.Simetric) ZeroEliminated(A, LineKind::Rows, j, i, X);
       }
     } else {
-      ZeroEliminated(A, true, j, i, X);
+      ZeroEliminated(A, LineKind::Columns, j, i, X);
     }
   } else {
     const auto& X = d.MarkedCols.Values();
-    const auto V = HouseholderVector(A, false, i, j, X);
+    const auto V = HouseholderVector(A, LineKind::Rows, i, j, X);
     ReflectColumns(*V, A);
     if (T) ReflectRows(*V, *T);  // I - V V^T, symmetric
     if (R) ReflectRows(*V, *R);
@@ -391,11 +396,11 @@ void Householder(TMatrix& d, TStep& step) {
       ReflectRows(*V, A);
       if (L) ReflectColumns(*V, *L);
       if (d.MarkedCols.IndexOf(i) >= 0) {
-        ZeroEliminated(A, false, i, j, X);
-        if (d.Simetric) ZeroEliminated(A, true, i, j, X);
+        ZeroEliminated(A, LineKind::Rows, i, j, X);
+        if (d.Simetric) ZeroEliminated(A, LineKind::Columns, i, j, X);
       }
     } else {
-      ZeroEliminated(A, false, i, j, X);
+      ZeroEliminated(A, LineKind::Rows, i, j, X);
     }
   }
   if (d.Simetric) Symmetrize(A);
@@ -448,7 +453,7 @@ void TMatrix::PermuteLines(bool columns, TLinePermutation how, std::int32_t a, s
   auto permute = [&](TMassiv* store, bool cols) {
     if (!store) return;
     if (how == TLinePermutation::Exchange)
-      ExchangeLines(*store, cols, a, b);
+      ExchangeLines(*store, cols ? LineKind::Columns : LineKind::Rows, a, b);
     else if (cols)
       MoveColumn(*store, a, b);
     else

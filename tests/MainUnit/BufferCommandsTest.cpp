@@ -48,8 +48,8 @@ class BufferCommandsTest : public testing::Test {
 TEST_F(BufferCommandsTest, CopyPutsThePieceWithItsFlagsIntoBufferAndClipboard) {
   TMatrix* doc = Document({{1.5, 2, 3}, {4, 5, 6.25}, {7, 8, 9}});
   doc->IntMatrix = true;
-  doc->ToggleMark(false, 2, false, false);
-  doc->ToggleMark(false, 1, false, false);
+  doc->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
+  doc->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
   CutCopyToBuffer(*doc, false);
   EXPECT_EQ(Elements(Buffer()), (Rows{{1.5, 2, 3}, {4, 5, 6.25}}));
   EXPECT_EQ(*desktop.Clipboard, "1,5\t2\t3\r4\t5\t6,25\r");
@@ -118,8 +118,8 @@ TEST_F(BufferCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) 
   TMatrix* doc = Document({{1, 2, 0, 8}, {1, 4, 0, 6}, {1, 1, 0, 9}, {-1, -1, 0, 0}}, 1);
   doc->SimplMet = true;
   ASSERT_EQ(window->BufferWindow()->WindowState, TWindowState::wsMinimized);
-  doc->ToggleMark(true, 4, false, false);
-  doc->ToggleMark(true, 2, false, false);
+  doc->ToggleMark(LineKind::Columns, 4, {.Redraw = false});
+  doc->ToggleMark(LineKind::Columns, 2, {.Redraw = false});
   CombineIntoBuffer(*doc, loQuotient);
   EXPECT_EQ(Elements(Buffer()), (Rows{{4}, {1.5}, {9}, {0}}));
   EXPECT_EQ(window->BufferWindow()->SGrid.Row(), 2);  // the pivot row
@@ -130,8 +130,8 @@ TEST_F(BufferCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) 
   // Other documents and other operations leave the buffer minimised.
   window->BufferWindow()->WindowState = TWindowState::wsMinimized;
   TMatrix* plain = Document({{1, 2}, {3, 4}});
-  plain->ToggleMark(false, 1, false, false);
-  plain->ToggleMark(false, 2, false, false);
+  plain->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
+  plain->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
   CombineIntoBuffer(*plain, loQuotient);
   EXPECT_EQ(Elements(Buffer()), (Rows{{Real(1.0L / 3).AsDouble(), 0.5}}));
   EXPECT_EQ(window->BufferWindow()->WindowState, TWindowState::wsMinimized);
@@ -139,7 +139,7 @@ TEST_F(BufferCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) 
 
 TEST_F(BufferCommandsTest, MainWindowShowsTheInsertDeleteDialog) {
   TMatrix* doc = Document({{1, 2}, {3, 4}});
-  doc->ToggleMark(false, 1, false, false);
+  doc->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
   desktop.DialogAnswers.push_back(InsDelLinesAnswer("3", 1));
   doc->InsertDeleteLines(true, true);
   EXPECT_EQ(desktop.DialogsShown, std::vector<std::string>{"TDlgInsDelLines"});
@@ -163,9 +163,9 @@ TEST_F(BufferCommandsTest, EnablingRulesOfTheBufferAndLineCommands) {
   };
   TMatrix* doc = Document({{1, 2}, {2, 5}});
   EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1");
-  doc->ToggleMark(false, 1, false, false);
+  doc->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
   EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1 Insertlines1 Deletelines1 InsertSB DeleteSB");
-  doc->ToggleMark(false, 2, false, false);
+  doc->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
   EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1 AddVect PartitionVect");
   doc->SGrid.IncludeOption(GridOption::goEditing);
   EXPECT_EQ(enabled(), "");
@@ -174,10 +174,10 @@ TEST_F(BufferCommandsTest, EnablingRulesOfTheBufferAndLineCommands) {
   // A symmetric matrix: cut only along the same rows and columns, paste only
   // on the diagonal.
   doc->Simetric = true;
-  doc->ToggleMark(true, 2, false, false);
+  doc->ToggleMark(LineKind::Columns, 2, {.Redraw = false});
   doc->SGrid.FocusCell(2, 1);
   EXPECT_EQ(enabled(), "Copy1");
-  doc->ToggleMark(true, 1, false, false);
+  doc->ToggleMark(LineKind::Columns, 1, {.Redraw = false});
   doc->SGrid.FocusCell(2, 2);
   EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1");
   doc->ClearMarks(true, true);
@@ -190,7 +190,7 @@ TEST_F(BufferCommandsTest, EnablingRulesOfTheBufferAndLineCommands) {
   window->TransfMatrix();
   EXPECT_EQ(enabled(), "Copy1");
   window->Activate(window->BufferWindow());
-  window->BufferWindow()->ToggleMark(false, 1, false, false);
+  window->BufferWindow()->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
   EXPECT_EQ(enabled(), "Insertlines1 Deletelines1 InsertSB DeleteSB");
 }
 
@@ -198,7 +198,7 @@ TEST_F(BufferCommandsTest, OneElementAndTheLargestMatrix) {
   // 1 x 1: the only line is never deleted; a copy is the element; a column
   // goes in front of it.
   TMatrix* one = Document({{7}});
-  one->ToggleMark(true, 1, false, false);
+  one->ToggleMark(LineKind::Columns, 1, {.Redraw = false});
   window->AppIdle();
   window->RunCommand("DeleteSB");
   EXPECT_EQ(Elements(*one->Massiv()), (Rows{{7}}));
@@ -226,7 +226,7 @@ TEST_F(BufferCommandsTest, OneElementAndTheLargestMatrix) {
   window->RunCommand("Paste1");
   EXPECT_EQ(Elements(*big->Massiv()), largest);
   // No row more, neither with the dialog nor without it.
-  big->ToggleMark(false, 104, false, false);
+  big->ToggleMark(LineKind::Rows, 104, {.Redraw = false});
   desktop.DialogAnswers.push_back(InsDelLinesAnswer("999", 0));
   window->AppIdle();
   window->RunCommand("Insertlines1");
@@ -238,7 +238,7 @@ TEST_F(BufferCommandsTest, OneElementAndTheLargestMatrix) {
 TEST_F(BufferCommandsTest, CommandsByNameRunTheirWork) {
   TMatrix* doc = Document({{1, 2, 3}, {4, 5, 6}});
   window->AppIdle();
-  doc->ToggleMark(true, 3, false, false);
+  doc->ToggleMark(LineKind::Columns, 3, {.Redraw = false});
   window->AppIdle();
   ASSERT_TRUE(window->RunCommand("CutSB"));
   EXPECT_EQ(Elements(Buffer()), (Rows{{3}, {6}}));
@@ -250,8 +250,8 @@ TEST_F(BufferCommandsTest, CommandsByNameRunTheirWork) {
   window->AppIdle();
   ASSERT_TRUE(window->RunCommand("Paste1"));
   EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}, {4, 3}}));
-  doc->ToggleMark(false, 1, false, false);
-  doc->ToggleMark(false, 2, false, false);
+  doc->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
+  doc->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
   window->AppIdle();
   ASSERT_TRUE(window->RunCommand("AddVect"));
   EXPECT_EQ(Elements(Buffer()), (Rows{{5, 5}}));

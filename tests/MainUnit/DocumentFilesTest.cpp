@@ -192,7 +192,7 @@ TEST_F(DocumentFilesTest, EveryKindOfMatrixComesBackTheSameAndWritesTheSameBytes
     TMatrix* d = NewMatrix(request);
     ASSERT_NE(d, nullptr);
     k.change(*d);
-    d->ToggleMark(false, 1, false, false);
+    d->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
     const Bytes first = Saved(*d);
     EXPECT_EQ(d->MarkedRows.Count(), 0);  // saving clears the marks
     EXPECT_EQ(EncodeStream(ParseStream(first)), first);

@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, ClipboardTableBecomesTheBufferAndExportsExactly) {
   EXPECT_EQ(*desktop.Clipboard, "1,5\t2\t3\r\n4\t5\t6.25\r\n");  // import does not export
 
   // A copy puts the store in with export: the exact text, CR only.
-  window->PutToBuffer(m->Clone(), 1, false, false, false, false, false);
+  window->PutToBuffer(m->Clone(), {});
   EXPECT_EQ(*desktop.Clipboard, "1,5\t2\t3\r4\t5\t6,25\r");
   // Reading the export back leaves the buffer untouched.
   TMassiv* before = window->BufferWindow()->Massiv();
@@ -176,8 +176,8 @@ TEST_F(MainWindowTest, ShapeChangesDropTheMarksOutsideTheStore) {
   window->AppIdle();
   TMatrix* buffer = window->BufferWindow();
   window->Activate(buffer);
-  buffer->ToggleMark(false, 3, true, false);
-  buffer->ToggleMark(false, 1, true, false);
+  buffer->ToggleMark(LineKind::Rows, 3);
+  buffer->ToggleMark(LineKind::Rows, 1);
   window->AppIdle();
   EXPECT_TRUE(buffer->NormaliseAllowed());  // row 3 has one non-zero
   desktop.Clipboard = "7\t8";
@@ -190,15 +190,15 @@ TEST_F(MainWindowTest, ShapeChangesDropTheMarksOutsideTheStore) {
   desktop.Messages.clear();
   TMatrix* x = NewMatrix("X = T(X)", 3, 2);
   ASSERT_TRUE(x->RecurentFormula);
-  x->ToggleMark(false, 3, true, false);
-  x->ToggleMark(true, 2, true, false);
+  x->ToggleMark(LineKind::Rows, 3);
+  x->ToggleMark(LineKind::Columns, 2);
   window->RunCommand("CalcFormula");
   ASSERT_EQ(x->Massiv()->mRow(), 2);
   EXPECT_EQ(x->MarkedRows.Count(), 0);
   EXPECT_EQ(x->MarkedCols.Values(), std::vector<std::int32_t>{2});
   // Marks gone altogether leave the grid's plain drawing.
-  x->ToggleMark(false, 2, true, false);
-  x->ToggleMark(true, 2, true, false);
+  x->ToggleMark(LineKind::Rows, 2);
+  x->ToggleMark(LineKind::Columns, 2);
   x->SetMassiv(TMassiv::FromScalar(1));
   EXPECT_FALSE(x->AnyMarked());
   window->AppIdle();

@@ -52,7 +52,7 @@ TEST_F(TransformCommandsTest, GaussByNameWithTheViewsFollowing) {
   window->Activate(a);
   window->RunCommand("LeftFactor");
   window->Activate(a);
-  a->ToggleMark(false, 1, true, false);
+  a->ToggleMark(LineKind::Rows, 1);
   a->SGrid.FocusCell(1, 2);
   ASSERT_TRUE(Enabled("ZeroByLine1"));
   window->RunCommand("GaussSB");
@@ -98,7 +98,7 @@ TEST_F(TransformCommandsTest, TranspositionGivesTheViewsTheExchangedFactors) {
 
 TEST_F(TransformCommandsTest, AFaultShowsOneErrorBoxAndChangesNothing) {
   TMatrix* a = Document({{0, 1}, {4, 3}});
-  a->ToggleMark(false, 1, true, false);
+  a->ToggleMark(LineKind::Rows, 1);
   a->SGrid.FocusCell(1, 2);
   ASSERT_TRUE(Enabled("ZeroByLine1"));
   window->RunCommand("ZeroByLine1");
@@ -134,7 +134,7 @@ TEST_F(TransformCommandsTest, ModesAreCheckedAndTheirButtonsDown) {
 // Each command with the main window's own condition that turns it off.
 TEST_F(TransformCommandsTest, WindowConditionsTurnCommandsOff) {
   TMatrix* a = Document({{2, 1}, {4, 3}});
-  a->ToggleMark(false, 1, true, false);
+  a->ToggleMark(LineKind::Rows, 1);
   a->SGrid.FocusCell(1, 2);
   for (const char* name : {"NegationLine", "Rotation", "ZeroByLine1", "Transposition"})
     EXPECT_TRUE(Enabled(name)) << name;
@@ -150,17 +150,17 @@ TEST_F(TransformCommandsTest, WindowConditionsTurnCommandsOff) {
   // Two marked rows of a view: no exchange of another document's factor.
   window->RunCommand("LeftFactor");
   TMatrix* left = window->View(mkLeft);
-  left->ToggleMark(false, 1, true, false);
-  left->ToggleMark(false, 2, true, false);
+  left->ToggleMark(LineKind::Rows, 1);
+  left->ToggleMark(LineKind::Rows, 2);
   EXPECT_FALSE(Enabled("SwapLines"));
   window->Activate(a);
-  a->ToggleMark(false, 2, true, false);
+  a->ToggleMark(LineKind::Rows, 2);
   EXPECT_TRUE(Enabled("SwapLines"));
 }
 
 TEST_F(TransformCommandsTest, AStaleCommandDoesNothingAndSaysNothing) {
   TMatrix* a = Document({{2, 1}, {4, 3}});
-  a->ToggleMark(false, 1, true, false);
+  a->ToggleMark(LineKind::Rows, 1);
   a->SGrid.FocusCell(1, 2);
   ASSERT_TRUE(Enabled("Rotation"));
   // The document changed after the idle pass enabled the command.

@@ -87,10 +87,10 @@ TEST(LineKernelsExchange, RowsCarryTheirRelationAndColumnsAllRows) {
   auto A = Make(2, 4, 1,
                 {1, 2, 1, 3,  //
                  4, 5, -1, 6});
-  ExchangeLines(*A, false, 1, 2);
+  ExchangeLines(*A, LineKind::Rows, 1, 2);
   EXPECT_EQ(Row(*A, 1), (std::vector<double>{4, 5, -1, 6}));
   EXPECT_EQ(Row(*A, 2), (std::vector<double>{1, 2, 1, 3}));
-  ExchangeLines(*A, true, 1, 4);
+  ExchangeLines(*A, LineKind::Columns, 1, 4);
   EXPECT_EQ(Row(*A, 1), (std::vector<double>{6, 5, -1, 4}));
   EXPECT_EQ(Row(*A, 2), (std::vector<double>{3, 2, 1, 1}));
 }
@@ -101,19 +101,19 @@ TEST(LineKernelsGauss, RatioOfTheTargetToThePivotInExtendedPrecision) {
   auto A = Make(2, 3, 0,
                 {3, 6, 0,  //
                  1, 4, 5});
-  EXPECT_EQ(GaussRatio(*A, false, 1, 2, 1), 1.0L / 3.0L);  // A(2,1) / A(1,1), not narrowed
-  EXPECT_EQ(GaussRatio(*A, false, 1, 2, 2), 4.0L / 6.0L);
-  EXPECT_EQ(GaussRatio(*A, true, 1, 2, 2), 4.0L);  // A(2,2) / A(2,1)
-  EXPECT_EQ(GaussRatio(*A, true, 2, 1, 1), 0.5L);  // A(1,1) / A(1,2)
+  EXPECT_EQ(GaussRatio(*A, LineKind::Rows, 1, 2, 1), 1.0L / 3.0L);  // A(2,1) / A(1,1), not narrowed
+  EXPECT_EQ(GaussRatio(*A, LineKind::Rows, 1, 2, 2), 4.0L / 6.0L);
+  EXPECT_EQ(GaussRatio(*A, LineKind::Columns, 1, 2, 2), 4.0L);  // A(2,2) / A(2,1)
+  EXPECT_EQ(GaussRatio(*A, LineKind::Columns, 2, 1, 1), 0.5L);  // A(1,1) / A(1,2)
 }
 
 TEST(LineKernelsGauss, ZeroDivisorIsThePlatformsFloatingPointError) {
   auto A = Make(2, 3, 0,
                 {3, 6, 0,  //
                  1, 0, 0});
-  EXPECT_EQ(GaussRatio(*A, false, 1, 2, 2), 0);              // 0 / 6
-  EXPECT_THROW(GaussRatio(*A, true, 2, 1, 2), EZeroDivide);  // A(2,1) / A(2,2) = 1 / 0
-  EXPECT_THROW(GaussRatio(*A, false, 1, 2, 3), EInvalidOp);  // 0 / 0
+  EXPECT_EQ(GaussRatio(*A, LineKind::Rows, 1, 2, 2), 0);                  // 0 / 6
+  EXPECT_THROW(GaussRatio(*A, LineKind::Columns, 2, 1, 2), EZeroDivide);  // A(2,1) / A(2,2) = 1 / 0
+  EXPECT_THROW(GaussRatio(*A, LineKind::Rows, 1, 2, 3), EInvalidOp);      // 0 / 0
 }
 
 // The same cancellation table runs through AddRowMultiple on rows and through
@@ -181,7 +181,7 @@ TEST(LineKernelsGivens, ThreeFourFiveOnRows) {
   auto A = Make(2, 2, 0,
                 {3, 1,  //
                  4, 2});
-  const TGivens g = GivensParameters(*A, true, 1, 2, 1);
+  const TGivens g = GivensParameters(*A, LineKind::Rows, 1, 2, 1);
   EXPECT_EQ(g.c, 3.0L / 5.0L);
   EXPECT_EQ(g.s, -4.0L / 5.0L);
   EXPECT_EQ(g.r, 5.0L);
@@ -197,7 +197,7 @@ TEST(LineKernelsGivens, ThreeFourFiveOnColumns) {
   auto A = Make(2, 2, 0,
                 {3, 4,  //
                  1, 2});
-  const TGivens g = GivensParameters(*A, false, 1, 2, 1);
+  const TGivens g = GivensParameters(*A, LineKind::Columns, 1, 2, 1);
   EXPECT_EQ(g.c, 3.0L / 5.0L);
   EXPECT_EQ(g.s, 4.0L / 5.0L);
   EXPECT_EQ(g.r, 5.0L);
@@ -222,7 +222,7 @@ TEST_P(LineKernelsGivensIdentity, TinyPairGivesTheIdentityAndChangesNothing) {
     auto A = rows ? Make(2, 2, 0, {GetParam().x, 7, GetParam().y, 8})
                   : Make(2, 2, 0, {GetParam().x, GetParam().y, 7, 8});
     auto before = A->Clone();
-    const TGivens g = GivensParameters(*A, rows, 1, 2, 1);
+    const TGivens g = GivensParameters(*A, rows ? LineKind::Rows : LineKind::Columns, 1, 2, 1);
     EXPECT_EQ(g.c, 1);
     EXPECT_EQ(g.s, 0);
     EXPECT_EQ(g.r, 0);
@@ -242,7 +242,7 @@ TEST(LineKernelsGivens, RowRotationSkipsTheRelationColumn) {
   auto A = Make(2, 4, 1,
                 {3, 1, 1, 10,  //
                  4, 1, -1, 20});
-  const TGivens g = GivensParameters(*A, true, 1, 2, 1);
+  const TGivens g = GivensParameters(*A, LineKind::Rows, 1, 2, 1);
   RotateRows(*A, 1, 2, g.c, g.s);
   EXPECT_EQ(Column(*A, 3), (std::vector<double>{1, -1}));
   EXPECT_NEAR(A->Element(1, 4).AsDouble(), 22.0, 1e-10);  // 0.6 * 10 + 0.8 * 20
@@ -345,7 +345,7 @@ TEST(LineKernelsHouseholder, ColumnReflectionMapsOntoThePivot) {
                 {3, 1,  //
                  4, 2,  //
                  0, 3});
-  auto V = HouseholderVector(*A, true, 1, 1, {});
+  auto V = HouseholderVector(*A, LineKind::Columns, 1, 1, {});
   ASSERT_EQ(V->Count(), 3);
   EXPECT_NEAR(double(SquaredLength(*V)), 2.0, 1e-11);
   // V = (3 + 5, 4, 0) * sqrt(2 / 80).
@@ -358,7 +358,7 @@ TEST(LineKernelsHouseholder, ColumnReflectionMapsOntoThePivot) {
   // The other column is reflected too: the length of (1, 2, 3) is kept.
   const auto c2 = Column(*A, 2);
   EXPECT_NEAR(c2[0] * c2[0] + c2[1] * c2[1] + c2[2] * c2[2], 14.0, 1e-10);
-  ZeroEliminated(*A, true, 1, 1, {});
+  ZeroEliminated(*A, LineKind::Columns, 1, 1, {});
   EXPECT_EQ(Column(*A, 1)[1], 0.0);
   EXPECT_NEAR(Column(*A, 1)[0], -5.0, 1e-11);
 }
@@ -366,7 +366,7 @@ TEST(LineKernelsHouseholder, ColumnReflectionMapsOntoThePivot) {
 TEST(LineKernelsHouseholder, ExcludedRowsTakeNoPart) {
   auto A = Make(4, 1, 0, {-3, 7, 4, 9});
   const std::vector<std::int32_t> marked{2, 4};
-  auto V = HouseholderVector(*A, true, 1, 1, marked);
+  auto V = HouseholderVector(*A, LineKind::Columns, 1, 1, marked);
   EXPECT_EQ(V->Element(2), 0);
   EXPECT_EQ(V->Element(4), 0);
   EXPECT_NEAR(double(SquaredLength(*V)), 2.0, 1e-11);
@@ -376,7 +376,7 @@ TEST(LineKernelsHouseholder, ExcludedRowsTakeNoPart) {
   EXPECT_EQ(A->Element(2, 1).AsDouble(), 7.0);
   EXPECT_EQ(A->Element(4, 1).AsDouble(), 9.0);
   A->SetElement(3, 1, 1e-13L);  // a rounding residue
-  ZeroEliminated(*A, true, 1, 1, marked);
+  ZeroEliminated(*A, LineKind::Columns, 1, 1, marked);
   EXPECT_EQ(Column(*A, 1), (std::vector<double>{A->Element(1, 1).AsDouble(), 7, 0, 9}));
 }
 
@@ -385,7 +385,7 @@ TEST(LineKernelsHouseholder, RowReflectionWorksOnTheCoefficientPartOnly) {
   auto A = Make(2, 4, 1,
                 {3, 4, 1, 10,  //
                  1, 2, -1, 20});
-  auto V = HouseholderVector(*A, false, 1, 1, {});
+  auto V = HouseholderVector(*A, LineKind::Rows, 1, 1, {});
   ASSERT_EQ(V->Count(), 2);
   ReflectColumns(*V, *A);
   EXPECT_NEAR(A->Element(1, 1).AsDouble(), -5.0, 1e-11);
@@ -393,7 +393,7 @@ TEST(LineKernelsHouseholder, RowReflectionWorksOnTheCoefficientPartOnly) {
   EXPECT_EQ(Column(*A, 3), (std::vector<double>{1, -1}));
   EXPECT_EQ(Column(*A, 4), (std::vector<double>{10, 20}));
   A->SetElement(1, 4, 5);
-  ZeroEliminated(*A, false, 1, 1, {});
+  ZeroEliminated(*A, LineKind::Rows, 1, 1, {});
   EXPECT_EQ(A->Element(1, 2).AsDouble(), 0.0);
   EXPECT_EQ(A->Element(1, 4).AsDouble(), 5.0) << "right-hand columns are not eliminated";
 }
@@ -402,7 +402,7 @@ TEST(LineKernelsHouseholder, LeftReflectionSkipsTheRelationColumn) {
   auto A = Make(2, 4, 1,
                 {3, 0, 1, 3,  //
                  4, 0, -1, 4});
-  auto V = HouseholderVector(*A, true, 1, 1, {});
+  auto V = HouseholderVector(*A, LineKind::Columns, 1, 1, {});
   ReflectRows(*V, *A);
   EXPECT_EQ(Column(*A, 3), (std::vector<double>{1, -1}));
   EXPECT_NEAR(A->Element(1, 4).AsDouble(), -5.0, 1e-11);
@@ -412,7 +412,7 @@ TEST(LineKernelsHouseholder, LeftReflectionSkipsTheRelationColumn) {
 TEST(LineKernelsHouseholder, ReflectionIsItsOwnInverse) {
   auto A = Make(3, 3, 0, {2, -1, 0.5L, 7, 3, 1, -4, 8, 6});
   auto before = A->Clone();
-  auto V = HouseholderVector(*A, true, 2, 3, {});
+  auto V = HouseholderVector(*A, LineKind::Columns, 2, 3, {});
   ReflectRows(*V, *A);
   ReflectRows(*V, *A);
   ReflectColumns(*V, *A);
@@ -424,7 +424,8 @@ TEST(LineKernelsHouseholder, ReflectionIsItsOwnInverse) {
 
 TEST(LineKernelsHouseholder, ZeroTakingPartIsAFloatingPointError) {
   auto A = Make(3, 1, 0, {0, 5, 0});
-  EXPECT_THROW(HouseholderVector(*A, true, 1, 1, std::vector<std::int32_t>{2}), EZeroDivide);
+  EXPECT_THROW(HouseholderVector(*A, LineKind::Columns, 1, 1, std::vector<std::int32_t>{2}),
+               EZeroDivide);
 }
 
 // -------------------------------------------------------------------- scaling
@@ -433,16 +434,16 @@ TEST(LineKernelsScale, RowScalingReversesTheRelation) {
   auto A = Make(2, 4, 1,
                 {1, -2, 1, 3,  //
                  4, 5, -1, 6});
-  ScaleLine(*A, false, 1, -1);
+  ScaleLine(*A, LineKind::Rows, 1, -1);
   EXPECT_EQ(Row(*A, 1), (std::vector<double>{-1, 2, -1, -3}));
-  ScaleLine(*A, true, 2, 0.5L);
+  ScaleLine(*A, LineKind::Columns, 2, 0.5L);
   EXPECT_EQ(Column(*A, 2), (std::vector<double>{1, 2.5}));
   EXPECT_EQ(Row(*A, 2), (std::vector<double>{4, 2.5, -1, 6}));
 }
 
 TEST(LineKernelsScale, ProductOutsideTheElementRangeOverflows) {
   auto A = Make(1, 1, 0, {10});
-  EXPECT_THROW(ScaleLine(*A, true, 1, 1e38L), EOverflow);
+  EXPECT_THROW(ScaleLine(*A, LineKind::Columns, 1, 1e38L), EOverflow);
 }
 
 // ------------------------------------------------------------ whole-store helpers
@@ -544,10 +545,10 @@ TEST_P(LineKernelsSingleNonZero, RowsAndColumnsAgree) {
     column->SetElement(e, 1, c.line[e - 1]);
   }
   std::int32_t pos = -7;
-  EXPECT_EQ(SingleNonZero(*row, false, 1, pos), c.result);
+  EXPECT_EQ(SingleNonZero(*row, LineKind::Rows, 1, pos), c.result);
   EXPECT_EQ(pos, c.pos);
   pos = -7;
-  EXPECT_EQ(SingleNonZero(*column, true, 1, pos), c.result);
+  EXPECT_EQ(SingleNonZero(*column, LineKind::Columns, 1, pos), c.result);
   EXPECT_EQ(pos, c.pos);
 }
 
@@ -562,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(LineKernels, LineKernelsSingleNonZero,
 TEST(LineKernelsSingleNonZeroRows, RightHandPartIsNotCounted) {
   auto A = Make(1, 4, 1, {0, 4, 1, 9});
   std::int32_t pos = 0;
-  EXPECT_TRUE(SingleNonZero(*A, false, 1, pos));
+  EXPECT_TRUE(SingleNonZero(*A, LineKind::Rows, 1, pos));
   EXPECT_EQ(pos, 2);
 }
 
@@ -583,7 +584,7 @@ TEST_P(LineKernelsArithmetic, RowsRunOverAllColumns) {
                 {6, 1e-20L, 1, 0,  //
                  3, 4, -1, 2});
   auto R = std::make_unique<TMassiv>(1, 4, 0);
-  EXPECT_EQ(LineArithmetic(*A, *R, c.op, 1, 2, false), 1);
+  EXPECT_EQ(LineArithmetic(*A, *R, c.op, 1, 2, LineKind::Rows), 1);
   EXPECT_EQ(Row(*R, 1), c.expected);
 }
 
@@ -605,7 +606,7 @@ TEST(LineKernelsArithmeticQuotient, NegligibleOrZeroDivisorGivesZero) {
                  0, 0,       //
                  -8, 2});
   auto R = std::make_unique<TMassiv>(4, 1, 0);
-  LineArithmetic(*A, *R, loQuotient, 1, 2, true);
+  LineArithmetic(*A, *R, loQuotient, 1, 2, LineKind::Columns);
   EXPECT_EQ(Column(*R, 1), (std::vector<double>{0, 0, 0, -4}));
 }
 
@@ -628,7 +629,7 @@ TEST_P(LineKernelsRatioTest, PicksTheLeastNonNegativeRatio) {
     A->SetElement(i, 3, c.divisor[i - 1]);
   }
   auto R = std::make_unique<TMassiv>(m, 1, 0);
-  EXPECT_EQ(LineArithmetic(*A, *R, loQuotient, 2, 3, true), c.row);
+  EXPECT_EQ(LineArithmetic(*A, *R, loQuotient, 2, 3, LineKind::Columns), c.row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -648,13 +649,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineKernelsRatioTestQuotients, ExamplesGiveTheirQuotients) {
   auto A = Make(3, 2, 0, {10, 5, 4, 4, 1, 2});
   auto R = std::make_unique<TMassiv>(3, 1, 0);
-  EXPECT_EQ(LineArithmetic(*A, *R, loQuotient, 1, 2, true), 2);
+  EXPECT_EQ(LineArithmetic(*A, *R, loQuotient, 1, 2, LineKind::Columns), 2);
   EXPECT_EQ(Column(*R, 1), (std::vector<double>{2, 1, 0.5}));
   auto B = Make(3, 2, 0, {10, 2, 4, -1, 0, 0});
-  EXPECT_EQ(LineArithmetic(*B, *R, loQuotient, 1, 2, true), 1);
+  EXPECT_EQ(LineArithmetic(*B, *R, loQuotient, 1, 2, LineKind::Columns), 1);
   EXPECT_EQ(Column(*R, 1), (std::vector<double>{5, -4, 0}));
   // Other operations on columns give 1 and no ratio test.
-  EXPECT_EQ(LineArithmetic(*B, *R, loSum, 1, 2, true), 1);
+  EXPECT_EQ(LineArithmetic(*B, *R, loSum, 1, 2, LineKind::Columns), 1);
   EXPECT_EQ(Column(*R, 1), (std::vector<double>{12, 3, 0}));
 }
 
@@ -687,48 +688,51 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadIndexCase{"move_column_past_the_end", [](TMassiv& A) { MoveColumn(A, 1, 5); }},
         BadIndexCase{"move_row_from_zero", [](TMassiv& A) { MoveRow(A, 0, 2); }},
-        BadIndexCase{"exchange_rows", [](TMassiv& A) { ExchangeLines(A, false, 1, 4); }},
-        BadIndexCase{"exchange_columns", [](TMassiv& A) { ExchangeLines(A, true, -1, 2); }},
-        BadIndexCase{"gauss_position", [](TMassiv& A) { GaussRatio(A, false, 1, 2, 5); }},
-        BadIndexCase{"gauss_column_line", [](TMassiv& A) { GaussRatio(A, true, 1, 5, 1); }},
+        BadIndexCase{"exchange_rows", [](TMassiv& A) { ExchangeLines(A, LineKind::Rows, 1, 4); }},
+        BadIndexCase{"exchange_columns",
+                     [](TMassiv& A) { ExchangeLines(A, LineKind::Columns, -1, 2); }},
+        BadIndexCase{"gauss_position", [](TMassiv& A) { GaussRatio(A, LineKind::Rows, 1, 2, 5); }},
+        BadIndexCase{"gauss_column_line",
+                     [](TMassiv& A) { GaussRatio(A, LineKind::Columns, 1, 5, 1); }},
         BadIndexCase{"add_row_target", [](TMassiv& A) { AddRowMultiple(A, 1, 4, 1); }},
         BadIndexCase{"add_column_source", [](TMassiv& A) { AddColumnMultiple(A, 5, 1, 1); }},
         BadIndexCase{"givens_rows_position",
-                     [](TMassiv& A) { GivensParameters(A, true, 1, 2, 5); }},
+                     [](TMassiv& A) { GivensParameters(A, LineKind::Rows, 1, 2, 5); }},
         BadIndexCase{"givens_columns_line",
-                     [](TMassiv& A) { GivensParameters(A, false, 1, 5, 1); }},
+                     [](TMassiv& A) { GivensParameters(A, LineKind::Columns, 1, 5, 1); }},
         BadIndexCase{"rotate_rows", [](TMassiv& A) { RotateRows(A, 1, 4, 0.6L, 0.8L); }},
         BadIndexCase{"rotate_columns", [](TMassiv& A) { RotateColumns(A, 0, 1, 0.6L, 0.8L); }},
         BadIndexCase{"jacobi_outside_the_square", [](TMassiv& A) { JacobiParameters(A, 1, 4); }},
         BadIndexCase{"householder_pivot_outside_the_coefficient_part",
-                     [](TMassiv& A) { HouseholderVector(A, false, 1, 3, kNone); }},
+                     [](TMassiv& A) { HouseholderVector(A, LineKind::Rows, 1, 3, kNone); }},
         BadIndexCase{"householder_line",
-                     [](TMassiv& A) { HouseholderVector(A, true, 5, 1, kNone); }},
+                     [](TMassiv& A) { HouseholderVector(A, LineKind::Columns, 5, 1, kNone); }},
         BadIndexCase{"reflect_rows_short_vector", [](TMassiv& A) { ReflectRows(TVector(2), A); }},
         BadIndexCase{"reflect_columns_short_vector",
                      [](TMassiv& A) { ReflectColumns(TVector(1), A); }},
-        BadIndexCase{"zero_eliminated", [](TMassiv& A) { ZeroEliminated(A, false, 4, 1, kNone); }},
-        BadIndexCase{"scale_column", [](TMassiv& A) { ScaleLine(A, true, 5, 2); }},
+        BadIndexCase{"zero_eliminated",
+                     [](TMassiv& A) { ZeroEliminated(A, LineKind::Rows, 4, 1, kNone); }},
+        BadIndexCase{"scale_column", [](TMassiv& A) { ScaleLine(A, LineKind::Columns, 5, 2); }},
         BadIndexCase{"unit_column", [](TMassiv& A) { UnitColumnRow(A, 0); }},
         BadIndexCase{"single_non_zero",
                      [](TMassiv& A) {
                        std::int32_t pos = 0;
-                       SingleNonZero(A, false, 4, pos);
+                       SingleNonZero(A, LineKind::Rows, 4, pos);
                      }},
         BadIndexCase{"arithmetic_line",
                      [](TMassiv& A) {
                        TMassiv R(3, 1, 0);
-                       LineArithmetic(A, R, loSum, 1, 5, true);
+                       LineArithmetic(A, R, loSum, 1, 5, LineKind::Columns);
                      }},
         BadIndexCase{"arithmetic_result_too_small",
                      [](TMassiv& A) {
                        TMassiv R(2, 1, 0);
-                       LineArithmetic(A, R, loQuotient, 1, 2, true);
+                       LineArithmetic(A, R, loQuotient, 1, 2, LineKind::Columns);
                      }},
         BadIndexCase{"arithmetic_row_result_of_wrong_width",
                      [](TMassiv& A) {
                        TMassiv R(1, 3, 0);
-                       LineArithmetic(A, R, loSum, 1, 2, false);
+                       LineArithmetic(A, R, loSum, 1, 2, LineKind::Rows);
                      }}),
     NameOf<BadIndexCase>);
 
@@ -751,7 +755,7 @@ TEST(LineKernelsReach, RowBeyondTheUsableElementsIsRefusedWhole) {
 TEST(LineKernelsEmpty, StoresWithoutRowsAreQuiet) {
   TMassiv A(0, 3, 0);
   TMassiv R(0, 1, 0);
-  EXPECT_EQ(LineArithmetic(A, R, loQuotient, 1, 2, true), 0);
+  EXPECT_EQ(LineArithmetic(A, R, loQuotient, 1, 2, LineKind::Columns), 0);
   EXPECT_EQ(UnitColumnRow(A, 1), 0);
   AddColumnMultiple(A, 1, 2, 3);
   RotateColumns(A, 1, 2, 0, 1);

@@ -107,7 +107,7 @@ TEST_F(ArchivTest, StepHandsTheStoresToTheViewsAndClearsMarks) {
   q.RightFactor = true;
   auto doc = NewMatrix(q);
   Change(*doc, 9);
-  doc->ToggleMark(false, 1, true, false);
+  doc->ToggleMark(LineKind::Rows, 1);
   frame.ViewStores.clear();
   doc->Archive->Step(-1);
   const TArchiv& a = *doc->Archive;

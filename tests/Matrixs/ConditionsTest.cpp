@@ -79,8 +79,8 @@ TEST_P(CommandConditions, Answer) {
       doc->SimplMet = true;
       break;
   }
-  for (auto i : c.rows) doc->ToggleMark(false, i, false, false);
-  for (auto j : c.cols) doc->ToggleMark(true, j, false, false);
+  for (auto i : c.rows) doc->ToggleMark(LineKind::Rows, i, {.Redraw = false});
+  for (auto j : c.cols) doc->ToggleMark(LineKind::Columns, j, {.Redraw = false});
   doc->SGrid.FocusCell(c.focusCol, c.focusRow);
   EXPECT_EQ(Ask(*doc, c.query), c.allowed);
 }

@@ -32,8 +32,8 @@ class LineEditingTest : public MatrixTest {
     SetFrameServices(&dialogFrame);
   }
   void Mark(TMatrix& d, const Lines& rows, const Lines& cols) {
-    for (auto i : rows) d.ToggleMark(false, i, false, false);
-    for (auto j : cols) d.ToggleMark(true, j, false, false);
+    for (auto i : rows) d.ToggleMark(LineKind::Rows, i, {.Redraw = false});
+    for (auto j : cols) d.ToggleMark(LineKind::Columns, j, {.Redraw = false});
   }
   DialogFrame dialogFrame;
 };

@@ -92,7 +92,7 @@ TEST_F(MarkingTest, WithoutMatrixNothingHappens) {
   auto view = Window(crTrnsfView, doc.get());
   view->SGridMouseDown(R, false, 0, 0);
   view->SGridMouseUp(R, false, 0, 0);
-  view->ToggleMark(false, 1, true, false);
+  view->ToggleMark(LineKind::Rows, 1);
   EXPECT_FALSE(view->AnyMarked());
 }
 
@@ -114,7 +114,7 @@ TEST_F(MarkingTest, PressRecordsTheSharedMouseState) {
 TEST_F(MarkingTest, MarkChangesAskForARepaint) {
   auto doc = NewMatrix(Request(3, 3));
   auto revision = doc->SGrid.Revision();
-  doc->ToggleMark(true, 2, true, false);
+  doc->ToggleMark(LineKind::Columns, 2);
   EXPECT_GT(doc->SGrid.Revision(), revision);
   revision = doc->SGrid.Revision();
   doc->ClearMarks(false, true);  // no row was marked: nothing changes
@@ -133,8 +133,8 @@ TEST_P(MarkQueries, Answer) {
   const QueryCase& c = GetParam();
   // Three main columns, relation column 4, right-hand columns 5 and 6.
   auto doc = WithRows(std::vector<std::vector<double>>(4, std::vector<double>(6, 1)), 2);
-  for (auto i : c.rows) doc->ToggleMark(false, i, false, false);
-  for (auto j : c.cols) doc->ToggleMark(true, j, false, false);
+  for (auto i : c.rows) doc->ToggleMark(LineKind::Rows, i, {.Redraw = false});
+  for (auto j : c.cols) doc->ToggleMark(LineKind::Columns, j, {.Redraw = false});
   EXPECT_EQ(doc->AnyMarked(), c.any);
   EXPECT_EQ(doc->OneMarked(), c.one);
   EXPECT_EQ(doc->TwoOfOneKind(), c.twoOfOneKind);

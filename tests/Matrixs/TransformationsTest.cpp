@@ -48,8 +48,8 @@ class TransformationsTest : public MatrixTest {
     return d;
   }
   static void Mark(TMatrix& d, const Lines& rows, const Lines& cols) {
-    for (std::int32_t r : rows) d.ToggleMark(false, r, false, false);
-    for (std::int32_t c : cols) d.ToggleMark(true, c, false, false);
+    for (std::int32_t r : rows) d.ToggleMark(LineKind::Rows, r, {.Redraw = false});
+    for (std::int32_t c : cols) d.ToggleMark(LineKind::Columns, c, {.Redraw = false});
   }
   // Both factors, as far as a store can hold them (a right factor of order
   // 105 cannot exist).
@@ -607,9 +607,9 @@ TEST_F(TransformationsTest, DegenerateMatricesKeepTheirArchiveSound) {
       for (const auto& [r, c, i, j] : std::vector<std::array<std::int32_t, 4>>{
                {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 0, 2, 1}, {0, 1, 1, 2}}) {
         d->ClearMarks(true, true);
-        if (r) d->ToggleMark(false, r, false, false);
-        if (c) d->ToggleMark(true, c, false, false);
-        if (rows.size() > 1) d->ToggleMark(false, 2, false, false);
+        if (r) d->ToggleMark(LineKind::Rows, r, {.Redraw = false});
+        if (c) d->ToggleMark(LineKind::Columns, c, {.Redraw = false});
+        if (rows.size() > 1) d->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
         d->SGrid.FocusCell(j, i);
         try {
           Apply(*d, op);
@@ -742,7 +742,7 @@ class SequenceTest : public TransformationsTest,
       for (int k = 0; k < marks; ++k) {
         const std::int32_t line = columns ? col(gen) : row(gen);
         if ((columns ? d.MarkedCols : d.MarkedRows).IndexOf(line) < 0)
-          d.ToggleMark(columns, line, false, false);
+          d.ToggleMark(columns ? LineKind::Columns : LineKind::Rows, line, {.Redraw = false});
       }
       d.SGrid.FocusCell(col(gen), row(gen));
       bool allowed = false;

@@ -232,7 +232,7 @@ class GridWidgetTest : public QObject {
     };
     for (const Case& c : cases) {
       doc->ClearMarks(true, true);
-      if (c.markRow2) doc->ToggleMark(false, 2, false, false);
+      if (c.markRow2) doc->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
       const CellPaint look = MatrixCellPaint(*doc, c.col, c.row, c.selected, false, none);
       QVERIFY2(look.painted, c.name);
       QVERIFY2(!look.text, c.name);
@@ -282,7 +282,7 @@ class GridWidgetTest : public QObject {
     const std::vector<std::int32_t> basic = BasicRows(*doc);
     // Without marks the grid paints by itself.
     QVERIFY(!MatrixCellPaint(*doc, 1, 2, false, false, basic).painted);
-    doc->ToggleMark(false, 3, false, false);
+    doc->ToggleMark(LineKind::Rows, 3, {.Redraw = false});
     QVERIFY(MatrixCellPaint(*doc, 1, 0, false, false, basic).doubleUnderline);
     QVERIFY(MatrixCellPaint(*doc, 1, 2, false, false, basic).doubleUnderline);
     QVERIFY(!MatrixCellPaint(*doc, 1, 1, false, false, basic).doubleUnderline);

@@ -99,7 +99,7 @@ class LineEditingGuiTest : public QObject {
         [&] { return QGuiApplication::clipboard()->text() == QStringLiteral("1,5\r"); }));
 
     // Ctrl+I with row 1 marked: the dialog, answered with 2 lines before.
-    doc->ToggleMark(false, 1, true, false);
+    doc->ToggleMark(LineKind::Rows, 1);
     zv::test::RunLoop();
     QString seen;
     auto* timer = new QTimer(&window);

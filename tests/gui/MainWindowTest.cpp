@@ -144,7 +144,7 @@ class MainWindowTest : public QObject {
 
     // Exporting the buffer writes the exact text: tabs, decimal commas and a
     // carriage return after every row, no line feed.
-    Model().PutToBuffer(buffer->Massiv()->Clone(), 1, false, false, false, false, false);
+    Model().PutToBuffer(buffer->Massiv()->Clone(), {});
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1,5\t2\t3\r4\t5\t6,25\r"));
     // Reading the program's own export back changes nothing.
     const TMassiv* exported = buffer->Massiv();
@@ -274,7 +274,7 @@ class MainWindowTest : public QObject {
   }
 
   void statusTextsFollowTheFocus() {
-    Model().PutToBuffer(std::make_unique<TMassiv>(1, 5), 1, false, false, true, false, false);
+    Model().PutToBuffer(std::make_unique<TMassiv>(1, 5), {.ExportText = false});
     TMatrix* doc =
         AddDocument("D", 3, 4, 0, [](int i, int j) { return i == 2 && j == 3 ? 1.0 / 3 : 0; });
     GridWidget* grid = GridOf(doc);
