@@ -1,0 +1,924 @@
+// The AVX2/FMA forms of the element kernels. ElementKernels.cpp calls them
+// only where the processor has both (HasAvx2); every function here that uses
+// the instructions says so by its target attribute, so that nothing compiled
+// from the shared headers in this file (the element type's inline members,
+// the standard algorithms) needs more than the baseline processor.
+
+#include "Mass2D/ElementKernelsAvx2.h"
+
+#ifdef ZV_X86_KERNELS
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+// The error-free products and sums below rely on every product and sum being
+// rounded on its own: no fusing of a multiply with an add, except where a
+// fused operation is written out. The pragma (and the file's own
+// -ffp-contract=off) keeps the compiler from contracting; the products whose
+// rounding the proofs need are also held by KeepRounded, which no
+// optimisation sees through.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+namespace zv::kernels {
+
+namespace {
+
+// How the vector kernels stay exact.
+//
+// An element value is a double with at most 40 significant bits between
+// 2^-128 and 2^127. The kernels form V, a multiple added to an element
+// (y + f x) or a sum of two products (x a + y b), in double arithmetic as hi:
+// y + f x as one fused multiply-add (rounded once); x a + y b by splitting
+// each product exactly into p + e, p = round53(x a) (a plain multiply, which
+// must stay rounded on its own) and e = x a - p (a fused multiply-subtract),
+// then hi = (p1 + p2) + (e1 + e2). When no term is much larger than |hi| (no
+// large cancellation; the allowed gap depends on the form), hi is within a
+// unit or two of its 53rd bit of V. The Extended form gives T, the same sum
+// with every operation rounded to 64 bits, which is within a fraction of such
+// a unit (a few for two products) of V. The narrowing rounds T to nearest on
+// 40 bits, ties away from zero (up on the first dropped bit). So T and hi
+// round alike unless the 13 low bits of hi are within those few units (the
+// window) of the midpoint pattern 0x1000; away from a midpoint the narrowing
+// of hi is: add 0x1000, clear the 13 low bits. Where V is itself a double
+// (the split products and a two-sum have no rest), hi = V = T and the window
+// does not matter: the kernels settle such lanes in vector form (the
+// difference of two elements of nearby exponents is one of them, and lands on
+// a midpoint often). A lane still in doubt, with too large a cancellation,
+// or whose |hi| is outside [2^-127, 2^126) (where the narrowing flushes to
+// zero, or may round up to 2^127 and overflow) is done again by the
+// element-by-element form, which then also raises the faults.
+#define ZV_AVX2 __attribute__((target("avx2,fma")))
+#define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+
+// KeepRounded for four lanes (the register constraint of a 256-bit value
+// needs AVX in the function that holds it).
+ZV_AVX2_INLINE void KeepRounded4(__m256d& v) { asm("" : "+x"(v)); }
+
+struct Masks {
+  __m256i abs, lowest, belowHighest, low13;
+};
+
+ZV_AVX2_INLINE Masks MakeMasks() {
+  return {
+      _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF),
+      // The ends of the fast range of |hi|.
+      _mm256_set1_epi64x(std::int64_t(kFastLowest)),
+      _mm256_set1_epi64x(std::int64_t(kFastLowest + kFastSpan - 1)),
+      _mm256_set1_epi64x(0x1FFF),
+  };
+}
+
+// hi rounded to 40 bits, and in the sign bits of nearMidpoint the lanes whose
+// 13 low bits are within kWindow units of 0x1000. With t = bits + 0x1000 +
+// kWindow, t & 0x1FFF is below 2 kWindow + 1 just in those lanes; elsewhere
+// t with the 13 low bits cleared is bits rounded (the extra kWindow carries
+// only in those lanes).
+template <int kWindow>
+ZV_AVX2_INLINE __m256d RoundTo40(__m256i bits, const Masks& m, __m256i& nearMidpoint) {
+  const __m256i t = _mm256_add_epi64(bits, _mm256_set1_epi64x(0x1000 + kWindow));
+  nearMidpoint =
+      _mm256_sub_epi64(_mm256_and_si256(t, m.low13), _mm256_set1_epi64x(2 * kWindow + 1));
+  return _mm256_castsi256_pd(_mm256_andnot_si256(m.low13, t));
+}
+
+// Sign bits: |hi| below 2^-127 (zero included) or from 2^126 on. The bit
+// patterns of magnitudes are below 2^63, so a difference has the sign of the
+// comparison.
+ZV_AVX2_INLINE __m256i OutOfRange(__m256i absHi, const Masks& m) {
+  return _mm256_or_si256(_mm256_sub_epi64(absHi, m.lowest),
+                         _mm256_cmpgt_epi64(absHi, m.belowHighest));
+}
+
+// The window of y + f x with elements f, x, y (see MultipleStep).
+constexpr int kElementWindow = 1;
+
+// All bits set where |p| is kBinades binades or more above |hi|.
+template <int kBinades>
+ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
+  const __m256i absP = _mm256_and_si256(_mm256_castpd_si256(p), m.abs);
+  return _mm256_cmpgt_epi64(_mm256_sub_epi64(absP, absHi),
+                            _mm256_set1_epi64x((std::int64_t(kBinades) << 52) - 1));
+}
+
+// y + f x with f an element: hi = fma(f, x, y) as in MultipleStep below, with
+// a cancellation test that needs no product: |f x| <= |V| + |y|, so
+// |y| < 2^9 |hi| bounds |f x| by (2^9 + 1.01) |hi|, which keeps T within
+// 0.26 units of V. A zero product needs no exemption here: hi = y is an
+// element, neither near a midpoint nor cancelling, and only the range tests
+// (zero y among them) mark it.
+ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
+                                   __m256d& unsafe) {
+  const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  const __m256d rounded = RoundTo40<kElementWindow>(bits, m, nearMidpoint);
+  // The lower end of the range and the cancellation in one comparison:
+  // |hi| must reach both 2^-127 and 2^-9 |y| (as bit patterns, 2^-9 |y| less
+  // one unit, so that |hi| = 2^-9 |y| is in doubt). Bit patterns of
+  // magnitudes compare like their values, so the larger bound is their
+  // maximum as doubles; for y = 0 the difference is a negative double, below
+  // 2^-127.
+  const __m256i absY = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
+  const __m256d cancelBound =
+      _mm256_castsi256_pd(_mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(9) << 52) - 1)));
+  const __m256i lowerBound =
+      _mm256_castpd_si256(_mm256_max_pd(cancelBound, _mm256_castsi256_pd(m.lowest)));
+  const __m256i tooSmall = _mm256_cmpgt_epi64(lowerBound, absHi);
+  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
+  unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint));
+  return rounded;
+}
+
+// y + f x, f = fh + fl (two doubles; fl = 0 for an element).
+// With an element f, hi = fma(f, x, y) is V = f x + y rounded once: within
+// half a unit of its 53rd bit. T = round64(round64(f x) + y) is within
+// 2^-64 (|f x| + |T|) of V; when |p1| < 2^9 |hi| (p1 = f x rounded to a
+// double), that is below 0.26 units, so T lies within 0.76 units of hi: a
+// window of 1 (a hi 2 units from a midpoint is safe) leaves a margin. With a
+// split f, hi = fma(fl, x, fma(fh, x, y)) adds the rounding of the inner sum:
+// within 1.76 units, a window of 2.
+// Returns hi rounded to 40 bits; the sign bits of `unsafe` mark the lanes to
+// redo (RecheckMultiple settles most of them where f is an element).
+// kInRange: the caller has made sure that every |hi| stays below 2^126 and
+// that every non-zero |p1| is at least 2^-118. Then a |hi| below 2^-127 comes
+// only from a cancellation, which the cancellation test catches, or from
+// x = 0, where hi = y is an element (or 0) and rounds to itself; so the range
+// tests and the zero-product test can be left out.
+template <bool kSplitFactor, bool kInRange = false>
+ZV_AVX2_INLINE __m256d MultipleStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
+                                    const Masks& m, __m256d& unsafe) {
+  const __m256d p1 = _mm256_mul_pd(vfh, vx);  // for the cancellation test only
+  __m256d hi = _mm256_fmadd_pd(vfh, vx, vy);
+  if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(vfl, vx, hi);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  constexpr int kWindow = kSplitFactor ? 2 : kElementWindow;
+  const __m256d rounded = RoundTo40<kWindow>(bits, m, nearMidpoint);
+  const __m256i suspect = _mm256_or_si256(Cancels<9>(p1, absHi, m), nearMidpoint);
+  if constexpr (kInRange) {
+    unsafe = _mm256_castsi256_pd(suspect);
+  } else {
+    const __m256d any = _mm256_castsi256_pd(_mm256_or_si256(OutOfRange(absHi, m), suspect));
+    // A zero product (x = 0) leaves y, which the rounding of hi = y also
+    // gives, zero included.
+    unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+  }
+  return rounded;
+}
+
+// s = a + b and, in err, a + b - s exactly (Knuth's two-sum).
+ZV_AVX2_INLINE __m256d TwoSum(__m256d a, __m256d b, __m256d& err) {
+  const __m256d s = _mm256_add_pd(a, b);
+  const __m256d bp = _mm256_sub_pd(s, a);
+  const __m256d ap = _mm256_sub_pd(s, bp);
+  err = _mm256_add_pd(_mm256_sub_pd(a, ap), _mm256_sub_pd(b, bp));
+  return s;
+}
+
+// The lanes of y + f x (f an element) that MultipleStep<false> marks and that
+// must be redone after all. Where f x is a double (the exact product has no
+// rest) and so is f x + y (the two-sum has no rest), V is hi itself and T = V:
+// the rounding of hi is the narrowing whatever the cancellation and however
+// near a midpoint (the sums of two elements land on midpoints often), and
+// only the range matters (an exact zero rounds to itself). Returns hi
+// rounded to 40 bits without the offset of the window (an exact hi may lie
+// inside it), and the lanes to redo in `unsafe`.
+ZV_AVX2_INLINE __m256d RecheckMultiple(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
+                                       __m256d& unsafe) {
+  __m256d p1 = _mm256_mul_pd(vf, vx);
+  KeepRounded4(p1);
+  const __m256d rest = _mm256_fmsub_pd(vf, vx, p1);
+  __m256d sumRest;
+  TwoSum(p1, vy, sumRest);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d exact = _mm256_and_pd(_mm256_cmp_pd(rest, zero, _CMP_EQ_OQ),
+                                      _mm256_cmp_pd(sumRest, zero, _CMP_EQ_OQ));
+  const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  RoundTo40<kElementWindow>(bits, m, nearMidpoint);
+  const __m256i tooSmall = _mm256_sub_epi64(absHi, m.lowest);
+  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
+  const __m256d general =
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge),
+                                          _mm256_or_si256(Cancels<9>(p1, absHi, m), nearMidpoint)));
+  const __m256d exactBad = _mm256_or_pd(
+      _mm256_castsi256_pd(tooLarge),
+      _mm256_and_pd(_mm256_castsi256_pd(tooSmall), _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
+  unsafe = _mm256_andnot_pd(_mm256_cmp_pd(p1, zero, _CMP_EQ_OQ),
+                            _mm256_blendv_pd(general, exactBad, exact));
+  __m256i unused;
+  return RoundTo40<0>(bits, m, unused);
+}
+
+// The lanes of `redo` (bit b: element b) by the element-by-element form.
+__attribute__((noinline, cold)) void RedoLanes(double* y, const double* x, Extended f,
+                                               unsigned redo) {
+  for (int b = 0; redo != 0; ++b, redo >>= 1)
+    if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
+}
+
+// All bits set in lane b where bit b of `bits` is set.
+ZV_AVX2_INLINE __m256i LaneMask(unsigned bits) {
+  return _mm256_cmpgt_epi64(
+      _mm256_and_si256(_mm256_set1_epi64x(bits), _mm256_setr_epi64x(1, 2, 4, 8)),
+      _mm256_setzero_si256());
+}
+
+// Four elements, or with kMasked the lanes of `mask` (the others read 0).
+template <bool kMasked>
+ZV_AVX2_INLINE __m256d LoadLanes(const double* q, __m256i mask) {
+  if constexpr (kMasked) return _mm256_maskload_pd(q, mask);
+  return _mm256_loadu_pd(q);
+}
+
+template <bool kMasked>
+ZV_AVX2_INLINE void StoreLanes(double* q, __m256i mask, __m256d v) {
+  if constexpr (kMasked)
+    _mm256_maskstore_pd(q, mask, v);
+  else
+    _mm256_storeu_pd(q, v);
+}
+
+// The lanes of `redo` (bit 4 g + b: element 4 g + b; y holds their old
+// values) that RecheckMultiple settles get their rounded sums; returns the
+// others. Out of line, so that the loops keep their registers.
+__attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const double* x, double f,
+                                                             unsigned redo) {
+  const Masks m = MakeMasks();
+  const __m256d vf = _mm256_set1_pd(f);
+  unsigned left = 0;
+  for (int g = 0; redo >> (4 * g) != 0; ++g) {
+    const unsigned lanes = (redo >> (4 * g)) & 0xF;
+    if (lanes == 0) continue;
+    // Only the marked lanes are read and written: a group may end the line.
+    const __m256i marked = LaneMask(lanes);
+    const __m256d vy = _mm256_maskload_pd(y + 4 * g, marked);
+    __m256d unsafe;
+    const __m256d r = RecheckMultiple(vy, _mm256_maskload_pd(x + 4 * g, marked), vf, m, unsafe);
+    const unsigned stay = lanes & unsigned(_mm256_movemask_pd(unsafe));
+    _mm256_maskstore_pd(y + 4 * g, LaneMask(lanes & ~stay), r);
+    left |= stay << (4 * g);
+  }
+  return left;
+}
+
+// The lanes of `redo` done at last: settled where the factor is an element
+// and the sums are exact, the rest by the element-by-element form.
+template <bool kSplitFactor>
+ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned redo) {
+  if constexpr (!kSplitFactor) redo = SettleLanes(y, x, static_cast<double>(f), redo);
+  if (redo != 0) RedoLanes(y, x, f, redo);
+}
+
+// Returns the largest magnitude of the new y.
+template <bool kSplitFactor, bool kInRange>
+ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
+  const double fh = static_cast<double>(f);
+  const double fl = static_cast<double>(f - Extended(fh));
+  double* py = reinterpret_cast<double*>(y);
+  const double* px = reinterpret_cast<const double*>(x);
+  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
+  const Masks m = MakeMasks();
+  const __m256d absMask = _mm256_castsi256_pd(m.abs);
+  __m256d largest = _mm256_setzero_pd();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    __m256d unsafe;
+    const __m256d vy = _mm256_loadu_pd(py + j), vx = _mm256_loadu_pd(px + j);
+    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    _mm256_storeu_pd(py + j, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
+      out = _mm256_loadu_pd(py + j);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  }
+  if (j < n) {
+    // The last 1 to 3 elements through masked loads and stores: the lanes
+    // beyond n read x = y = 0, which are safe and give 0.
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    __m256d unsafe;
+    const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
+    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    _mm256_maskstore_pd(py + j, mask, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
+      out = _mm256_maskload_pd(py + j, mask);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, largest);
+  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+}
+
+// Returns the first term at or after k with a lane that must be redone
+// (count when there is none) and those lanes in `redo` (bit 4 g + b: lane b
+// of group g); the sums up to it are stored in y, with the old values in
+// those lanes. The groups are separate variables so that they stay in
+// registers.
+// With kMasked (G = 1) only the lanes of `mask`: the others read zeros,
+// which are safe and give zeros.
+template <int G, bool kNegate, bool kInRange, bool kMasked = false>
+ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
+                                        std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
+                                        const Masks& m, unsigned& redo, __m256i mask) {
+  static_assert(!kMasked || G == 1);
+  static_assert(G == 1 || G == 4);
+  __m256d a0 = LoadLanes<kMasked>(py, mask), a1, a2, a3;
+  if constexpr (G == 4) {
+    a1 = _mm256_loadu_pd(py + 4);
+    a2 = _mm256_loadu_pd(py + 8);
+    a3 = _mm256_loadu_pd(py + 12);
+  }
+  for (; k < count; ++k) {
+    const double fk = kNegate ? -pf[k] : pf[k];
+    if (fk == 0) continue;  // a zero multiple leaves y as it is
+    const __m256d vf = _mm256_set1_pd(fk);
+    const double* xk = px + k * stride;
+    __m256d u0, u1, u2, u3;
+    const __m256d n0 =
+        MultipleStep<false, kInRange>(a0, LoadLanes<kMasked>(xk, mask), vf, vf, m, u0);
+    __m256d n1, n2, n3, any = u0;
+    if constexpr (G == 4) {
+      n1 = MultipleStep<false, kInRange>(a1, _mm256_loadu_pd(xk + 4), vf, vf, m, u1);
+      n2 = MultipleStep<false, kInRange>(a2, _mm256_loadu_pd(xk + 8), vf, vf, m, u2);
+      n3 = MultipleStep<false, kInRange>(a3, _mm256_loadu_pd(xk + 12), vf, vf, m, u3);
+      any = _mm256_or_pd(_mm256_or_pd(u0, u1), _mm256_or_pd(u2, u3));
+    }
+    // The running sums go on with the rounded values at once; the check
+    // stays off that chain of dependences and almost never stops the run.
+    if (_mm256_movemask_pd(any)) [[unlikely]] {
+      StoreLanes<kMasked>(py, mask, _mm256_blendv_pd(n0, a0, u0));
+      redo = unsigned(_mm256_movemask_pd(u0));
+      if constexpr (G == 4) {
+        _mm256_storeu_pd(py + 4, _mm256_blendv_pd(n1, a1, u1));
+        _mm256_storeu_pd(py + 8, _mm256_blendv_pd(n2, a2, u2));
+        _mm256_storeu_pd(py + 12, _mm256_blendv_pd(n3, a3, u3));
+        redo |= unsigned(_mm256_movemask_pd(u1)) << 4 | unsigned(_mm256_movemask_pd(u2)) << 8 |
+                unsigned(_mm256_movemask_pd(u3)) << 12;
+      }
+      return k;
+    }
+    a0 = n0;
+    if constexpr (G == 4) {
+      a1 = n1;
+      a2 = n2;
+      a3 = n3;
+    }
+  }
+  StoreLanes<kMasked>(py, mask, a0);
+  if constexpr (G == 4) {
+    _mm256_storeu_pd(py + 4, a1);
+    _mm256_storeu_pd(py + 8, a2);
+    _mm256_storeu_pd(py + 12, a3);
+  }
+  return count;
+}
+
+// G groups of y (4 G elements) kept in registers over all the terms; the
+// rare lanes to redo are done between runs, so that no call in the run
+// disturbs its registers.
+template <int G, bool kNegate, bool kInRange, bool kMasked = false>
+ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
+                                  std::ptrdiff_t stride, std::int32_t count, const Masks& m,
+                                  __m256i mask = __m256i{}) {
+  std::int32_t k = 0;
+  unsigned redo = 0;
+  while ((k = ProductsRun<G, kNegate, kInRange, kMasked>(py, pf, px, stride, k, count, m, redo,
+                                                         mask)) < count) {
+    FinishLanes<false>(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
+    ++k;
+  }
+}
+
+template <bool kNegate, bool kInRange>
+ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                             std::int32_t count, std::int32_t n) {
+  double* py = reinterpret_cast<double*>(y);
+  const double* pf = reinterpret_cast<const double*>(f);
+  const double* px = reinterpret_cast<const double*>(x);
+  const Masks m = MakeMasks();
+  std::int32_t j = 0;
+  for (; j + 16 <= n; j += 16)
+    ProductsBlock<4, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
+  for (; j + 4 <= n; j += 4)
+    ProductsBlock<1, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
+  if (j < n) {
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    ProductsBlock<1, kNegate, kInRange, true>(py + j, pf, px + j, stride, count, m, mask);
+  }
+}
+
+// y / d: the double quotient q is within half a unit of its 53rd bit of the
+// exact one, and the Extended quotient within 2^-11 units of it: a window of
+// 1 covers both.
+ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
+  double* py = reinterpret_cast<double*>(y);
+  const __m256d vd = _mm256_set1_pd(d);
+  const Masks m = MakeMasks();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m256d vy = _mm256_loadu_pd(py + j);
+    const __m256i bits = _mm256_castpd_si256(_mm256_div_pd(vy, vd));
+    __m256i nearMidpoint;
+    const __m256d rounded = RoundTo40<1>(bits, m, nearMidpoint);
+    const __m256d any = _mm256_castsi256_pd(
+        _mm256_or_si256(OutOfRange(_mm256_and_si256(bits, m.abs), m), nearMidpoint));
+    // 0 / d is 0, which the rounding of q = 0 gives too.
+    const __m256d unsafe =
+        _mm256_andnot_pd(_mm256_cmp_pd(vy, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
+    _mm256_storeu_pd(py + j, _mm256_blendv_pd(rounded, vy, unsafe));
+    if (int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
+      for (int b = 0; redo != 0; ++b, redo >>= 1)
+        if (redo & 1) y[j + b] = Real(Extended(y[j + b]) / Extended(d));
+  }
+  for (; j < n; ++j) y[j] = Real(Extended(y[j]) / Extended(d));
+}
+
+ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
+  const double* px = reinterpret_cast<const double*>(x);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  __m256d best = _mm256_setzero_pd();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4)
+    best = _mm256_max_pd(best, _mm256_and_pd(_mm256_loadu_pd(px + j), absMask));
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, best);
+  double r = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  for (; j < n; ++j) r = std::max(r, std::fabs(px[j]));
+  return r;
+}
+
+ZV_AVX2 bool AnyNearlyCancelledAvx2(const Real* y, const Real* old, double t, std::int32_t n) {
+  const double* py = reinterpret_cast<const double*>(y);
+  const double* po = reinterpret_cast<const double*>(old);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m256d factor = _mm256_set1_pd(t);
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d hits = zero;
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m256d before = _mm256_and_pd(_mm256_loadu_pd(po + j), absMask);
+    const __m256d after = _mm256_and_pd(_mm256_loadu_pd(py + j), absMask);
+    const __m256d near = _mm256_cmp_pd(after, _mm256_mul_pd(factor, before), _CMP_LE_OQ);
+    hits = _mm256_or_pd(hits, _mm256_and_pd(near, _mm256_cmp_pd(before, zero, _CMP_GT_OQ)));
+  }
+  bool any = _mm256_movemask_pd(hits) != 0;
+  for (; j < n; ++j) {
+    const double before = std::fabs(po[j]);
+    any |= (before > 0) & (std::fabs(py[j]) <= t * before);
+  }
+  return any;
+}
+
+// x a + y b with x, y, a and b element values, rounded to 40 bits; the sign
+// bits of `unsafe` mark the lanes to redo.
+// Each product is normal and splits exactly into p + e. hi = (p1 + p2) +
+// (e1 + e2) is V = x a + y b within 1.5 units of its 53rd bit as long as p1
+// and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
+// sum of the small terms being exact to far less). One test covers both:
+// with |p2| < 2^11 |hi|, |p1| <= |p1 + p2| + |p2| < (1 + 2^-30 + 2^11) |hi|
+// (p1 + p2 differs from hi only by the tiny rests e1 + e2).
+// T = round64(round64(x a) + round64(y b)) is within 2^-64 (|x a| + |y b| +
+// |T|) of V, below 4.01 units; so T lies within 5.51 units of hi: a window of
+// 6. Where both products are doubles (e1 = e2 = 0) and so is their sum,
+// hi = V = T and only the range matters (a zero rounds to itself). A zero hi
+// needs no settling unless a product cancels: a non-zero product of elements
+// is at least 2^-256, far more than 2^11 times the smallest double, so
+// without a cancellation p2 is zero, then hi = x a rounded, so p1 is zero
+// too, and so are V and T (a line of zeros below the subdiagonal meets this
+// in every column transformation).
+template <bool kSettle = true>
+ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
+                               __m256d& unsafe) {
+  __m256d p1 = _mm256_mul_pd(vx, va);
+  KeepRounded4(p1);
+  const __m256d e1 = _mm256_fmsub_pd(vx, va, p1);  // x a = p1 + e1
+  __m256d p2 = _mm256_mul_pd(vy, vb);
+  KeepRounded4(p2);
+  const __m256d e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
+  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, p2), _mm256_add_pd(e1, e2));
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  __m256d rounded = RoundTo40<6>(bits, m, nearMidpoint);
+  const __m256i range =
+      _mm256_andnot_si256(_mm256_cmpeq_epi64(absHi, _mm256_setzero_si256()), OutOfRange(absHi, m));
+  unsafe = _mm256_castsi256_pd(
+      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint), Cancels<11>(p2, absHi, m)));
+  if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]] {
+    __m256d sumRest;
+    TwoSum(p1, p2, sumRest);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d exact = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(e1, zero, _CMP_EQ_OQ), _mm256_cmp_pd(e2, zero, _CMP_EQ_OQ)),
+        _mm256_cmp_pd(sumRest, zero, _CMP_EQ_OQ));
+    const __m256d exactBad =
+        _mm256_or_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(absHi, m.belowHighest)),
+                     _mm256_and_pd(_mm256_castsi256_pd(_mm256_sub_epi64(absHi, m.lowest)),
+                                   _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
+    __m256i unused;
+    unsafe = _mm256_blendv_pd(unsafe, exactBad, exact);
+    rounded = _mm256_blendv_pd(rounded, RoundTo40<0>(bits, m, unused), exact);
+  }
+  return rounded;
+}
+
+// p may be b (or a).
+ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, double y,
+                             std::int32_t n) {
+  double* pp = reinterpret_cast<double*>(p);
+  const double* pa = reinterpret_cast<const double*>(a);
+  const double* pb = reinterpret_cast<const double*>(b);
+  const __m256d vx = _mm256_set1_pd(x);
+  const __m256d vy = _mm256_set1_pd(y);
+  const Masks m = MakeMasks();
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d va = _mm256_loadu_pd(pa + i);
+    const __m256d vb = _mm256_loadu_pd(pb + i);
+    __m256d unsafe;
+    _mm256_storeu_pd(pp + i, TwoStep(vx, va, vy, vb, m, unsafe));
+    const int redo = _mm256_movemask_pd(unsafe);
+    if (redo != 0) [[unlikely]] {
+      // From the loaded operands: p may be b itself.
+      alignas(32) double oldA[4], oldB[4];
+      _mm256_store_pd(oldA, va);
+      _mm256_store_pd(oldB, vb);
+      for (int lane = 0; lane < 4; ++lane)
+        if (redo & (1 << lane))
+          p[i + lane] =
+              NarrowInline(Extended(x) * Extended(oldA[lane]) + Extended(y) * Extended(oldB[lane]));
+    }
+  }
+  TwoProductsReference(p, a, x, b, y, i, n);
+}
+
+// y + f x (f an element), the exact lanes settled at once.
+ZV_AVX2_INLINE __m256d SettledStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
+                                   __m256d& unsafe) {
+  const __m256d r = ElementStep(vy, vx, vf, m, unsafe);
+  if (_mm256_movemask_pd(unsafe)) [[unlikely]]
+    return RecheckMultiple(vy, vx, vf, m, unsafe);
+  return r;
+}
+
+// y - x for elements y and x (the step a := a - p of the column
+// transformations). Where the two-sum has no rest, hi = V = T; elsewhere the
+// exponents of y and x lie more than 12 binades apart, so |x| <= 2 |V|, hi is
+// within half a unit of V and T = round64(V) within 2^-12 units of V: a
+// window of 1. There is no cancellation to test, and only the range matters
+// for the exact lanes (a zero rounds to itself).
+ZV_AVX2_INLINE __m256d DifferenceStep(__m256d vy, __m256d vx, const Masks& m, __m256d& unsafe) {
+  // hi = y - x and, in rest, y - x - hi exactly (the two-sum of y and -x).
+  const __m256d hi = _mm256_sub_pd(vy, vx);
+  const __m256d xp = _mm256_sub_pd(vy, hi);  // x, or nearly
+  const __m256d yp = _mm256_add_pd(hi, xp);  // y, or nearly
+  const __m256d rest = _mm256_sub_pd(_mm256_sub_pd(vy, yp), _mm256_sub_pd(vx, xp));
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d exact = _mm256_cmp_pd(rest, zero, _CMP_EQ_OQ);
+  // Rounded without the offset of the window: an exact hi rounds as itself,
+  // and an inexact one differs from the windowed rounding only inside the
+  // window, where it is in doubt anyway.
+  __m256i nearMidpoint;
+  RoundTo40<1>(bits, m, nearMidpoint);
+  __m256i unused;
+  const __m256d rounded = RoundTo40<0>(bits, m, unused);
+  const __m256d tooSmall = _mm256_castsi256_pd(_mm256_sub_epi64(absHi, m.lowest));
+  const __m256d tooLarge = _mm256_castsi256_pd(_mm256_cmpgt_epi64(absHi, m.belowHighest));
+  // A zero hi is exact (the sum of two doubles is zero only when it is).
+  const __m256d range =
+      _mm256_or_pd(tooLarge, _mm256_and_pd(tooSmall, _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
+  unsafe = _mm256_or_pd(range, _mm256_andnot_pd(exact, _mm256_castsi256_pd(nearMidpoint)));
+  return rounded;
+}
+
+// One statement y + f x (elements) of a lane in doubt: the vector step with
+// its settling on a value in all four lanes, the Extended form where that is
+// still in doubt.
+ZV_AVX2_INLINE Real MultipleOne(Real y, Real f, Real x, const Masks& m) {
+  __m256d unsafe;
+  const __m256d v = SettledStep(_mm256_set1_pd(y.AsDouble()), _mm256_set1_pd(x.AsDouble()),
+                                _mm256_set1_pd(f.AsDouble()), m, unsafe);
+  if (_mm256_movemask_pd(unsafe) == 0) return std::bit_cast<Real>(_mm256_cvtsd_f64(v));
+  return NarrowInline(Extended(f) * Extended(x) + Extended(y));
+}
+
+// The statement pa a + pb b in the same way.
+ZV_AVX2_INLINE Real TwoProductsOne(Real pa, Real a, Real pb, Real b, const Masks& m) {
+  __m256d unsafe;
+  const __m256d v =
+      TwoStep<true>(_mm256_set1_pd(pa.AsDouble()), _mm256_set1_pd(a.AsDouble()),
+                    _mm256_set1_pd(pb.AsDouble()), _mm256_set1_pd(b.AsDouble()), m, unsafe);
+  if (_mm256_movemask_pd(unsafe) == 0) return std::bit_cast<Real>(_mm256_cvtsd_f64(v));
+  return NarrowInline(Extended(pa) * Extended(a) + Extended(pb) * Extended(b));
+}
+
+// The lanes of `lanes` (bit b: the elements a[b step], b[b step], c[b step])
+// that the vector pass left in doubt, statement by statement, so that a
+// statement in doubt costs one Extended statement and not the lane; `last`
+// gets the p of lane lastLane if it is among them.
+__attribute__((noinline, cold)) ZV_AVX2 void RedoReflection(Real* a, Real* b, Real* c,
+                                                            std::ptrdiff_t step, unsigned lanes,
+                                                            const TReflection& r, int lastLane,
+                                                            Real& last) {
+  const Masks m = MakeMasks();
+  for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+    if ((lanes & 1) == 0) continue;
+    Real &x = a[lane * step], &y = b[lane * step];
+    Real p =
+        r.pa.AsDouble() == 1.0 ? MultipleOne(x, r.pb, y, m) : TwoProductsOne(r.pa, x, r.pb, y, m);
+    if (c != nullptr) {
+      Real& z = c[lane * step];
+      p = MultipleOne(p, r.pc, z, m);
+      z = MultipleOne(z, r.tc, p, m);
+    }
+    y = MultipleOne(y, r.tb, p, m);
+    x = MultipleOne(x, r.ta, p, m);
+    if (lane == lastLane) last = p;
+  }
+}
+
+// Four lanes of each of the three lines (c unused without a third line).
+struct ReflectLanes {
+  __m256d a, b, c;
+};
+
+// The shape of a reflection: which of its special forms it has. The
+// kernels are made for each shape, so that no test of the shape stays in
+// their loops and the coefficients they do not need take no registers.
+enum ReflectShape : int { kUnitFirst = 1, kUnitLast = 2, kThirdLine = 4 };
+
+int ShapeOf(const TReflection& r, bool third) {
+  return (r.pa.AsDouble() == 1.0 ? kUnitFirst : 0) | (r.ta.AsDouble() == -1.0 ? kUnitLast : 0) |
+         (third ? kThirdLine : 0);
+}
+
+// The coefficients of a reflection of shape kShape in vector form.
+template <int kShape>
+struct ReflectCoefficients {
+  static constexpr bool unitFirst = (kShape & kUnitFirst) != 0;
+  static constexpr bool unitLast = (kShape & kUnitLast) != 0;
+  static constexpr bool hasC = (kShape & kThirdLine) != 0;
+  explicit ZV_AVX2_INLINE ReflectCoefficients(const TReflection& r)
+      : f{_mm256_set1_pd(r.pa.AsDouble()), _mm256_set1_pd(r.pb.AsDouble()),
+          _mm256_set1_pd(r.pc.AsDouble()), _mm256_set1_pd(r.ta.AsDouble()),
+          _mm256_set1_pd(r.tb.AsDouble()), _mm256_set1_pd(r.tc.AsDouble())},
+        m(MakeMasks()) {}
+  __m256d f[6];
+  Masks m;
+};
+
+// The five statements on four lanes of v, in place, without settling; p
+// gets the lanes of p. Returns, in the sign bits, the lanes in doubt, whose
+// results must be discarded.
+template <class K>
+ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const K& k, __m256d& p) {
+  const Masks& m = k.m;
+  __m256d u, any;
+  if constexpr (K::unitFirst)
+    p = ElementStep(v.a, v.b, k.f[1], m, any);
+  else
+    p = TwoStep<false>(k.f[0], v.a, k.f[1], v.b, m, any);
+  if constexpr (K::hasC) {
+    p = ElementStep(p, v.c, k.f[2], m, u);
+    any = _mm256_or_pd(any, u);
+    v.c = ElementStep(v.c, p, k.f[5], m, u);
+    any = _mm256_or_pd(any, u);
+  }
+  v.b = ElementStep(v.b, p, k.f[4], m, u);
+  any = _mm256_or_pd(any, u);
+  if constexpr (K::unitLast)
+    v.a = DifferenceStep(v.a, p, m, u);
+  else
+    v.a = ElementStep(v.a, p, k.f[3], m, u);
+  return _mm256_or_pd(any, u);
+}
+
+// Reflects four lanes of v in place. Returns the lanes in doubt, which keep
+// their old values in v, for RedoReflection.
+template <class K>
+ZV_AVX2_INLINE unsigned ReflectFour(ReflectLanes& v, const K& k, __m256d& p) {
+  ReflectLanes w = v;
+  const __m256d doubt = ReflectStep(w, k, p);
+  const auto lanes = unsigned(_mm256_movemask_pd(doubt));
+  if (lanes == 0) [[likely]] {
+    v = w;
+    return 0;
+  }
+  v.a = _mm256_blendv_pd(w.a, v.a, doubt);
+  v.b = _mm256_blendv_pd(w.b, v.b, doubt);
+  v.c = _mm256_blendv_pd(w.c, v.c, doubt);
+  return lanes;
+}
+
+ZV_AVX2_INLINE double Lane(__m256d v, int lane) {
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, v);
+  return lanes[lane];
+}
+
+// The lanes of mask from q, the others a copy of q[0].
+ZV_AVX2_INLINE __m256d LoadRepeatingFirst(const double* q, __m256i mask) {
+  return _mm256_blendv_pd(_mm256_broadcast_sd(q), _mm256_maskload_pd(q, mask),
+                          _mm256_castsi256_pd(mask));
+}
+
+// Three lines of n consecutive elements (two without kThirdLine). Returns the
+// last p.
+template <int kShape>
+ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
+  const ReflectCoefficients<kShape> k(r);
+  double* pa = reinterpret_cast<double*>(a);
+  double* pb = reinterpret_cast<double*>(b);
+  double* pc = reinterpret_cast<double*>(c);
+  const __m256d zero = _mm256_setzero_pd();
+  Real last;
+  std::int32_t i = 0;
+  __m256d p;
+  for (; i + 4 <= n; i += 4) {
+    ReflectLanes v{_mm256_loadu_pd(pa + i), _mm256_loadu_pd(pb + i),
+                   k.hasC ? _mm256_loadu_pd(pc + i) : zero};
+    const unsigned redo = ReflectFour(v, k, p);
+    _mm256_storeu_pd(pa + i, v.a);
+    _mm256_storeu_pd(pb + i, v.b);
+    if (k.hasC) _mm256_storeu_pd(pc + i, v.c);
+    last = std::bit_cast<Real>(Lane(p, 3));
+    if (redo != 0) [[unlikely]]
+      RedoReflection(a + i, b + i, k.hasC ? c + i : nullptr, 1, redo, r, 3, last);
+  }
+  if (i < n) {
+    // The last one to three elements. The lanes beyond n repeat the first
+    // one, so that they are in doubt only where it is; they are not stored.
+    const std::int32_t rest = n - i;
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
+    ReflectLanes v{LoadRepeatingFirst(pa + i, mask), LoadRepeatingFirst(pb + i, mask),
+                   k.hasC ? LoadRepeatingFirst(pc + i, mask) : zero};
+    const unsigned redo = ReflectFour(v, k, p) & ((1u << rest) - 1);
+    _mm256_maskstore_pd(pa + i, mask, v.a);
+    _mm256_maskstore_pd(pb + i, mask, v.b);
+    if (k.hasC) _mm256_maskstore_pd(pc + i, mask, v.c);
+    last = std::bit_cast<Real>(Lane(p, rest - 1));
+    if (redo != 0)
+      RedoReflection(a + i, b + i, k.hasC ? c + i : nullptr, 1, redo, r, rest - 1, last);
+  }
+  return last;
+}
+
+// Four rows of four elements, transposed: row t of the result holds element
+// t of each row.
+ZV_AVX2_INLINE void Transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) {
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+  r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+  r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+  r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+  r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// Three adjacent columns, rows apart by stride: four rows at a time are
+// loaded four elements wide and transposed, so that the lanes are rows; the
+// fourth element goes back as it was. Returns the last p.
+template <int kShape>
+ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t n,
+                                const TReflection& r) {
+  const ReflectCoefficients<kShape | kThirdLine> k(r);
+  double* base = reinterpret_cast<double*>(first);
+  Real last;
+  __m256d p;
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    double* row = base + i * stride;
+    __m256d a = _mm256_loadu_pd(row), b = _mm256_loadu_pd(row + stride),
+            c = _mm256_loadu_pd(row + 2 * stride), d = _mm256_loadu_pd(row + 3 * stride);
+    Transpose4(a, b, c, d);
+    ReflectLanes v{a, b, c};
+    const unsigned redo = ReflectFour(v, k, p);
+    a = v.a;
+    b = v.b;
+    c = v.c;
+    Transpose4(a, b, c, d);
+    _mm256_storeu_pd(row, a);
+    _mm256_storeu_pd(row + stride, b);
+    _mm256_storeu_pd(row + 2 * stride, c);
+    _mm256_storeu_pd(row + 3 * stride, d);
+    last = std::bit_cast<Real>(Lane(p, 3));
+    if (redo != 0) [[unlikely]] {
+      Real* at = first + i * stride;
+      RedoReflection(at, at + 1, at + 2, stride, redo, r, 3, last);
+    }
+  }
+  if (i < n) {
+    // One to three rows; the missing rows repeat the first one (see the
+    // lines above) and are not stored.
+    const std::int32_t rest = n - i;
+    double* row = base + i * stride;
+    __m256d a = _mm256_loadu_pd(row), b = rest > 1 ? _mm256_loadu_pd(row + stride) : a,
+            c = rest > 2 ? _mm256_loadu_pd(row + 2 * stride) : a, d = a;
+    Transpose4(a, b, c, d);
+    ReflectLanes v{a, b, c};
+    const unsigned redo = ReflectFour(v, k, p) & ((1u << rest) - 1);
+    a = v.a;
+    b = v.b;
+    c = v.c;
+    Transpose4(a, b, c, d);
+    _mm256_storeu_pd(row, a);
+    if (rest > 1) _mm256_storeu_pd(row + stride, b);
+    if (rest > 2) _mm256_storeu_pd(row + 2 * stride, c);
+    last = std::bit_cast<Real>(Lane(p, rest - 1));
+    if (redo != 0) {
+      Real* at = first + i * stride;
+      RedoReflection(at, at + 1, at + 2, stride, redo, r, rest - 1, last);
+    }
+  }
+  return last;
+}
+
+// The kernels of every shape, by shape.
+template <int... kShapes>
+constexpr auto LinesKernels(std::integer_sequence<int, kShapes...>) {
+  return std::array{&ReflectLinesAvx2<kShapes>...};
+}
+template <int... kShapes>
+constexpr auto ColumnsKernels(std::integer_sequence<int, kShapes...>) {
+  return std::array{&ReflectColumnsAvx2<kShapes>...};
+}
+constexpr auto kLinesKernels = LinesKernels(std::make_integer_sequence<int, 8>());
+constexpr auto kColumnsKernels = ColumnsKernels(std::make_integer_sequence<int, 4>());
+
+}  // namespace
+
+bool HasAvx2() {
+  static const bool has =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !ScalarKernelsForced();
+  return has;
+}
+
+double AddMultipleVector(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
+  const bool exact = Extended(static_cast<double>(f)) == f;
+  if (bounded)
+    return exact ? AddMultipleAvx2<false, true>(y, x, f, n)
+                 : AddMultipleAvx2<true, true>(y, x, f, n);
+  return exact ? AddMultipleAvx2<false, false>(y, x, f, n)
+               : AddMultipleAvx2<true, false>(y, x, f, n);
+}
+
+void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                       std::int32_t count, std::int32_t n, bool negate, bool bounded) {
+  if (bounded) {
+    if (negate)
+      AddProductsAvx2<true, true>(y, f, x, stride, count, n);
+    else
+      AddProductsAvx2<false, true>(y, f, x, stride, count, n);
+  } else if (negate) {
+    AddProductsAvx2<true, false>(y, f, x, stride, count, n);
+  } else {
+    AddProductsAvx2<false, false>(y, f, x, stride, count, n);
+  }
+}
+
+void DivideVector(Real* y, double d, std::int32_t n) { DivideAvx2(y, d, n); }
+
+double LargestMagnitudeVector(const Real* x, std::int32_t n) { return LargestMagnitudeAvx2(x, n); }
+
+bool AnyNearlyCancelledVector(const Real* y, const Real* old, double t, std::int32_t n) {
+  return AnyNearlyCancelledAvx2(y, old, t, n);
+}
+
+Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
+  return kLinesKernels[ShapeOf(r, c != nullptr)](a, b, c, n, r);
+}
+
+Real ReflectColumnsVector(Real* first, std::ptrdiff_t stride, std::int32_t n,
+                          const TReflection& r) {
+  return kColumnsKernels[ShapeOf(r, false)](first, stride, n, r);
+}
+
+void TwoProductsVector(Real* p, const Real* a, double x, const Real* b, double y, std::int32_t n) {
+  TwoProductsAvx2(p, a, x, b, y, n);
+}
+
+}  // namespace zv::kernels
+
+#endif

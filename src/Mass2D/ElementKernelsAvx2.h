@@ -1,0 +1,44 @@
+#pragma once
+// Between the element kernels (ElementKernels.cpp) and their AVX2/FMA forms
+// (ElementKernelsAvx2.cpp): the element-by-element forms both use, and the
+// vector forms, which may only be called where HasAvx2() is true. Nothing
+// outside the two files needs this header.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Mass2D/ElementKernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZV_X86_KERNELS 1
+#endif
+
+namespace zv::kernels {
+
+// The element-by-element forms; the vector kernels fall back on them wherever
+// they cannot prove their own result equal, and the processors without AVX2
+// use them throughout.
+void AddMultipleReference(Real* y, const Real* x, Extended f, std::int32_t from, std::int32_t n);
+void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Extended y,
+                          std::int32_t from, std::int32_t n);
+// One element of each line; returns p.
+Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r);
+
+#ifdef ZV_X86_KERNELS
+// The processor has AVX2 and FMA, and the vector forms are not switched off.
+bool HasAvx2();
+
+// The vector forms of the public kernels of the same names (their arguments
+// already checked there). AddMultipleVector needs |f| in [2^-400, 2^400].
+double AddMultipleVector(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded);
+void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
+                       std::int32_t count, std::int32_t n, bool negate, bool bounded);
+void DivideVector(Real* y, double d, std::int32_t n);
+double LargestMagnitudeVector(const Real* x, std::int32_t n);
+bool AnyNearlyCancelledVector(const Real* y, const Real* old, double t, std::int32_t n);
+Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r);
+Real ReflectColumnsVector(Real* first, std::ptrdiff_t stride, std::int32_t n, const TReflection& r);
+void TwoProductsVector(Real* p, const Real* a, double x, const Real* b, double y, std::int32_t n);
+#endif
+
+}  // namespace zv::kernels
