@@ -34,8 +34,10 @@ bool ScriptedDesktop::ShowMessage(MessageKind kind, const std::string& caption,
   return TakeFront(Answers, false);
 }
 
-std::optional<std::string> ScriptedDesktop::InputBox(const std::string&, const std::string&,
-                                                     const std::string&) {
+std::optional<std::string> ScriptedDesktop::InputBox(const std::string& caption,
+                                                     const std::string& prompt,
+                                                     const std::string& initial) {
+  InputBoxesShown.push_back({caption, prompt, initial});
   return TakeFront(Inputs, std::optional<std::string>());
 }
 

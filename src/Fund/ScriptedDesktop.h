@@ -21,6 +21,12 @@ class ScriptedDesktop : public DesktopServices {
   // What was shown, in order.
   std::vector<Shown> Messages;
   std::vector<std::string> DialogsShown;  // DialogName of every modal dialog
+  struct InputShown {
+    std::string caption;
+    std::string prompt;
+    std::string initial;
+  };
+  std::vector<InputShown> InputBoxesShown;
   int StopSounds = 0;
   int BusyDepth = 0;       // > 0 while the busy cursor is on
   int BusyShownCount = 0;  // how often it was switched on

@@ -9,6 +9,7 @@
 
 #include "MainUnit/Commands.h"
 #include "Matrixs/Matrix.h"
+#include "Plans/Plan.h"
 
 namespace zv {
 
@@ -25,6 +26,8 @@ Rows ButtonOnlyCommands();  // CommandsWindow.cpp: tool buttons without an entry
 
 // Any active document.
 inline bool AnyDocument(const Tsimply&, const TMatrix&) { return true; }
+// Any active plan (the commands that are always enabled, for a plan).
+inline bool AnyPlan(const Tsimply&, const TPlan&) { return true; }
 // An ordinary document or the buffer (not one of the three views).
 inline bool OwnMatrix(const TMatrix& d) { return d.Kind == mkOrdinary || d.Kind == mkBuffer; }
 // Its values may be changed: it has no formula, or a recurrent one.
@@ -37,5 +40,11 @@ inline bool InEditMode(const TMatrix& d) { return d.SGrid.HasOption(GridOption::
 bool OneLineToResize(const Tsimply&, const TMatrix& d);  // CommandsLines.cpp
 // Real elements (not an integer matrix).
 inline bool RealElements(const TMatrix& d) { return !d.IntMatrix; }
+// A plan's steps are inserted outside input mode, and deleted there too but
+// never the empty last row.
+inline bool StepInsertAllowed(const Tsimply&, const TPlan& p) { return !p.InInputMode(); }
+inline bool StepDeleteAllowed(const Tsimply&, const TPlan& p) {
+  return !p.InInputMode() && !p.IsOnLastRow();
+}
 
 }  // namespace zv

@@ -14,6 +14,7 @@ namespace zv {
 
 class Tsimply;
 class TMatrix;
+class TPlan;
 
 struct TMenuInfo {
   std::string Name;     // "File1", ...
@@ -45,6 +46,10 @@ using TCaptionRule = std::string (*)(const TMatrix& active);
 // active document (skipped when there is none).
 using TFrameAction = void (*)(Tsimply& frame);
 using TDocumentAction = void (*)(Tsimply& frame, TMatrix& active);
+// The same while a plan is the active child.
+using TPlanRule = bool (*)(const Tsimply& frame, const TPlan& active);
+using TPlanCheckRule = bool (*)(const TPlan& active);
+using TPlanAction = void (*)(Tsimply& frame, TPlan& active);
 
 struct TCommandInfo {
   std::string Name{};            // "ZeroByLine1", "AutoWidthSB", ...
@@ -76,7 +81,21 @@ struct TCommandInfo {
   TDocumentAction RunOnDocument = nullptr;
   TDesktopWork DesktopWork = TDesktopWork::None;
 
-  bool Built() const { return Run || RunOnDocument || DesktopWork != TDesktopWork::None; }
+  // While a plan is active: the command is enabled by EnabledForPlan (a
+  // command with a document rule but none for plans is disabled then; one
+  // without any rule keeps its state), checked by CheckedForPlan, and works
+  // on the plan by RunOnPlan (else by Run). The captions that change with a
+  // document are empty.
+  TPlanRule EnabledForPlan = nullptr;
+  TPlanCheckRule CheckedForPlan = nullptr;
+  TPlanAction RunOnPlan = nullptr;
+
+  // Whether the command does something with a document (or a plan) active.
+  bool BuiltForDocument() const {
+    return Run || RunOnDocument || DesktopWork != TDesktopWork::None;
+  }
+  bool BuiltForPlan() const { return Run || RunOnPlan || DesktopWork != TDesktopWork::None; }
+  bool Built() const { return BuiltForDocument() || BuiltForPlan(); }
 };
 
 // The top-level menus in order.

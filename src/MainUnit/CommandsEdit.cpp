@@ -131,7 +131,10 @@ Rows EditCommands() {
        .EnabledWhen = [](const Tsimply&,
                          const TMatrix& d) { return OwnMatrix(d) && ValuesChangeable(d); },
        .CheckedWhen = InEditMode,
-       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.ToggleEditMode(); }},
+       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.ToggleEditMode(); },
+       .EnabledForPlan = AnyPlan,
+       .CheckedForPlan = [](const TPlan& p) { return p.InInputMode(); },
+       .RunOnPlan = [](Tsimply&, TPlan& p) { p.ToggleInput(); }},
       {.Name = "PutMatrCap",
        .Menu = "Edit1",
        .Tag = 210,
@@ -149,7 +152,8 @@ Rows EditCommands() {
        .Checkable = true,
        .InitiallyChecked = true,
        .EnabledWhen = AnyDocument,
-       .Run = [](Tsimply& w) { w.TogglePanelCom(); }},
+       .Run = [](Tsimply& w) { w.TogglePanelCom(); },
+       .EnabledForPlan = AnyPlan},
   };
 }
 

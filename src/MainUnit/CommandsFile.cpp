@@ -42,7 +42,8 @@ Rows FileCommands() {
        .ButtonPosition = 77,
        .Picture = {"\u2193", 0x0000A0},
        .EnabledWhen = [](const Tsimply& w, const TMatrix&) { return w.AnyUnsaved(); },
-       .Run = SaveAllClick},
+       .Run = SaveAllClick,
+       .EnabledForPlan = [](const Tsimply& w, const TPlan&) { return w.AnyUnsaved(); }},
       {.Name = "ChDirect",
        .Menu = "File1",
        .Tag = 104,
@@ -68,7 +69,8 @@ Rows FileCommands() {
        .Hint = "Конец работы программы",
        .SeparatorBefore = true,
        .EnabledWhen = AnyDocument,
-       .DesktopWork = TDesktopWork::Quit},
+       .DesktopWork = TDesktopWork::Quit,
+       .EnabledForPlan = AnyPlan},
   };
 }
 

@@ -20,7 +20,8 @@ Rows MatrixCommands() {
        .ButtonPosition = 2,
        .Picture = {"M", 0x006000},
        .EnabledWhen = AnyDocument,
-       .Run = [](Tsimply& w) { w.CreateMatrixWindow(crNewMatrix); }},
+       .Run = [](Tsimply& w) { w.CreateMatrixWindow(crNewMatrix); },
+       .EnabledForPlan = AnyPlan},
       {.Name = "CalcFormula",
        .Menu = "Matrix1",
        .Tag = 502,
@@ -80,7 +81,10 @@ Rows MatrixCommands() {
        .ButtonHint = "Новый план",
        .Panel = TPanel::Com,
        .ButtonPosition = 27,
-       .Picture = {"P", 0x006060}},
+       .Picture = {"P", 0x006060},
+       .EnabledWhen = AnyDocument,
+       .Run = [](Tsimply& w) { w.CreatePlanWindow(); },
+       .EnabledForPlan = AnyPlan},
       {.Name = "PlanBeg",
        .Menu = "Matrix1",
        .Tag = 510,
@@ -92,7 +96,9 @@ Rows MatrixCommands() {
        .Panel = TPanel::Com,
        .ButtonPosition = 392,
        .Picture = {"\u21E4", 0x006000},
-       .EnabledWhen = [](const Tsimply&, const TMatrix&) { return false; }},
+       .EnabledWhen = [](const Tsimply&, const TMatrix&) { return false; },
+       .EnabledForPlan = AnyPlan,
+       .RunOnPlan = [](Tsimply&, TPlan& p) { p.BeginPlan(); }},
       {.Name = "PlanStep",
        .Menu = "Matrix1",
        .Tag = 511,
@@ -104,7 +110,9 @@ Rows MatrixCommands() {
        .Panel = TPanel::Com,
        .ButtonPosition = 342,
        .Picture = {"\u25B8", 0x006000},
-       .EnabledWhen = [](const Tsimply&, const TMatrix&) { return false; }},
+       .EnabledWhen = [](const Tsimply&, const TMatrix&) { return false; },
+       .EnabledForPlan = [](const Tsimply&, const TPlan& p) { return p.CanRun(); },
+       .RunOnPlan = [](Tsimply& w, TPlan& p) { w.PlanStep(p); }},
       {.Name = "RunPlan",
        .Menu = "Matrix1",
        .Tag = 512,
@@ -119,7 +127,10 @@ Rows MatrixCommands() {
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return d.RegCalc == rcNoFormula && !d.WaitingPlan.empty();
-           }},
+           },
+       .RunOnDocument = [](Tsimply& w, TMatrix& d) { w.ResumePlan(d); },
+       .EnabledForPlan = [](const Tsimply&, const TPlan& p) { return p.CanRun(); },
+       .RunOnPlan = [](Tsimply& w, TPlan& p) { w.RunPlan(p); }},
   };
 }
 

@@ -7,12 +7,14 @@
 #include "Formulas/Formula.h"
 #include "Fund/Desktop.h"
 #include "Fund/NumberText.h"
+#include "Fund/Text.h"
 #include "MainUnit/Clipboard.h"
 #include "MainUnit/CommandRows.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "dialogs/DlgInsDe.h"
+#include "Plans/PlanState.h"
 #include "dialogs/DlgNew.h"
 #include "dialogs/Frmabout.h"
 
@@ -71,11 +73,12 @@ Tsimply::~Tsimply() {
 
 std::vector<TMatrix*> Tsimply::Children() const {
   std::vector<TMatrix*> list;
-  for (const auto& c : children_) list.push_back(c.document.get());
+  for (const auto& c : children_)
+    if (c.document) list.push_back(c.document.get());
   return list;
 }
 
-void Tsimply::Activate(TMatrix* child) {
+void Tsimply::Activate(TChildWindow* child) {
   if (child == active_) return;
   active_ = child;
   if (child) {
@@ -94,7 +97,7 @@ TMatrix* Tsimply::CreateMatrixWindow(TCreationRequest request) {
   // The window is a child of the frame while it is built, as an MDI child is
   // while its creation handler runs: a formula header that names its own
   // document finds it there and is marked recurrent.
-  children_.push_back({std::make_unique<TMatrix>()});
+  children_.push_back({std::make_unique<TMatrix>(), nullptr});
   TMatrix* raw = children_.back().document.get();
   try {
     raw->FormCreate(std::move(request));
@@ -111,7 +114,7 @@ TMatrix* Tsimply::CreateMatrixWindow(TCreationRequest request) {
 
 TMatrix* Tsimply::AddChild(std::unique_ptr<TMatrix> child) {
   TMatrix* raw = child.get();
-  children_.push_back({std::move(child)});
+  children_.push_back({std::move(child), nullptr});
   Activate(raw);
   FrameChanged();
   return raw;
@@ -130,6 +133,13 @@ void Tsimply::CloseChild(TMatrix* child) {
                                [&](const Child& c) { return c.document.get() == child; });
   std::unique_ptr<TMatrix> closing = std::move(at->document);
   children_.erase(at);
+  // A plan waiting for this document could never go on.
+  if (closing->HasWaitingPlan() && planState().StopMarker == UpperAscii(closing->Name()))
+    planState().StopMarker.clear();
+  Forget(child);
+}
+
+void Tsimply::Forget(TChildWindow* child) {
   activation_.erase(std::remove(activation_.begin(), activation_.end(), child), activation_.end());
   if (active_ == child) active_ = activation_.empty() ? nullptr : activation_.back();
   FrameChanged();
@@ -180,15 +190,19 @@ TMatrix* Tsimply::FindMatrixByName(const std::string& name) {
     wanted.remove_suffix(1);
   for (const auto& c : children_) {
     TMatrix* d = c.document.get();
-    if ((d->Kind == mkOrdinary || d->Kind == mkBuffer) && HeaderNamed(d->Caption, wanted)) return d;
+    if (d && (d->Kind == mkOrdinary || d->Kind == mkBuffer) && HeaderNamed(d->Caption, wanted))
+      return d;
   }
   return nullptr;
 }
 
 bool Tsimply::NameInUse(const TMatrix* window, const std::string& name) {
-  const std::string wanted = window ? window->Name() : HeaderName(name);
+  return NameTaken(window, window ? window->Name() : HeaderName(name));
+}
+
+bool Tsimply::NameTaken(const TChildWindow* except, const std::string& wanted) const {
   for (const auto& c : children_)
-    if (c.document.get() != window && HeaderNamed(c.document->Caption, wanted)) return true;
+    if (c.Window() != except && HeaderNamed(c.Window()->Caption, wanted)) return true;
   return false;
 }
 
@@ -212,14 +226,14 @@ std::optional<TLineCount> Tsimply::InsDelLinesDialog(bool insert, bool columns, 
 
 bool Tsimply::AnyUnsaved() const {
   return std::any_of(children_.begin(), children_.end(), [](const Child& c) {
-    return c.document->Kind == mkOrdinary && c.document->Modified;
+    return c.document ? c.document->Kind == mkOrdinary && c.document->Modified : c.plan->Modified;
   });
 }
 
 // ---- views ----
 
 bool Tsimply::ViewBelongsToActive(TMatrixKind kind) const {
-  return ShowsDocument(View(kind), active_);
+  return ShowsDocument(View(kind), ActiveChild());
 }
 
 void Tsimply::CloseView(TMatrixKind kind) {
@@ -232,13 +246,14 @@ void Tsimply::TransfMatrix() {
     return;
   }
   CloseView(mkTrnsf);
-  TMatrix* source = active_;
+  TMatrix* source = ActiveChild();
   trnsfView_ = CreateMatrixWindow(crTrnsfView, source);
 }
 
 void Tsimply::ToggleFactorView(TMatrixKind kind) {
   const bool left = kind == mkLeft;
-  bool& shown = left ? active_->LeftShown : active_->RightShown;
+  TMatrix* source = ActiveChild();
+  bool& shown = left ? source->LeftShown : source->RightShown;
   shown = !shown;
   State(left ? "LeftFactor" : "RightFactor").Checked = shown;
   if (!shown) {
@@ -247,7 +262,6 @@ void Tsimply::ToggleFactorView(TMatrixKind kind) {
   }
   if (ViewBelongsToActive(kind)) return;
   CloseView(kind);
-  TMatrix* source = active_;
   TMatrix* view = CreateMatrixWindow(left ? crLeftView : crRightView, source);
   ViewSlot(kind) = view;
 }
@@ -271,9 +285,12 @@ void Tsimply::AppIdle() {
   }
   UpdateCommands();
   try {
-    if (active_) {
-      status_ = FillStatusTexts(*active_);
+    if (const TMatrix* d = ActiveChild()) {
+      status_ = FillStatusTexts(*d);
       statusPanelShown_ = true;
+    } else if (const TPlan* plan = ActivePlan()) {
+      statusPanelShown_ = false;
+      hintLine_ = plan->StatusLine();
     } else {
       status_ = TStatusTexts{};
     }
@@ -341,14 +358,15 @@ const TCommandState& Tsimply::CommandState(const std::string& name) const {
 
 void Tsimply::UpdateCommands() {
   openFilter_ = children_.size() > 1 ? mainmsg::OpenFilterSingle : mainmsg::OpenFilterAll;
-  if (!active_) return;
-  const TMatrix& d = *active_;
+  if (const TPlan* plan = ActivePlan()) return UpdateCommandsForPlan(*plan);
+  if (!ActiveChild()) return;
+  const TMatrix& d = *ActiveChild();
   const auto& table = CommandTable();
   for (std::size_t k = 0; k < table.size(); ++k) {
     const TCommandInfo& c = table[k];
     TCommandState& s = states_[k];
     try {
-      if (c.EnabledWhen) s.Enabled = c.Built() && c.EnabledWhen(*this, d);
+      if (c.EnabledWhen) s.Enabled = c.BuiltForDocument() && c.EnabledWhen(*this, d);
       if (c.CheckedWhen) {
         s.Checked = c.CheckedWhen(d);
         // Tool buttons of a group show whether their mode is on.
@@ -373,13 +391,21 @@ bool Tsimply::RunCommand(const std::string& name) {
   const TCommandInfo* info = FindCommand(name);
   if (!info || info->DesktopWork != TDesktopWork::None) return false;
   try {
-    if (info->Run)
+    if (TPlan* plan = ActivePlan(); plan && info->RunOnPlan) {
+      info->RunOnPlan(*this, *plan);
+      // The command's own check mark changes at once, not at the next pass.
+      if (info->CheckedForPlan && ActivePlan() == plan) {
+        TCommandState& s = State(info->Name);
+        s.Checked = info->CheckedForPlan(*plan);
+        if (info->ButtonGroup != 0) s.Down = s.Checked;
+      }
+    } else if (info->Run)
       info->Run(*this);
-    else if (info->RunOnDocument && active_ &&
+    else if (info->RunOnDocument && ActiveChild() &&
              // A rule that no longer holds (a button not brought up to date
              // yet) makes the command do nothing, silently.
-             (!info->EnabledWhen || info->EnabledWhen(*this, *active_)))
-      info->RunOnDocument(*this, *active_);
+             (!info->EnabledWhen || info->EnabledWhen(*this, *ActiveChild())))
+      info->RunOnDocument(*this, *ActiveChild());
   } catch (const std::exception& e) {
     MyHandleException(e);
   }

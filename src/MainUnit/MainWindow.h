@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "MainUnit/Commands.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/Matrix.h"
+#include "Plans/Plan.h"
+#include "Plans/PlanHost.h"
 
 namespace zv {
 
@@ -44,7 +47,7 @@ const std::array<const char*, 6>& StatusBevelHints();
 inline constexpr const char* FractionCheckCaption = "p/q:";
 inline constexpr const char* FractionCheckHint = "Отображение в виде обыкновенной дроби";
 
-class Tsimply : public FrameServices {
+class Tsimply : public FrameServices, public PlanHost {
  public:
   // FormCreate: installs itself as the documents' frame.
   Tsimply();
@@ -53,11 +56,19 @@ class Tsimply : public FrameServices {
   Tsimply& operator=(const Tsimply&) = delete;
 
   // ---- frame ----
-  // The child windows in the frame's child order (creation order).
+  // The matrix documents among the child windows, in the frame's child order
+  // (creation order).
   std::vector<TMatrix*> Children() const;
+  // Every child window, documents and plans, in child order, and their count.
+  std::vector<TChildWindow*> Windows() const;
   std::size_t ChildCount() const { return children_.size(); }
-  TMatrix* ActiveChild() const { return active_; }
-  void Activate(TMatrix* child);
+  std::vector<TPlan*> Plans() const;
+  // The active child window, and the same as a matrix document or a plan
+  // (none when it is of the other kind).
+  TChildWindow* ActiveWindow() const { return active_; }
+  TMatrix* ActiveChild() const { return dynamic_cast<TMatrix*>(active_); }
+  TPlan* ActivePlan() const { return dynamic_cast<TPlan*>(active_); }
+  void Activate(TChildWindow* child);
   // Creates a matrix window from a creation request and makes it the active
   // child. Errors propagate; no window remains.
   TMatrix* CreateMatrixWindow(TCreationRequest request);
@@ -67,6 +78,14 @@ class Tsimply : public FrameServices {
   TMatrix* AddChild(std::unique_ptr<TMatrix> child);
   // Closes a child as its close box does: the buffer only minimises.
   void CloseChild(TMatrix* child);
+  // The new-plan command: PlanLoading off, the name asked, the plan active.
+  // Cancelling raises "Отказ от создания плана"; no window remains.
+  TPlan* CreatePlanWindow();
+  // Adds a plan built elsewhere (read from a file) and activates it.
+  TPlan* AddPlan(std::unique_ptr<TPlan> plan);
+  void ClosePlan(TPlan* plan);
+  // Closes any child window as its close box does.
+  void CloseWindow(TChildWindow* child);
   // Grows with every change of the child list, the active child or a window state.
   std::uint64_t FrameRevision() const { return frameRevision_; }
   void FrameChanged() { ++frameRevision_; }
@@ -77,11 +96,34 @@ class Tsimply : public FrameServices {
   void SetViewStore(TMassiv* store, TMatrixKind kind) override;
   TMatrix* FindMatrixByName(const std::string& name) override;
   bool NameInUse(const TMatrix* window, const std::string& name) override;
+  // The same for a plan window (none: the name alone).
+  bool NameInUse(const TPlan* window, const std::string& name) const;
+  // The first plan window whose caption's name is the name's, in upper case.
+  TPlan* FindPlanByName(const std::string& name) const;
   TMatrix* BufferWindow() override { return buffer_; }
   bool FractionMode() override { return fractionMode_; }
   void PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options) override;
   std::optional<TLineCount> InsDelLinesDialog(bool insert, bool columns,
                                               std::int32_t line) override;
+
+  // ---- services for the plans (PlanHost) ----
+  TMatrix* AddStepResult(std::unique_ptr<TMatrix> document, bool minimised) override;
+  void ShowDocument(TMatrix& document, bool minimised) override;
+  void BringToFront(TMatrix& document) override { Activate(&document); }
+  void BringToFront(TPlan& plan) override { Activate(&plan); }
+  void CloseDocument(TMatrix& document) override { CloseChild(&document); }
+  void LeaveInputModes() override;
+  // The desktop's hook between two steps of a run (none: runs go on).
+  std::function<bool(TPlan&)> RunHook;
+  bool ContinueRun(TPlan& plan) override { return !RunHook || RunHook(plan); }
+
+  // ---- the plan commands ----
+  // F7: one step of the plan (the next iteration first when it is finished).
+  void PlanStep(TPlan& plan);
+  // F8 on a plan: the next iteration when it is finished, then the run.
+  void RunPlan(TPlan& plan);
+  // F8 on the document a plan waits for: that plan goes on.
+  void ResumePlan(TMatrix& waiting);
 
   void SetFractionMode(bool on) { fractionMode_ = on; }
   bool AnyUnsaved() const;
@@ -145,16 +187,25 @@ class Tsimply : public FrameServices {
   bool FormCloseQuery();
 
  private:
+  // One child window: a matrix document or a plan.
   struct Child {
     std::unique_ptr<TMatrix> document;
+    std::unique_ptr<TPlan> plan;
+    TChildWindow* Window() const {
+      return document ? static_cast<TChildWindow*>(document.get()) : plan.get();
+    }
   };
+  void Forget(TChildWindow* child);
+  // Whether a child window other than `except` has the name.
+  bool NameTaken(const TChildWindow* except, const std::string& wanted) const;
+  void UpdateCommandsForPlan(const TPlan& plan);
   TMatrix*& ViewSlot(TMatrixKind kind);
   void ToggleFactorView(TMatrixKind kind);
   TCommandState& State(const std::string& name) { return states_[CommandIndex(name)]; }
 
   std::vector<Child> children_;
-  std::vector<TMatrix*> activation_;  // most recently active last
-  TMatrix* active_ = nullptr;
+  std::vector<TChildWindow*> activation_;  // most recently active last
+  TChildWindow* active_ = nullptr;
   TMatrix* buffer_ = nullptr;
   TMatrix* leftView_ = nullptr;
   TMatrix* rightView_ = nullptr;

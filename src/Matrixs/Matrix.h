@@ -28,6 +28,7 @@
 #include "Mass2D/LineKernels.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/DocumentState.h"
+#include "Matrixs/ChildWindow.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/MatrixKind.h"
 
@@ -62,11 +63,9 @@ inline constexpr const char* LeftPrefix = "Left  ";
 inline constexpr const char* RightPrefix = "Right ";
 inline constexpr const char* TrnsfPrefix = "Trnsf ";
 
-// Header helpers. The name is the leading identifier of a header: an ASCII
-// letter followed by ASCII letters and digits ("" when the header does not
-// start with a letter). A header defines a formula when, after the name and
-// any blanks, an equals sign follows; the formula text is everything after it.
-std::string HeaderName(std::string_view header);
+// Header helpers (HeaderName is in Matrixs/ChildWindow.h). A header defines
+// a formula when, after the name and any blanks, an equals sign follows; the
+// formula text is everything after it.
 // Whether the header's name is name, ASCII letters compared without their case
 // (the frame's lookup rule); builds no strings.
 bool HeaderNamed(std::string_view header, std::string_view name);
@@ -105,7 +104,7 @@ struct TMarkOptions {
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
-class TMatrix {
+class TMatrix : public TChildWindow {
  public:
   // An empty window, not built yet: FormCreate builds it from the creation
   // request it is given. Prefer Create, which does both.
@@ -113,7 +112,7 @@ class TMatrix {
   // Frees the archive, the own matrix (ordinary documents and the buffer), the
   // factors, the transformation matrix and the formula; never the store a view
   // shows.
-  ~TMatrix();
+  ~TMatrix() override;
   TMatrix(const TMatrix&) = delete;
   TMatrix& operator=(const TMatrix&) = delete;
 
@@ -126,14 +125,8 @@ class TMatrix {
   static std::unique_ptr<TMatrix> FromStore(const std::string& caption,
                                             std::unique_ptr<TMassiv> store);
 
-  // ---- window (the frame model lists these) ----
-  std::string Caption;  // the header: a name, or NAME = FORMULA
-  TWindowState WindowState = TWindowState::wsNormal;
-  std::int32_t Left = 0;  // position in the frame, as a document file keeps it
-  std::int32_t Top = 0;
-  std::int32_t ClientWidth = 400;
-  std::int32_t ClientHeight = 250;
-  std::string Name() const { return HeaderName(Caption); }
+  // The window (TChildWindow): its Caption is the header, a name or
+  // NAME = FORMULA.
 
   // ---- fields, in declaration order ----
   std::int16_t EditErrorPos = 0;     // first invalid character of the text typed, 0 when valid

@@ -1,0 +1,273 @@
+#include <algorithm>
+
+#include "Formulas/Calculation.h"
+#include "Formulas/Formula.h"
+#include "Fund/Desktop.h"
+#include "Mass2D/Context.h"
+#include "Mass2D/Errors.h"
+#include "Matrixs/Archiv.h"
+#include "Matrixs/FrameServices.h"
+#include "Plans/Plan.h"
+#include "Plans/PlanHost.h"
+
+namespace zv {
+
+namespace {
+
+bool HoldsName(const std::string& marker) { return !marker.empty() && marker != StopHere; }
+
+// A step traps the program's own errors and the floating-point faults; range,
+// file and other errors pass to the main window's handler.
+bool IsTrappedError(const Exception& e) {
+  return dynamic_cast<const EMatrixError*>(&e) || dynamic_cast<const EOverflow*>(&e) ||
+         dynamic_cast<const EZeroDivide*>(&e) || dynamic_cast<const EInvalidOp*>(&e);
+}
+
+}  // namespace
+
+void TPlan::ClearMessages() {
+  for (std::int32_t row = 1; row < SGrid.RowCount(); ++row) SGrid.SetCells(1, row, "");
+  SGrid.SetCells(0, 0, planmsg::IterFirst + std::to_string(IterCount));
+}
+
+void TPlan::BeginPlan() {
+  IterCount = 1;
+  ClearMessages();
+  CurrentStep = 1;
+  Ready = true;
+  ComputeButtons();
+  std::string& marker = planState().StopMarker;
+  if (!HoldsName(marker)) return;
+  TMatrix* waiting = Frame().FindMatrixByName(marker);
+  // A wait for a document that is not open any more can never end: it goes
+  // too, or no plan could run again.
+  if (!waiting) {
+    marker.clear();
+  } else if (waiting->WaitingPlan == Caption) {
+    waiting->SetWaitingPlan("");
+    marker.clear();
+  }
+}
+
+void TPlan::NextIteration() {
+  ++IterCount;
+  const std::int32_t first = std::max<std::int32_t>(InitItem, 0) + 1;
+  for (std::int32_t row = first; row < SGrid.RowCount(); ++row) SGrid.SetCells(1, row, "");
+  SGrid.SetCells(0, 0, planmsg::IterLater + std::to_string(IterCount));
+  CurrentStep = static_cast<std::int16_t>(first);
+  Ready = true;
+}
+
+bool TPlan::CanRun() const {
+  const std::string& marker = planState().StopMarker;
+  return Ready && !InInputMode() && !HoldsName(marker);
+}
+
+bool TPlan::CheckStop() {
+  std::string& marker = planState().StopMarker;
+  if (marker.empty()) return false;
+  if (marker == StopHere) marker.clear();
+  return true;
+}
+
+void TPlan::DropStepStop() {
+  if (planState().StopMarker == StopHere) planState().StopMarker.clear();
+}
+
+void TPlan::WriteMessage(const std::string& text) {
+  std::string message = text;
+  // The last step's success tells that the plan is done; a failing last step
+  // keeps its own message, so that a failure never reads as the plan's end.
+  if (CurrentStep == SGrid.RowCount() - 2 && text == planmsg::StepOk) {
+    message = planmsg::PlanDone;
+    Desktop().StopSound();
+  }
+  SGrid.SetCells(1, CurrentStep, message);
+}
+
+void TPlan::RunPlan() {
+  if (CanRun()) host_.LeaveInputModes();
+  while (CanRun() && !IsFinished()) {
+    ExecuteStep();
+    if (CheckStop()) break;
+    if (!IsFinished() && CanRun() && !host_.ContinueRun(*this)) break;
+  }
+  ScrollToCurrent();
+}
+
+void TPlan::ExecuteStep() {
+  const TStep step = ParseStep(StepText(CurrentStep));
+  std::string message = planmsg::StepOk;
+  if (step.kind == TStep::Kind::StopPoint) {
+    planState().StopMarker = StopHere;
+  } else if (step.kind == TStep::Kind::NoName) {
+    message = planmsg::NoName;
+  } else if (step.kind == TStep::Kind::Named) {
+    try {
+      message = ExecuteNamed(step);
+    } catch (const Exception& e) {
+      if (!IsTrappedError(e)) throw;
+      // Shown here in a plain box; the step stays current and the plan is not
+      // ready until it is begun again (or input mode is left).
+      context().AbortAfterShow = false;
+      Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, e.what());
+      Ready = false;
+      message = planmsg::StepError;
+    }
+  }
+  WriteMessage(message);
+  if (Ready) CurrentStep = static_cast<std::int16_t>(CurrentStep + 1);
+}
+
+// Steps 4 to 11 of a named step; errors pass to ExecuteStep.
+std::string TPlan::ExecuteNamed(const TStep& step) {
+  TMatrix* m = Frame().FindMatrixByName(step.name);
+  const bool hasFormula = m && m->RegCalc != rcNoFormula;
+  // Translated whenever there is a formula, also where it is not used
+  // afterwards, so that a wrong formula fails the step.
+  std::unique_ptr<TFormula> formula;
+  if (step.assignment) {
+    formula = std::make_unique<TFormula>(step.formula, m);
+    formula->CheckRecursion = false;
+    formula->RejectIndexNames();
+  }
+  const bool minimised = !step.upperFirst;
+
+  if (!m) {
+    if (!step.assignment || step.suffix) {  // B
+      Ready = false;
+      return planmsg::NoMatrix;
+    }
+    // A: a new document named as typed.
+    Calculate(*formula, cmResult);
+    std::unique_ptr<TMassiv> value = TakeLastResult();
+    if (!value) return planmsg::StepOk;
+    host_.AddStepResult(TMatrix::FromStore(step.typedName, std::move(value)), minimised);
+    host_.BringToFront(*this);
+    return planmsg::StepOk;
+  }
+  if (step.keys) {  // C
+    bool closeAfter = false;
+    const std::string message = ProcessKeys(*m, step, closeAfter);
+    if (closeAfter) {
+      // The window goes after its keys; a wait for it could never end.
+      if (planState().StopMarker == step.name) planState().StopMarker.clear();
+      host_.CloseDocument(*m);
+    } else if (CheckStop()) {
+      m->SetWaitingPlan(Caption);
+      host_.BringToFront(*m);
+    }
+    return message;
+  }
+  if (hasFormula && !step.suffix && (step.assignment || step.rest.empty())) {  // D
+    if (m->Formula) Calculate(*m->Formula, cmMatrix);
+    m->RefreshGrid(true);
+    return planmsg::StepOk;
+  }
+  if (step.suffix && step.assignment) {  // E
+    const bool exists = step.suffix == '{'   ? m->LeftMassAble()
+                        : step.suffix == '}' ? m->RightMassAble()
+                                             : m->HasRightPart();
+    if (exists) {
+      if (m->Archive) m->Archive->Push();
+      Calculate(*formula, step.suffix == '{'   ? cmLeftFactor
+                          : step.suffix == '}' ? cmRightFactor
+                                               : cmRightPart);
+    }
+    m->RefreshGrid(true);
+    return planmsg::StepOk;
+  }
+  if (!hasFormula && step.assignment && !step.suffix) {  // F
+    Calculate(*formula, cmResult);
+    const std::unique_ptr<TMassiv> value = TakeLastResult();
+    if (m->Archive) m->Archive->Push();
+    if (value && m->Massiv())
+      CopyBlock(*value, *m->Massiv(), 1, 1, 1, 1, value->nCol(), value->mRow());
+    host_.ShowDocument(*m, minimised);
+    m->RefreshGrid(true);
+    host_.BringToFront(*this);
+  }
+  return planmsg::StepOk;
+}
+
+std::string TPlan::ProcessKeys(TMatrix& m, const TStep& step, bool& closeAfter) {
+  const bool hasFormula = m.RegCalc != rcNoFormula;
+  TStepKey key;
+  for (std::string::size_type at = 0;
+       !closeAfter && (at = NextKey(step.rest, at, key)) != std::string::npos;) {
+    switch (key.letter) {
+      case 'F':
+        if (!hasFormula) break;
+        if (key.option == '-')
+          m.SetRegCalc(rcNoCalc);
+        else if (key.option == 'Q')
+          m.SetRegCalc(rcQueryCalc);
+        else if (key.option == '+')
+          m.SetRegCalc(rcCalc);
+        else
+          return planmsg::BadKey;
+        break;
+      case 'P':
+        if (key.option == '-')
+          m.Protocol = false;
+        else if (key.option == '+')
+          m.Protocol = true;
+        else if (key.option == 'P')
+          m.WriteProtocol();
+        else
+          return planmsg::BadKey;
+        break;
+      case 'S':
+      case 'K':
+        if (hasFormula) break;
+        if (key.option != '-' && key.option != '+') return planmsg::BadKey;
+        if (key.letter == 'S')
+          m.SetSimilarity(key.option == '+');
+        else
+          m.SetCongruence(key.option == '+');
+        break;
+      case 'M':
+        if (hasFormula) break;
+        if (key.option == 'E') {
+          planState().StopMarker = step.name;
+          if (!m.EditMode()) m.ToggleEditMode();
+        } else if (key.option == 'N') {
+          planState().StopMarker = step.name;
+        } else if (key.option == 'D') {
+          // Keys after it would act on a closed window: they are not read.
+          closeAfter = true;
+        } else {
+          return planmsg::BadKey;
+        }
+        break;
+      default:
+        return planmsg::BadKey;
+    }
+  }
+  return planmsg::StepOk;
+}
+
+std::int32_t TPlan::VisibleRows() const {
+  const std::int32_t lw = SGrid.GridLineWidth();
+  const std::int32_t room = ClientHeight - 2 * lw - 2 - (SGrid.RowHeight(0) + lw);
+  return std::max(1, room / (SGrid.DefaultRowHeight() + lw));
+}
+
+void TPlan::ScrollToCurrent() {
+  const std::int32_t top = SGrid.TopRow();
+  const std::int32_t visible = VisibleRows();
+  if (CurrentStep < top)
+    SGrid.SetTopRow(CurrentStep);
+  else if (CurrentStep > top + visible - 1)
+    SGrid.SetTopRow(CurrentStep - visible + 1);
+}
+
+std::string TPlan::StatusLine() const {
+  const std::string& marker = planState().StopMarker;
+  if (HoldsName(marker)) return planmsg::StatusWaiting(marker);
+  if (InInputMode()) return planmsg::StatusEditing;
+  if (CanRun()) return planmsg::StatusReady;
+  return planmsg::StatusNotReady;
+}
+
+}  // namespace zv
