@@ -45,8 +45,9 @@ void PrintList(std::ostream& out, const char* label, const TListik& list) {
 
 }  // namespace
 
-void PrintGrid(std::ostream& out, const TMatrix& m) {
-  const TStringGrid& g = m.SGrid;
+void PrintGrid(std::ostream& out, const TMatrix& m) { PrintGrid(out, m.SGrid); }
+
+void PrintGrid(std::ostream& out, const TStringGrid& g) {
   for (std::int32_t row = 0; row < g.RowCount(); ++row) {
     for (std::int32_t col = 0; col < g.ColCount(); ++col) {
       if (col > 0) out << '\t';

@@ -11,6 +11,7 @@
 namespace zv {
 class Tsimply;
 class TMatrix;
+class TStringGrid;
 }  // namespace zv
 
 namespace zv::cli {
@@ -18,6 +19,7 @@ namespace zv::cli {
 // Every cell of the grid, header row and column included, a tab between the
 // cells of a row.
 void PrintGrid(std::ostream& out, const TMatrix& document);
+void PrintGrid(std::ostream& out, const TStringGrid& grid);
 // The six status texts left to right as "Label5<TAB>text" lines, or the hint
 // line "Label6<TAB>text" while it is shown instead.
 void PrintStatus(std::ostream& out, const Tsimply& frame);

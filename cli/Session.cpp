@@ -16,6 +16,7 @@
 #include "Matrixs/FormulaHeader.h"
 #include "Matrixs/GridGestures.h"
 #include "Matrixs/Matrix.h"
+#include "Plans/Plan.h"
 #include "Report.h"
 #include "dialogs/DlgInsDe.h"
 #include "dialogs/DlgNew.h"
@@ -52,6 +53,8 @@ ViewKind ViewOf(const std::string& name) {
 }  // namespace
 
 Session::Session(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
+  steps_->Caption = "Steps";
+  steps_->CreateGrid();
   // OK in the new-matrix dialog, given by --answer to a New2 of -c, plays the
   // items of --dialog as --new does.
   desktop_.Players["TNewWinDlg"] = [this](TDialogModel& model) {
@@ -109,7 +112,7 @@ int Session::Run(const std::vector<Action>& actions) {
 }
 
 void Session::RefuseNewName(const std::string& name) {
-  if (!NameAllowed(name)) RaiseMatrixError("Имя " + name + " занято или недопустимо");
+  if (!NameAllowed(name)) RaiseMatrixError(NameRefused(name));
 }
 
 TMatrix* Session::NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store) {
@@ -167,6 +170,10 @@ void Session::PrintFormula(const std::string& text) {
 }
 
 void Session::PrintWindow(const std::string& name) {
+  // A plan prints its rows: label, message and step.
+  if (TPlan* plan = name == "." ? frame_->ActivePlan() : frame_->FindPlanByName(name);
+      plan && (name == "." || !frame_->FindMatrixByName(name)))
+    return cli::PrintGrid(out_, plan->SGrid);
   TMatrix* m = name == "." ? &ActiveMatrix() : frame_->FindMatrixByName(name);
   if (!m) RaiseFormulaError(feUndefinedMatrix);
   if (format_ == PrintFormat::Grid) return cli::PrintGrid(out_, *m);
@@ -233,9 +240,10 @@ void Session::New(const std::string& header) {
 // ---- windows and gestures ----
 
 void Session::ActivateWindow(const std::string& name) {
-  TMatrix* m = frame_->FindMatrixByName(name);
-  if (!m) throw ToolError{"нет окна " + name};
-  frame_->Activate(m);
+  TChildWindow* w = frame_->FindMatrixByName(name);
+  if (!w) w = frame_->FindPlanByName(name);
+  if (!w) throw ToolError{"нет окна " + name};
+  frame_->Activate(w);
 }
 
 void Session::View(const std::string& name) {

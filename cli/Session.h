@@ -42,6 +42,8 @@ class Session {
   // ---- documents and steps ----
   void OpenTable(const std::string& nameAndFile);  // -m NAME=FILE
   void Step(const std::string& step);              // -e STEP
+  void OpenPlan(const std::string& nameAndFile);   // --plan NAME=FILE
+  void InitSteps(const std::string& count);        // --init N
   void PrintFormula(const std::string& formula);   // -p
   void PrintWindow(const std::string& name);       // -s NAME, -s . (the active window)
   void SetFormat(const std::string& format);       // --format
@@ -100,6 +102,7 @@ class Session {
   ToolDesktop desktop_;
   Workbench bench_{desktop_};
   Tsimply* frame_ = &bench_.Main();
+  std::unique_ptr<TPlan> steps_ = std::make_unique<TPlan>(*frame_);  // the steps of -e
   PrintFormat format_ = PrintFormat::Grid;
   std::vector<DialogItem> dialogItems_;  // for the next new-matrix dialog
   // For the next insert/delete lines dialog: the count as typed and the side

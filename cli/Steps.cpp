@@ -1,95 +1,83 @@
 #include "Steps.h"
 
-#include "Formulas/Calculation.h"
-#include "Formulas/Formula.h"
+#include <fstream>
+#include <sstream>
+
+#include "Fund/CodePage.h"
+#include "MainUnit/Clipboard.h"
 #include "MainUnit/MainWindow.h"
 #include "Mass2D/Errors.h"
-#include "Matrixs/Archiv.h"
 #include "Options.h"
+#include "Plans/Plan.h"
+#include "Plans/Step.h"
 #include "Session.h"
 
 namespace zv::cli {
 
-namespace {
-
-// Messages of the tool itself.
-constexpr const char* kNoMatrix = "Нет матрицы";  // a step names no open document
-
-std::string WithoutControls(const std::string& text) {
-  std::string s;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) > 32) s += c;
-  return s;
+void CheckStep(const std::string& step) {
+  if (ParseStep(step).kind == TStep::Kind::NoName)
+    throw UsageError{"шаг должен начинаться с имени матрицы: " + step};
 }
 
-std::string DropLeadingControls(const std::string& text) {
-  std::size_t k = 0;
-  while (k < text.size() && static_cast<unsigned char>(text[k]) <= 32) ++k;
-  return text.substr(k);
+void CheckPlanFile(const std::string& value) {
+  const std::size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == value.size() ||
+      HeaderName(value.substr(0, eq)) != value.substr(0, eq))
+    throw UsageError{"параметр --plan ждет ИМЯ=ФАЙЛ: " + value};
 }
 
-}  // namespace
-
-// Keys and comments of plan steps are not steps of this tool, and a part
-// suffix needs a formula to write.
-StepParts ParseStep(const std::string& step) {
-  const std::string text = DropLeadingControls(step);
-  StepParts parts;
-  parts.name = HeaderName(text);
-  if (parts.name.empty()) throw UsageError{"шаг должен начинаться с имени матрицы: " + step};
-  std::string rest = WithoutControls(text.substr(parts.name.size()));
-  if (!rest.empty() && (rest[0] == '{' || rest[0] == '}' || rest[0] == '%')) {
-    parts.suffix = rest[0];
-    rest.erase(0, 1);
-  }
-  parts.assignment = !rest.empty() && rest[0] == '=';
-  if (!parts.assignment && (!rest.empty() || parts.suffix))
-    throw UsageError{"шаг должен иметь вид \"ИМЯ = ФОРМУЛА\": " + step};
-  if (parts.assignment) parts.formula = rest.substr(1);
-  return parts;
+void CheckInitCount(const std::string& value) {
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != value.npos ||
+      std::stoi(value) > 32767)
+    throw UsageError{"число начальных пунктов 0 ... 32767, а не " + value};
 }
 
-// One step as a calculation plan runs it.
+std::vector<std::string> PlanFileSteps(const std::string& bytes) {
+  std::vector<std::string> lines =
+      SplitClipboardLines(TextFromUtf8Or1251(bytes), std::string::npos);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// One step, run by the plan executor as the next step of the tool's own plan
+// (a plan that is no window of the frame). A step that writes a failure
+// message fails the run: with the message box it showed, when nobody
+// answered it, or else with the message written beside the step.
 void Session::Step(const std::string& text) {
-  const StepParts step = ParseStep(text);
-  const char suffix = step.suffix;
-  const bool assignment = step.assignment;
-  TMatrix* m = frame_->FindMatrixByName(step.name);
-  // The formula is translated whenever there is one, also where it is not
-  // used afterwards, so a wrong formula fails the step.
-  std::unique_ptr<TFormula> f;
-  if (assignment) {
-    f = std::make_unique<TFormula>(step.formula, m);
-    f->CheckRecursion = false;
-    f->RejectIndexNames();
-  }
-  if (!m) {
-    if (!assignment || suffix) RaiseMatrixError(kNoMatrix);
-    RefuseNewName(step.name);
-    Calculate(*f, cmResult);
-    NewDocument(step.name, TakeLastResult());
+  TPlan& plan = *steps_;
+  const std::int32_t row = plan.SGrid.RowCount() - 1;
+  plan.SGridSetEditText(TPerGrid::StepColumn, row, text);
+  plan.CurrentStep = static_cast<std::int16_t>(row);
+  plan.Ready = true;
+  plan.ExecuteStep();
+  const std::string& message = plan.Message(row);
+  if (message == planmsg::StepOk || message == planmsg::PlanDone || message == planmsg::StepError)
     return;
-  }
-  const bool hasFormula = m->RegCalc != rcNoFormula;
-  if (hasFormula && !suffix) {
-    Calculate(*m->Formula, cmMatrix);
-    m->RefreshGrid(true);
-  } else if (suffix) {
-    const bool exists = suffix == '{'   ? m->LeftMassAble()
-                        : suffix == '}' ? m->RightMassAble()
-                                        : m->HasRightPart();
-    if (exists) {
-      if (m->Archive) m->Archive->Push();
-      Calculate(*f, suffix == '{' ? cmLeftFactor : suffix == '}' ? cmRightFactor : cmRightPart);
-    }
-    m->RefreshGrid(true);
-  } else if (!hasFormula && assignment) {
-    Calculate(*f, cmResult);
-    const std::unique_ptr<TMassiv> r = TakeLastResult();
-    if (m->Archive) m->Archive->Push();
-    if (r && m->Massiv()) CopyBlock(*r, *m->Massiv(), 1, 1, 1, 1, r->nCol(), r->mRow());
-    m->RefreshGrid(true);
-  }
+  desktop_.Fail(message);
+}
+
+// A plan made by the new-plan command, named NAME, its steps read from FILE,
+// put to its beginning as a plan read from a file is.
+void Session::OpenPlan(const std::string& value) {
+  const std::size_t eq = value.find('=');
+  const std::string name = value.substr(0, eq);
+  const std::string path = value.substr(eq + 1);
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (!file || !(bytes << file.rdbuf())) RaiseMatrixError("Не удалось прочитать файл " + path);
+  desktop_.Queue.push_front({Answer::Kind::Text, name});
+  RunEnabledCommand("PlanCreate");
+  TPlan* plan = frame_->ActivePlan();
+  if (!plan) return;  // the name box's failure is the run's
+  if (plan->Caption != name) throw ToolError{"имя плана " + name + " занято или недопустимо"};
+  plan->SetSteps(PlanFileSteps(bytes.str()));
+  plan->BeginPlan();
+}
+
+void Session::InitSteps(const std::string& count) {
+  TPlan* plan = frame_->ActivePlan();
+  if (!plan) throw ToolError{"активное окно - не план"};
+  plan->SetInitItem(static_cast<std::int16_t>(std::stoi(count)));
 }
 
 }  // namespace zv::cli

@@ -109,8 +109,10 @@ class Tsimply : public FrameServices, public PlanHost {
   // ---- services for the plans (PlanHost) ----
   TMatrix* AddStepResult(std::unique_ptr<TMatrix> document, bool minimised) override;
   void ShowDocument(TMatrix& document, bool minimised) override;
-  void BringToFront(TMatrix& document) override { Activate(&document); }
-  void BringToFront(TPlan& plan) override { Activate(&plan); }
+  // Only a child window comes to the front (the terminal tool's own plan of
+  // steps is none).
+  void BringToFront(TMatrix& document) override { ActivateChild(&document); }
+  void BringToFront(TPlan& plan) override { ActivateChild(&plan); }
   void CloseDocument(TMatrix& document) override { CloseChild(&document); }
   void LeaveInputModes() override;
   // The desktop's hook between two steps of a run (none: runs go on).
@@ -196,6 +198,7 @@ class Tsimply : public FrameServices, public PlanHost {
     }
   };
   void Forget(TChildWindow* child);
+  void ActivateChild(TChildWindow* child);
   // Whether a child window other than `except` has the name.
   bool NameTaken(const TChildWindow* except, const std::string& wanted) const;
   void UpdateCommandsForPlan(const TPlan& plan);

@@ -25,6 +25,11 @@ std::vector<TPlan*> Tsimply::Plans() const {
   return list;
 }
 
+void Tsimply::ActivateChild(TChildWindow* child) {
+  for (const auto& c : children_)
+    if (c.Window() == child) return Activate(child);
+}
+
 TPlan* Tsimply::CreatePlanWindow() {
   planState().PlanLoading = false;
   return AddPlan(TPlan::Create(*this));

@@ -30,6 +30,10 @@ bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request);
 // would stand for something else in a formula, so the document could never be
 // named there. ASCII case does not count.
 bool NameAllowed(std::string_view name);
+// The message of a name NameAllowed refuses for a new document.
+inline std::string NameRefused(std::string_view name) {
+  return "Имя " + std::string(name) + " занято или недопустимо";
+}
 
 // Normalises a header typed by the user: a header that does not start with a
 // name gets defaultHeader and a blank in front; otherwise a blank follows the

@@ -6,6 +6,7 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
+#include "Matrixs/FormulaHeader.h"
 #include "Matrixs/FrameServices.h"
 #include "Plans/Plan.h"
 #include "Plans/PlanHost.h"
@@ -138,7 +139,9 @@ std::string TPlan::ExecuteNamed(const TStep& step) {
       Ready = false;
       return planmsg::NoMatrix;
     }
-    // A: a new document named as typed.
+    // A: a new document named as typed. A name that a formula could not
+    // name (an index matrix, a function, a plan's, too long) is refused.
+    if (!NameAllowed(step.typedName)) RaiseMatrixError(NameRefused(step.typedName));
     Calculate(*formula, cmResult);
     std::unique_ptr<TMassiv> value = TakeLastResult();
     if (!value) return planmsg::StepOk;
