@@ -109,16 +109,24 @@ double LargestMagnitude(const Real* x, std::int32_t n) {
   return r;
 }
 
-bool AnyNearlyCancelled(const Real* y, const Real* old, double t, std::int32_t n) {
+Real CancelledSum(Extended fresh, Extended old) {
+  // "Not at most", so that a non-finite sum reaches the narrowing, which
+  // reports it, instead of being taken for a cancellation.
+  if (!(std::fabs(fresh) <= Extended(CancelTolerance) * std::fabs(old))) return Real(fresh);
+  return Real();
+}
+
+void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n) {
+  if (n <= 0 || f == 0) return;
 #ifdef ZV_X86_KERNELS
-  if (HasAvx2()) return AnyNearlyCancelledVector(y, old, t, n);
-#endif
-  bool any = false;
-  for (std::int32_t j = 0; j < n; ++j) {
-    const double before = std::fabs(old[j].AsDouble());
-    any |= (before > 0) & (std::fabs(y[j].AsDouble()) <= t * before);
+  const Extended magnitude = std::fabs(f);
+  if (HasAvx2() && magnitude >= 0x1p-400L && magnitude <= 0x1p400L) {
+    AddMultipleCancelledVector(y, x, f, n);
+    return;
   }
-  return any;
+#endif
+  for (std::int32_t j = 0; j < n; ++j)
+    y[j] = CancelledSum(f * Extended(x[j]) + Extended(y[j]), y[j]);
 }
 
 Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {

@@ -105,10 +105,16 @@ void DivideNarrowed(Real* y, Real d, std::int32_t n);
 // The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
 double LargestMagnitude(const Real* x, std::int32_t n);
 
-// Whether some k in 0 ... n - 1 has old[k] != 0 and |y[k]| <= t |old[k]|,
-// the products in double (the combining line kernels look again only at
-// such sums). t must be positive.
-bool AnyNearlyCancelled(const Real* y, const Real* old, double t, std::int32_t n);
+// The cancellation rule of the combining line kernels: Real(fresh), except
+// that a sum not above CancelTolerance times |old| becomes exactly 0 (an old
+// zero takes any non-zero sum).
+Real CancelledSum(Extended fresh, Extended old);
+
+// AddMultipleNarrowed with the cancellation rule of the combining line
+// kernels: where |f x[j] + y[j]| (in Extended) is not above CancelTolerance
+// times the old |y[j]|, y[j] becomes exactly 0. A zero f changes nothing.
+// y and x must not overlap.
+void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n);
 
 // p[i] := x a[i] + y b[i] for i = 0 ... n - 1, the two products and their sum
 // each rounded in extended precision and the result narrowed: exactly

@@ -275,16 +275,45 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const do
   return left;
 }
 
+// The lanes of `redo` with the cancellation rule, by the element-by-element
+// form.
+__attribute__((noinline, cold)) void RedoLanesCancelled(double* y, const double* x, Extended f,
+                                                        unsigned redo) {
+  for (int b = 0; redo != 0; ++b, redo >>= 1)
+    if (redo & 1) y[b] = CancelledSum(f * Extended(x[b]) + Extended(y[b]), y[b]).AsDouble();
+}
+
 // The lanes of `redo` done at last: settled where the factor is an element
-// and the sums are exact, the rest by the element-by-element form.
-template <bool kSplitFactor>
+// and the sums are exact, the rest by the element-by-element form. With the
+// cancellation rule every such lane goes to the element-by-element form.
+template <bool kSplitFactor, bool kCancel = false>
 ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned redo) {
+  if constexpr (kCancel) {
+    RedoLanesCancelled(y, x, f, redo);
+    return;
+  }
   if constexpr (!kSplitFactor) redo = SettleLanes(y, x, static_cast<double>(f), redo);
   if (redo != 0) RedoLanes(y, x, f, redo);
 }
 
-// Returns the largest magnitude of the new y.
-template <bool kSplitFactor, bool kInRange>
+// With the cancellation rule, the lanes to redo also take those whose sum
+// came out within four times the threshold of a non-zero old value: a sum
+// narrowed above that belongs to an Extended sum above the threshold, which
+// the rule leaves alone. (A sum that cancels so far fails the proof of
+// MultipleStep as well; this test does not lean on that.)
+template <bool kCancel>
+ZV_AVX2_INLINE __m256d NearlyCancelled(__m256d vy, __m256d r, __m256d absMask) {
+  if constexpr (!kCancel) return _mm256_setzero_pd();
+  const __m256d before = _mm256_and_pd(vy, absMask);
+  const __m256d after = _mm256_and_pd(r, absMask);
+  const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(4 * CancelTolerance.AsDouble()), before);
+  return _mm256_and_pd(_mm256_cmp_pd(after, limit, _CMP_LE_OQ),
+                       _mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GT_OQ));
+}
+
+// Returns the largest magnitude of the new y. With kCancel, the cancellation
+// rule of the line kernels too.
+template <bool kSplitFactor, bool kInRange, bool kCancel = false>
 ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
   const double fh = static_cast<double>(f);
   const double fl = static_cast<double>(f - Extended(fh));
@@ -299,10 +328,11 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
     __m256d unsafe;
     const __m256d vy = _mm256_loadu_pd(py + j), vx = _mm256_loadu_pd(px + j);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+    unsafe = _mm256_or_pd(unsafe, NearlyCancelled<kCancel>(vy, r, absMask));
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_storeu_pd(py + j, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
+      FinishLanes<kSplitFactor, kCancel>(py + j, px + j, f, unsigned(redo));
       out = _mm256_loadu_pd(py + j);
     }
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
@@ -315,10 +345,12 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
     __m256d unsafe;
     const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+    // The lanes beyond n read y = 0, which the cancellation test leaves out.
+    unsafe = _mm256_or_pd(unsafe, NearlyCancelled<kCancel>(vy, r, absMask));
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_maskstore_pd(py + j, mask, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
+      FinishLanes<kSplitFactor, kCancel>(py + j, px + j, f, unsigned(redo));
       out = _mm256_maskload_pd(py + j, mask);
     }
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
@@ -465,28 +497,6 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
   double r = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
   for (; j < n; ++j) r = std::max(r, std::fabs(px[j]));
   return r;
-}
-
-ZV_AVX2 bool AnyNearlyCancelledAvx2(const Real* y, const Real* old, double t, std::int32_t n) {
-  const double* py = reinterpret_cast<const double*>(y);
-  const double* po = reinterpret_cast<const double*>(old);
-  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const __m256d factor = _mm256_set1_pd(t);
-  const __m256d zero = _mm256_setzero_pd();
-  __m256d hits = zero;
-  std::int32_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const __m256d before = _mm256_and_pd(_mm256_loadu_pd(po + j), absMask);
-    const __m256d after = _mm256_and_pd(_mm256_loadu_pd(py + j), absMask);
-    const __m256d near = _mm256_cmp_pd(after, _mm256_mul_pd(factor, before), _CMP_LE_OQ);
-    hits = _mm256_or_pd(hits, _mm256_and_pd(near, _mm256_cmp_pd(before, zero, _CMP_GT_OQ)));
-  }
-  bool any = _mm256_movemask_pd(hits) != 0;
-  for (; j < n; ++j) {
-    const double before = std::fabs(po[j]);
-    any |= (before > 0) & (std::fabs(py[j]) <= t * before);
-  }
-  return any;
 }
 
 // x a + y b with x, y, a and b element values, rounded to 40 bits; the sign
@@ -902,8 +912,11 @@ void DivideVector(Real* y, double d, std::int32_t n) { DivideAvx2(y, d, n); }
 
 double LargestMagnitudeVector(const Real* x, std::int32_t n) { return LargestMagnitudeAvx2(x, n); }
 
-bool AnyNearlyCancelledVector(const Real* y, const Real* old, double t, std::int32_t n) {
-  return AnyNearlyCancelledAvx2(y, old, t, n);
+void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n) {
+  if (Extended(static_cast<double>(f)) == f)
+    AddMultipleAvx2<false, false, true>(y, x, f, n);
+  else
+    AddMultipleAvx2<true, false, true>(y, x, f, n);
 }
 
 Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {

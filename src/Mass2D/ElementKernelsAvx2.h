@@ -35,7 +35,8 @@ void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t str
                        std::int32_t count, std::int32_t n, bool negate, bool bounded);
 void DivideVector(Real* y, double d, std::int32_t n);
 double LargestMagnitudeVector(const Real* x, std::int32_t n);
-bool AnyNearlyCancelledVector(const Real* y, const Real* old, double t, std::int32_t n);
+// Needs |f| in [2^-400, 2^400] as well.
+void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n);
 Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r);
 Real ReflectColumnsVector(Real* first, std::ptrdiff_t stride, std::int32_t n, const TReflection& r);
 void TwoProductsVector(Real* p, const Real* a, double x, const Real* b, double y, std::int32_t n);

@@ -49,47 +49,13 @@ void CheckRowsReachable(const TMassiv& A, std::int32_t a, std::int32_t b) {
   if (last > MaxElements || last > A.BlockCount()) throw ERangeError();
 }
 
-// The cancellation rule of the combining kernels. Written as "not at most" so
-// that a non-finite sum goes to the narrowing, which reports it, instead of
-// being silently taken for a cancellation.
-Real Cancelled(Extended fresh, Extended old, Extended tolerance) {
-  if (!(std::fabs(fresh) <= tolerance * std::fabs(old))) return Real(fresh);
-  return Real();
-}
-
 // Work space of the kernels, kept from call to call so that they allocate
-// only when a longer line than before comes; one space per slot.
-template <class T, int kSlot = 0>
+// only when a longer line than before comes.
+template <class T>
 T* Scratch(std::int32_t n) {
   thread_local std::vector<T> space;
   if (space.size() < std::size_t(n)) space.resize(std::size_t(n));
   return space.data();
-}
-
-// y[k] := x[k] * f + y[k] for k = 0 ... n - 1, with the cancellation rule:
-// exactly what Cancelled(x[k] * f + y[k], y[k], tolerance) gives, element by
-// element. The sums go through the row kernel of ElementKernels; only where
-// a sum came out within a few times the threshold of its old value (zero
-// included) is it done again in Extended and the rule applied: a narrowed
-// sum above twice the threshold belongs to an Extended sum above it. y and x
-// must not overlap.
-void CombineLine(Real* y, const Real* x, Extended f, std::int32_t n) {
-  if (n <= 0) return;
-  Real* old = Scratch<Real>(n);
-  std::copy_n(y, n, old);
-  AddMultipleNarrowed(y, x, f, n);
-  const Extended tolerance = CancelTolerance;
-  const double threshold = 4 * CancelTolerance.AsDouble();
-  // An old zero takes the narrowed sum as it is (the rule then cancels only
-  // an exact zero), so only non-zero old values are looked at again, after
-  // a first pass that tells whether any is.
-  auto near = [&](std::int32_t k) {
-    const double before = std::fabs(old[k].AsDouble());
-    return (before > 0) & (std::fabs(y[k].AsDouble()) <= threshold * before);
-  };
-  if (!AnyNearlyCancelled(y, old, threshold, n)) return;
-  for (std::int32_t k = 0; k < n; ++k)
-    if (near(k)) y[k] = Cancelled(f * x[k] + old[k], old[k], tolerance);
 }
 
 }  // namespace
@@ -153,7 +119,6 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
 
 void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
   CheckRowsReachable(A, src, tgt);
-  const Extended tolerance = CancelTolerance;
   const std::int32_t relation = RelationColumn(A);
   const std::int32_t n = A.nCol();
   const Real* source = A.RowData(src);
@@ -162,14 +127,14 @@ void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) 
     for (std::int32_t j = 1; j <= n; ++j) {
       if (j == relation) continue;
       const Extended old = target[j - 1];
-      target[j - 1] = Cancelled(x * source[j - 1] + old, old, tolerance);
+      target[j - 1] = CancelledSum(x * source[j - 1] + old, old);
     }
     return;
   }
   // The parts before and after the relation column.
   const std::int32_t before = relation > 0 ? relation - 1 : n;
-  CombineLine(target, source, x, before);
-  if (relation > 0) CombineLine(target + relation, source + relation, x, n - relation);
+  AddMultipleCancelled(target, source, x, before);
+  if (relation > 0) AddMultipleCancelled(target + relation, source + relation, x, n - relation);
 }
 
 void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
@@ -177,23 +142,21 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended 
   CheckColumn(A, tgt);
   const std::int32_t m = A.mRow();
   if (m <= 0) return;
-  const Extended tolerance = CancelTolerance;
   if (src == tgt || !A.WithinReach()) {
     for (std::int32_t i = 1; i <= m; ++i) {
       const Extended old = A.Element(i, tgt);
-      A.SetElement(i, tgt, Cancelled(x * A.Element(i, src) + old, old, tolerance));
+      A.SetElement(i, tgt, CancelledSum(x * A.Element(i, src) + old, old));
     }
     return;
   }
-  // The two columns side by side as lines of their own (CombineLine keeps
-  // the old values in the other slot).
-  Real* source = Scratch<Real, 1>(2 * m);
+  // The two columns side by side as lines of their own.
+  Real* source = Scratch<Real>(2 * m);
   Real* target = source + m;
   for (std::int32_t i = 1; i <= m; ++i) {
     source[i - 1] = A.RowData(i)[src - 1];
     target[i - 1] = A.RowData(i)[tgt - 1];
   }
-  CombineLine(target, source, x, m);
+  AddMultipleCancelled(target, source, x, m);
   for (std::int32_t i = 1; i <= m; ++i) A.RowData(i)[tgt - 1] = target[i - 1];
 }
 
@@ -340,7 +303,7 @@ void ReflectRows(const TVector& V, TMassiv& A) {
   }
   // A(i, j) - V[i] s_j is -s_j V[i] + A(i, j) (the negated product rounds
   // alike): a multiple of V added to the column, by the row kernel.
-  Real* column = Scratch<Real, 1>(m);
+  Real* column = Scratch<Real>(m);
   for (c = 0; c < n; ++c) {
     if (c + 1 == relation) continue;
     for (std::int32_t i = 0; i < m; ++i) column[i] = first[std::size_t(i) * n + c];

@@ -99,7 +99,7 @@ TEST(LineKernelsExact, AgreeWithTheElementByElementForms) {
     const int kind = round % 3;
     const std::int32_t m = 2 + std::int32_t(gen() % 9), n = 3 + std::int32_t(gen() % 9);
     const std::int32_t rp = round % 4 == 0 ? 1 : 0;
-    const auto start = Store(gen, m, n, rp, kind);
+    auto start = Store(gen, m, n, rp, kind);
     const std::string where = "round " + std::to_string(round);
     const std::int32_t a = 1 + std::int32_t(gen() % m), b = 1 + (a % m);
     const std::int32_t p = 1 + std::int32_t(gen() % n), q = 1 + (p % n);
@@ -107,7 +107,16 @@ TEST(LineKernelsExact, AgreeWithTheElementByElementForms) {
     const Extended ratio = start->Element(a, 1).IsZero()
                                ? 0.5L
                                : -Extended(start->Element(b, 1)) / start->Element(a, 1);
-    const Extended x = kind == 1 ? ratio : Extended(RandomElement(gen, -4, 4));
+    Extended x = kind == 1 ? ratio : Extended(RandomElement(gen, -4, 4));
+    if (round % 5 == 4) {
+      // An element multiplier whose multiple of row a nearly cancels row b
+      // (and column p against column q).
+      x = Extended(RandomElement(gen, -1, 1));
+      for (std::int32_t j = 1; j <= n; ++j)
+        start->SetElement(b, j, -x * start->Element(a, j) * (1 + (gen() % 4) * 0.6e-12L));
+      for (std::int32_t i = 1; i <= m; ++i)
+        start->SetElement(i, q, -x * start->Element(i, p) * (1 + (gen() % 4) * 0.6e-12L));
+    }
     const Extended c = std::cos(Extended(round)), s = std::sin(Extended(round));
 
     auto fast = start->Clone(), slow = start->Clone();
