@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Options.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv::cli {
 

@@ -18,8 +18,8 @@
 #include "Matrixs/Matrix.h"
 #include "Plans/Plan.h"
 #include "Report.h"
-#include "dialogs/DlgInsDe.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/InsDelLinesDlg.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv::cli {
 

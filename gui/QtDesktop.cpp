@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
-#include "dialogs/DialogHost.h"
+#include "widgets/DialogHost.h"
 
 namespace zv {
 

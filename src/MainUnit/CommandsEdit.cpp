@@ -4,7 +4,7 @@
 #include "MainUnit/CommandRows.h"
 #include "MainUnit/MainWindow.h"
 #include "Matrixs/Archiv.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv {
 

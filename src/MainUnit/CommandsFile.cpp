@@ -3,7 +3,7 @@
 #include "MainUnit/CommandRows.h"
 #include "MainUnit/DocumentFiles.h"
 #include "MainUnit/MainWindow.h"
-#include "dialogs/ChDirDlg.h"
+#include "dialogs/ChDir.h"
 
 namespace zv {
 

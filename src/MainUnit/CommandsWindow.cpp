@@ -3,7 +3,7 @@
 
 #include "MainUnit/CommandRows.h"
 #include "MainUnit/MainWindow.h"
-#include "dialogs/Frmabout.h"
+#include "dialogs/AboutBox.h"
 
 namespace zv {
 

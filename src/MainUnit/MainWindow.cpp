@@ -13,10 +13,10 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
-#include "dialogs/DlgInsDe.h"
 #include "Plans/PlanState.h"
-#include "dialogs/DlgNew.h"
-#include "dialogs/Frmabout.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/InsDelLinesDlg.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Fund/Desktop.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv {
 

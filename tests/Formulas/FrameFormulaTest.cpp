@@ -5,7 +5,7 @@
 
 #include "FormulaFixture.h"
 #include "MainUnit/Workbench.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv {
 namespace {

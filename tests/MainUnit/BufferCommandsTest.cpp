@@ -10,7 +10,7 @@
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/NewMatrixRequest.h"
-#include "dialogs/DlgInsDe.h"
+#include "dialogs/InsDelLinesDlg.h"
 
 namespace zv {
 namespace {

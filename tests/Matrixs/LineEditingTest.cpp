@@ -6,7 +6,7 @@
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
-#include "dialogs/DlgInsDe.h"
+#include "dialogs/InsDelLinesDlg.h"
 #include "support/StoreBuilders.h"
 
 namespace zv::matrix_test {

@@ -12,7 +12,7 @@
 #include "MainUnit/Workbench.h"
 #include "Matrixs/GridGestures.h"
 #include "Report.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv::cli {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fund/ScriptedDesktop.h"
-#include "dialogs/Frmabout.h"
+#include "dialogs/AboutBox.h"
 
 namespace zv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
-#include "dialogs/ChDirDlg.h"
+#include "dialogs/ChDir.h"
 
 namespace zv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/DlgInsDe.h"
+#include "dialogs/InsDelLinesDlg.h"
 
 namespace zv {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
-#include "dialogs/DlgNew.h"
-#include "dialogs/Dlginsfn.h"
+#include "dialogs/NewWinDlg.h"
+#include "dialogs/InsFuncDlg.h"
 
 namespace zv {
 namespace {

@@ -7,7 +7,7 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/Matrix.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv {
 namespace {

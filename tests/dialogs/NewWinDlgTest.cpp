@@ -8,7 +8,7 @@
 #include "Mass2D/Massiv.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/Matrix.h"
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 namespace zv {
 namespace {

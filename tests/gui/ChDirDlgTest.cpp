@@ -14,7 +14,7 @@
 #include "GuiTestSupport.h"
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
-#include "dialogs/ChDirWidget.h"
+#include "widgets/ChDirWidget.h"
 
 using namespace zv;
 

@@ -13,7 +13,7 @@
 #include "GuiTestSupport.h"
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
-#include "dialogs/DlgMatrOptionWidget.h"
+#include "widgets/DlgMatrOptionWidget.h"
 
 using namespace zv;
 using zv::test::ShownBox;

@@ -15,8 +15,8 @@
 #include "Mass2D/Context.h"
 #include "MatrixWindow.h"
 #include "QtDesktop.h"
-#include "dialogs/DlgInsDe.h"
-#include "dialogs/InsDelLinesDlgWidget.h"
+#include "dialogs/InsDelLinesDlg.h"
+#include "widgets/InsDelLinesDlgWidget.h"
 
 using namespace zv;
 

@@ -17,12 +17,12 @@
 #include "GuiTestSupport.h"
 #include "Mass2D/Context.h"
 #include "QtDesktop.h"
-#include "dialogs/AboutBoxWidget.h"
-#include "dialogs/DialogHost.h"
-#include "dialogs/DlgNew.h"
-#include "dialogs/Frmabout.h"
-#include "dialogs/InsFuncDlgWidget.h"
-#include "dialogs/NewWinDlgWidget.h"
+#include "widgets/AboutBoxWidget.h"
+#include "widgets/DialogHost.h"
+#include "dialogs/NewWinDlg.h"
+#include "dialogs/AboutBox.h"
+#include "widgets/InsFuncDlgWidget.h"
+#include "widgets/NewWinDlgWidget.h"
 
 using namespace zv;
 using zv::test::ShownBox;

@@ -27,8 +27,8 @@
 #include "MatrixWindow.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
-#include "dialogs/InsFuncDlgWidget.h"
-#include "dialogs/NewWinDlgWidget.h"
+#include "widgets/InsFuncDlgWidget.h"
+#include "widgets/NewWinDlgWidget.h"
 
 using namespace zv;
 

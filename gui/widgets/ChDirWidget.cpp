@@ -1,4 +1,4 @@
-#include "dialogs/ChDirWidget.h"
+#include "widgets/ChDirWidget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "dialogs/ChDirDlg.h"
+#include "dialogs/ChDir.h"
 
 namespace zv {
 

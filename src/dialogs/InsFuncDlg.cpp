@@ -1,4 +1,4 @@
-#include "dialogs/Dlginsfn.h"
+#include "dialogs/InsFuncDlg.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "dialogs/AboutBoxWidget.h"
+#include "widgets/AboutBoxWidget.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "dialogs/Frmabout.h"
+#include "dialogs/AboutBox.h"
 
 namespace zv {
 

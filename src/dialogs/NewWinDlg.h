@@ -21,7 +21,7 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Real.h"
 #include "Matrixs/NewMatrixRequest.h"
-#include "dialogs/Dlginsfn.h"
+#include "dialogs/InsFuncDlg.h"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "dialogs/DlgInsDe.h"
+#include "dialogs/InsDelLinesDlg.h"
 
 #include <algorithm>
 #include <cstdio>

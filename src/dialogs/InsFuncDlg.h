@@ -3,7 +3,7 @@
 // the formula language with an explanation of each; "Вставить" appends the
 // template of the focused entry to the header of the new-matrix dialog. It is
 // not modal, stays on top, lives as long as the program (it belongs to the
-// new-matrix dialog, see DlgNew.h) and keeps its selection between uses.
+// new-matrix dialog, see NewWinDlg.h) and keeps its selection between uses.
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "dialogs/ChDirDlg.h"
+#include "dialogs/ChDir.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "dialogs/InsFuncDlgWidget.h"
+#include "widgets/InsFuncDlgWidget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "dialogs/Dlginsfn.h"
+#include "dialogs/InsFuncDlg.h"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "dialogs/InsDelLinesDlgWidget.h"
+#include "widgets/InsDelLinesDlgWidget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "dialogs/DlgInsDe.h"
+#include "dialogs/InsDelLinesDlg.h"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "dialogs/NewWinDlgWidget.h"
+#include "widgets/NewWinDlgWidget.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -19,8 +19,8 @@
 #include <functional>
 #include <utility>
 
-#include "dialogs/DlgNew.h"
-#include "dialogs/InsFuncDlgWidget.h"
+#include "dialogs/NewWinDlg.h"
+#include "widgets/InsFuncDlgWidget.h"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "dialogs/Frmabout.h"
+#include "dialogs/AboutBox.h"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "dialogs/DlgNew.h"
+#include "dialogs/NewWinDlg.h"
 
 #include <algorithm>
 #include <cmath>

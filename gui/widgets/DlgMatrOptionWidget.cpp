@@ -1,4 +1,4 @@
-#include "dialogs/DlgMatrOptionWidget.h"
+#include "widgets/DlgMatrOptionWidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
