@@ -2,6 +2,8 @@
 // test). Prints:
 //   - the time from the start of the process and from main() until the main
 //     window is on the screen (exposed) and the first idle pass has run;
+//   - a new 104 x 104 matrix made through the new-matrix dialog: from OK to
+//     the dialog closed and to the new window painted;
 //   - the time of RefreshGrid of a 104 x 105 matrix, and of painting the whole
 //     grid once afterwards, with the widget large enough to show every cell
 //     (the median of several rounds), and the same in a full-HD window, with
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -29,8 +32,10 @@
 #include "Mass2D/Context.h"
 #include "Mass2D/Massiv.h"
 #include "MatrixPaint.h"
+#include "MatrixWindow.h"
 #include "Matrixs/Matrix.h"
 #include "QtDesktop.h"
+#include "dialogs/NewWinDlgWidget.h"
 
 namespace {
 
@@ -98,13 +103,74 @@ int main(int argc, char** argv) {
   }
   app.processEvents();
 
+  // A new 104 x 104 matrix through the program's own dialog, as the user makes
+  // it: from OK to the closed dialog, to the document, and to its window
+  // painted on the screen (the median of several matrices).
+  std::vector<double> okToClosed, okToPainted;
+  {
+    zv::MainWindowQt window(desktop);
+    window.resize(1280, 1000);
+    window.show();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (window.windowHandle() && window.windowHandle()->isExposed() && window.IdlePasses() > 0)
+        loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    poll.stop();
+    for (int round = 0; round < 7; ++round) {
+      QElapsedTimer sinceOk;
+      double closed = -1;
+      QTimer answer;
+      QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<zv::NewWinDlgWidget*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        answer.stop();
+        for (const char* name : {"Edit1", "Edit2"})
+          dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QStringLiteral("104"));
+        QObject::connect(dialog, &QDialog::finished,
+                         [&] { closed = static_cast<double>(sinceOk.nsecsElapsed()) * 1e-9; });
+        sinceOk.start();
+        dialog->accept();  // what OK does
+      });
+      answer.start(1);
+      window.RunCommand(QStringLiteral("New2"));
+      zv::TMatrix* doc = window.Model().ActiveChild();
+      zv::MatrixWindow* shown = doc ? window.WindowOf(doc) : nullptr;
+      if (!shown || !doc->Massiv() || doc->Massiv()->mRow() != 104 || closed < 0) {
+        std::fprintf(stderr, "the new matrix was not made\n");
+        return 1;
+      }
+      zv::GridWidget* grid = shown->Grid();
+      QEventLoop painted;
+      QTimer look;
+      QObject::connect(&look, &QTimer::timeout, &painted, [&] {
+        if (grid->isVisible() && grid->PaintCount() > 0) painted.quit();
+      });
+      look.start(0);
+      painted.exec();
+      okToPainted.push_back(static_cast<double>(sinceOk.nsecsElapsed()) * 1e-9);
+      okToClosed.push_back(closed);
+    }
+    window.hide();  // closing would ask about the unsaved matrices
+  }
+  app.processEvents();
+
   // Painting: RefreshGrid of the whole matrix, then one full paint.
   std::unique_ptr<zv::TMatrix> doc = BigDocument();
   zv::MatrixGridPainter handler(*doc);
   zv::GridWidget grid(doc->SGrid, &handler);
   grid.resize(doc->SGrid.TotalWidth() + 40, doc->SGrid.TotalHeight() + 40);
   grid.show();
-  app.processEvents();
+  // A window manager maps the window a little later; paint only once it is
+  // on the screen.
+  for (QElapsedTimer wait; !wait.isValid() || wait.elapsed() < 5000;) {
+    if (!wait.isValid()) wait.start();
+    app.processEvents(QEventLoop::AllEvents, 10);
+    if (grid.windowHandle() && grid.windowHandle()->isExposed()) break;
+  }
   std::vector<double> refresh, paintPlain, paintMarked;
   for (int round = 0; round < 15; ++round) {
     for (const bool marked : {false, true}) {
@@ -156,6 +222,9 @@ int main(int argc, char** argv) {
   std::printf("start-up, process start to first window: %.3f s (clock-tick resolution)\n",
               startupProcess);
   std::printf("start-up, main() to first window:        %.3f s\n", startupMain);
+  std::printf("new 104 x 104 matrix through its dialog (median of %zu):\n", okToPainted.size());
+  std::printf("  OK to the dialog closed:        %.3f s\n", Median(okToClosed));
+  std::printf("  OK to its window painted:       %.3f s\n", Median(okToPainted));
   std::printf("grid 104 x 105, every cell visible (%d x %d pixels, last cell %s):\n",
               doc->SGrid.TotalWidth(), doc->SGrid.TotalHeight(),
               last == QPoint(105, 104) ? "painted" : "NOT visible");

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "dialogs/InsFuncDlgWidget.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -19,7 +21,6 @@ class QPushButton;
 namespace zv {
 
 class TNewWinDlg;
-class InsFuncDlgWidget;
 class HeaderComboBox;
 
 class NewWinDlgWidget : public QDialog {
