@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "MatrixWindow.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
+#include "dialogs/NewWinDlgWidget.h"
 
 using namespace zv;
 using zv::test::ShownBox;
@@ -394,10 +396,34 @@ class MainWindowTest : public QObject {
   }
   QRect Area() const { return window_->MdiArea()->viewport()->rect(); }
 
+  // A new matrix made through the new-matrix dialog, its fields typed as the
+  // user types them, closed with OK.
+  TMatrix* NewMatrixThroughDialog(const QString& rows, const QString& cols, const QString& right) {
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<NewWinDlgWidget*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      answer.stop();
+      const std::pair<const char*, QString> fields[] = {
+          {"Edit1", rows}, {"Edit2", cols}, {"Edit4", right}};
+      for (const auto& [name, text] : fields) {
+        auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+      }
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    answer.start(10);
+    window_->RunCommand(QStringLiteral("New2"));
+    return Model().ActiveChild();
+  }
+
   void windowsAreFittedToTheirGridsWithinTheArea() {
     // A 4 x 5 matrix with two right-hand columns and a 1 x 1 one: whole grids,
     // the small one narrower than its caption would need.
-    MatrixWindow* wide = window_->WindowOf(AddDocument("WIDE", 4, 5, 2));
+    TMatrix* made = NewMatrixThroughDialog("4", "5", "2");
+    QVERIFY(made && made->Massiv() && made->Massiv()->nCol() == 8);
+    MatrixWindow* wide = window_->WindowOf(made);
     MatrixWindow* tiny = window_->WindowOf(AddDocument("A_RATHER_LONG_CAPTION", 1, 1));
     zv::test::RunLoop(20);
     for (MatrixWindow* w : {wide, tiny}) {
