@@ -35,7 +35,7 @@
 #include "MatrixWindow.h"
 #include "Matrixs/Matrix.h"
 #include "QtDesktop.h"
-#include "dialogs/NewWinDlgWidget.h"
+#include "widgets/NewWinDlgWidget.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "dialogs/InsFuncDlgWidget.h"
+#include "widgets/InsFuncDlgWidget.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -28,7 +28,7 @@
 #include "MatrixWindow.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
-#include "dialogs/NewWinDlgWidget.h"
+#include "widgets/NewWinDlgWidget.h"
 
 using namespace zv;
 using zv::test::ShownBox;
