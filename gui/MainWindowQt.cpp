@@ -15,6 +15,8 @@
 
 #include "CommandBars.h"
 #include "MatrixWindow.h"
+#include "PlanWindow.h"
+#include "PlanWindows.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
 
@@ -55,6 +57,9 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
   mdi_->setBackground(QColor(128, 128, 128));
   mdi_->setActivationOrder(QMdiArea::CreationOrder);
   row->addWidget(mdi_, 1);
+  plans_ = new PlanWindows(
+      model_, mdi_, [this](const std::function<void()>& work) { Guard(work); },
+      [this] { SyncWithModel(); }, this);
   column->addLayout(row, 1);
   status_ = new StatusPanel(central);
   column->addWidget(status_);
@@ -89,6 +94,8 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
 
 MainWindowQt::~MainWindowQt() {
   // The windows go before the model frees the documents they show.
+  delete plans_;
+  plans_ = nullptr;
   for (auto& [document, window] : windows_)
     if (window) {
       window->Detach();
@@ -155,6 +162,7 @@ void MainWindowQt::SyncWithModel() {
   if (model_.FrameRevision() != seenFrame_) SyncFrame();
   for (auto& [document, window] : windows_)
     if (window) window->SyncFromModel();
+  plans_->SyncAll();
   SyncCommands();
   SyncStatus();
   syncing_ = false;
@@ -175,10 +183,17 @@ void MainWindowQt::SyncFrame() {
   for (MatrixWindow* w : gone) RemoveWindow(w);
   for (auto it = windows_.begin(); it != windows_.end();)
     it = it->second ? std::next(it) : windows_.erase(it);
+  // A window shown here activates itself; the model's active child stays
+  // what it is (a plan's run brings the plan back over the documents it made).
+  activatingFromModel_ = true;
   for (TMatrix* document : children)
     if (!windows_.count(document)) AddWindow(document);
+  plans_->SyncFrame();
+  activatingFromModel_ = false;
 
-  if (MatrixWindow* active = WindowOf(model_.ActiveChild())) {
+  QMdiSubWindow* active = WindowOf(model_.ActiveChild());
+  if (TPlan* plan = model_.ActivePlan()) active = plans_->WindowOf(plan);
+  if (active) {
     if (mdi_->activeSubWindow() != active) {
       activatingFromModel_ = true;
       mdi_->setActiveSubWindow(active);
@@ -239,6 +254,10 @@ void MainWindowQt::RemoveWindow(MatrixWindow* window) {
 void MainWindowQt::SubWindowActivated(QMdiSubWindow* sub) {
   // A null window only means that the frame lost the activation; the model's
   // active child stays.
+  if (plans_->Activated(sub, activatingFromModel_)) {
+    seenFrame_ = model_.FrameRevision();
+    return;
+  }
   auto* window = qobject_cast<MatrixWindow*>(sub);
   if (!window || window->Detached()) return;
   if (!activatingFromModel_ && model_.ActiveChild() != &window->Document()) {
@@ -273,12 +292,12 @@ void MainWindowQt::FillWindowList() {
       menu->removeAction(a);
       a->deleteLater();
     }
-  const std::vector<TMatrix*> children = model_.Children();
+  const std::vector<TChildWindow*> children = model_.Windows();
   if (children.empty()) return;
   QAction* separator = menu->addSeparator();
   separator->setProperty(kWindowListEntry, true);
   int number = 1;
-  for (TMatrix* document : children) {
+  for (TChildWindow* document : children) {
     QString text = QString::fromStdString(document->Caption);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* entry =
@@ -286,9 +305,9 @@ void MainWindowQt::FillWindowList() {
     ++number;
     entry->setProperty(kWindowListEntry, true);
     entry->setCheckable(true);
-    entry->setChecked(document == model_.ActiveChild());
+    entry->setChecked(document == model_.ActiveWindow());
     connect(entry, &QAction::triggered, this, [this, document] {
-      const std::vector<TMatrix*> now = model_.Children();
+      const std::vector<TChildWindow*> now = model_.Windows();
       if (std::find(now.begin(), now.end(), document) == now.end()) return;
       if (document->WindowState == TWindowState::wsMinimized) {
         document->WindowState = TWindowState::wsNormal;

@@ -19,6 +19,7 @@ namespace zv {
 
 class CommandBars;
 class MatrixWindow;
+class PlanWindows;
 class QtDesktop;
 class StatusPanel;
 
@@ -34,6 +35,8 @@ class MainWindowQt : public QMainWindow {
   StatusPanel* Status() const { return status_; }
   // The child window of a document, or nullptr.
   MatrixWindow* WindowOf(const TMatrix* document) const;
+  // The plan windows (each plan's window, and the runs of plans).
+  PlanWindows* PlanWindowList() const { return plans_; }
 
   // Runs a command by its entry or button name, as its menu entry does.
   void RunCommand(const QString& name);
@@ -72,6 +75,7 @@ class MainWindowQt : public QMainWindow {
   QMdiArea* mdi_ = nullptr;
   CommandBars* bars_ = nullptr;
   StatusPanel* status_ = nullptr;
+  PlanWindows* plans_ = nullptr;
   std::map<const TMatrix*, QPointer<MatrixWindow>> windows_;
   std::uint64_t seenFrame_ = ~std::uint64_t{0};
   std::uint64_t idlePasses_ = 0;

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ChildFrame.h"
 #include "MatrixPaint.h"
 #include "Matrixs/Matrix.h"
 
@@ -112,20 +113,8 @@ void MatrixWindow::AfterGridEvent() {
 
 void MatrixWindow::SyncFromModel() {
   if (detached_) return;
-  const QString caption = QString::fromStdString(document_.Caption);
-  if (windowTitle() != caption) setWindowTitle(caption);
   applying_ = true;
-  switch (document_.WindowState) {
-    case TWindowState::wsMinimized:
-      if (!isMinimized()) showMinimized();
-      break;
-    case TWindowState::wsMaximized:
-      if (!isMaximized()) showMaximized();
-      break;
-    case TWindowState::wsNormal:
-      if (isMinimized() || isMaximized()) showNormal();
-      break;
-  }
+  ApplyCaptionAndState(*this, document_);
   applying_ = false;
   ApplyClientSize();
   grid_->Sync();
@@ -139,27 +128,11 @@ void MatrixWindow::SyncFromModel() {
   if (fitPending_ && !isMinimized() && !DocumentArea().isEmpty()) FitToGrid(DocumentArea());
 }
 
-QSize MatrixWindow::FrameExtra() const {
-  // The frame around the grid (title bar, borders) is what the window has
-  // beyond its grid now; before the first layout it is estimated.
-  QSize extra = size() - grid_->size();
-  if (!isVisible() || extra.width() <= 0 || extra.height() <= 0) {
-    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    extra = QSize(2 * border, title + border);
-  }
-  return extra;
-}
+QSize MatrixWindow::FrameExtra() const { return zv::FrameExtra(*this, *grid_); }
 
 void MatrixWindow::ApplyClientSize() {
-  if (isMinimized() || isMaximized()) return;
-  const QSize want(std::max<int>(document_.ClientWidth, 1),
-                   std::max<int>(document_.ClientHeight, 1));
-  if (grid_->size() == want) return;
   applying_ = true;
-  resize(want + FrameExtra());
-  // A visible window lays its grid out at once; correct an estimate that was off.
-  if (isVisible() && grid_->size() != want) resize(size() + (want - grid_->size()));
+  zv::ApplyClientSize(*this, *grid_, document_);
   applying_ = false;
 }
 

@@ -1,0 +1,46 @@
+#include "ChildFrame.h"
+
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <algorithm>
+
+#include "Matrixs/ChildWindow.h"
+
+namespace zv {
+
+void ApplyCaptionAndState(QMdiSubWindow& w, const TChildWindow& model) {
+  const QString caption = QString::fromStdString(model.Caption);
+  if (w.windowTitle() != caption) w.setWindowTitle(caption);
+  switch (model.WindowState) {
+    case TWindowState::wsMinimized:
+      if (!w.isMinimized()) w.showMinimized();
+      break;
+    case TWindowState::wsMaximized:
+      if (!w.isMaximized()) w.showMaximized();
+      break;
+    case TWindowState::wsNormal:
+      if (w.isMinimized() || w.isMaximized()) w.showNormal();
+      break;
+  }
+}
+
+QSize FrameExtra(const QMdiSubWindow& w, const QWidget& grid) {
+  QSize extra = w.size() - grid.size();
+  if (!w.isVisible() || extra.width() <= 0 || extra.height() <= 0) {
+    const int border = w.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &w);
+    const int title = w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w);
+    extra = QSize(2 * border, title + border);
+  }
+  return extra;
+}
+
+void ApplyClientSize(QMdiSubWindow& w, const QWidget& grid, const TChildWindow& model) {
+  if (w.isMinimized() || w.isMaximized()) return;
+  const QSize want(std::max<int>(model.ClientWidth, 1), std::max<int>(model.ClientHeight, 1));
+  if (grid.size() == want) return;
+  w.resize(want + FrameExtra(w, grid));
+  // A visible window lays its grid out at once; correct an estimate that was off.
+  if (w.isVisible() && grid.size() != want) w.resize(w.size() + (want - grid.size()));
+}
+
+}  // namespace zv
