@@ -32,11 +32,11 @@ const std::string& WorkFolder() {
   return folder;
 }
 
-void CheckRoundTrip(const TMatrix& document) {
+void CheckRoundTrip(const TChildWindow& document, PlanHost& host) {
   TStreamWriter first;
   WriteDocument(first, document);
   TStreamReader reader(std::span<const std::uint8_t>(first.Bytes()));
-  std::unique_ptr<TMatrix> back = ReadDocument(reader);
+  std::unique_ptr<TChildWindow> back = ReadDocument(reader, host);
   if (!reader.AtEnd()) std::abort();
   TStreamWriter second;
   WriteDocument(second, *back);
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
       // The documents read before the error stay open and are checked below.
     }
-    for (TMatrix* document : frame.Children()) {
+    for (TChildWindow* document : frame.Windows()) {
       try {
-        CheckRoundTrip(*document);
+        CheckRoundTrip(*document, frame);
       } catch (const EStreamError&) {
         std::abort();  // what the program wrote it must read
       } catch (const std::exception&) {

@@ -13,6 +13,8 @@
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
+#include "Plans/Plan.h"
+#include "Plans/PlanState.h"
 
 namespace zv {
 
@@ -128,16 +130,9 @@ void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
   WriteIntRecord(w, "TextHeight", kTextHeight);
 }
 
-void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
-  const TStringGrid& g = d.SGrid;
+// The grid's sizes and options, each when it differs from the platform grid's.
+void WriteGridSizes(TStreamWriter& w, const TStringGrid& g) {
   const TStringGrid platform;
-  w.WriteShortString(MatrixGridClassName);
-  w.WriteShortString(g.Name);
-  WriteIntRecord(w, "Left", 0);
-  WriteIntRecord(w, "Top", 0);
-  WriteIntRecord(w, "Width", d.ClientWidth);
-  WriteIntRecord(w, "Height", d.ClientHeight);
-  WriteIdentRecord(w, "Align", "alClient");
   if (g.ColCount() != platform.ColCount()) WriteIntRecord(w, "ColCount", g.ColCount());
   if (g.DefaultColWidth() != platform.DefaultColWidth())
     WriteIntRecord(w, "DefaultColWidth", g.DefaultColWidth());
@@ -151,6 +146,18 @@ void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
     w.WriteSet(names);
   }
   if (g.RowCount() != platform.RowCount()) WriteIntRecord(w, "RowCount", g.RowCount());
+}
+
+void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
+  const TStringGrid& g = d.SGrid;
+  w.WriteShortString(MatrixGridClassName);
+  w.WriteShortString(g.Name);
+  WriteIntRecord(w, "Left", 0);
+  WriteIntRecord(w, "Top", 0);
+  WriteIntRecord(w, "Width", d.ClientWidth);
+  WriteIntRecord(w, "Height", d.ClientHeight);
+  WriteIdentRecord(w, "Align", "alClient");
+  WriteGridSizes(w, g);
   WriteIntRecord(w, "TabOrder", 0);
   WriteIdentRecord(w, "OnColumnMoved", "SGridColumnMoved");
   WriteIdentRecord(w, "OnDblClick", "SGridDblClick");
@@ -206,6 +213,35 @@ void ReadStoreRecord(TStreamReader& r, TMassiv& store, std::string_view field) {
 }
 
 std::int32_t ReadSize(TStreamReader& r) { return ReadIntegerIn(r, 0, kMaxSize); }
+
+// The window's own records that the program uses; every other is skipped.
+void ReadWindowRecord(TStreamReader& r, TChildWindow& d, const std::string& name) {
+  if (Is(name, "Left")) {
+    d.Left = r.ReadInteger();
+  } else if (Is(name, "Top")) {
+    d.Top = r.ReadInteger();
+  } else if (Is(name, "Width")) {
+    d.ClientWidth = std::max(ReadSize(r) - kFrameWidth, 0);
+  } else if (Is(name, "Height")) {
+    d.ClientHeight = std::max(ReadSize(r) - kFrameHeight, 0);
+  } else if (Is(name, "ClientWidth")) {
+    d.ClientWidth = ReadSize(r);
+  } else if (Is(name, "ClientHeight")) {
+    d.ClientHeight = ReadSize(r);
+  } else if (Is(name, "WindowState")) {
+    const std::string ident = r.ReadIdent();
+    if (SameIgnoringAsciiCase(ident, "wsNormal"))
+      d.WindowState = TWindowState::wsNormal;
+    else if (SameIgnoringAsciiCase(ident, "wsMinimized"))
+      d.WindowState = TWindowState::wsMinimized;
+    else if (SameIgnoringAsciiCase(ident, "wsMaximized"))
+      d.WindowState = TWindowState::wsMaximized;
+    else
+      throw EInvalidValue();
+  } else {
+    r.SkipValue();  // platform records the program does not use, and unknown ones
+  }
+}
 
 void ReadMatrixRecord(TStreamReader& r, TMatrix& d, const std::string& name) {
   for (const char* property : {"Massiv", "LeftMass", "RightMass"}) {
@@ -271,30 +307,8 @@ void ReadMatrixRecord(TStreamReader& r, TMatrix& d, const std::string& name) {
       d.RegCalc = rcNoFormula;
       d.SetRegCalc(mode);
     }
-  } else if (Is(name, "Left")) {
-    d.Left = r.ReadInteger();
-  } else if (Is(name, "Top")) {
-    d.Top = r.ReadInteger();
-  } else if (Is(name, "Width")) {
-    d.ClientWidth = std::max(ReadSize(r) - kFrameWidth, 0);
-  } else if (Is(name, "Height")) {
-    d.ClientHeight = std::max(ReadSize(r) - kFrameHeight, 0);
-  } else if (Is(name, "ClientWidth")) {
-    d.ClientWidth = ReadSize(r);
-  } else if (Is(name, "ClientHeight")) {
-    d.ClientHeight = ReadSize(r);
-  } else if (Is(name, "WindowState")) {
-    const std::string ident = r.ReadIdent();
-    if (SameIgnoringAsciiCase(ident, "wsNormal"))
-      d.WindowState = TWindowState::wsNormal;
-    else if (SameIgnoringAsciiCase(ident, "wsMinimized"))
-      d.WindowState = TWindowState::wsMinimized;
-    else if (SameIgnoringAsciiCase(ident, "wsMaximized"))
-      d.WindowState = TWindowState::wsMaximized;
-    else
-      throw EInvalidValue();
   } else {
-    r.SkipValue();  // platform records the program does not use, and unknown ones
+    ReadWindowRecord(r, d, name);
   }
 }
 
@@ -354,21 +368,123 @@ void ReadRecords(TStreamReader& r, const std::string& objectName, Apply apply) {
   throw EStreamError(FormatMessage(streammsg::ClassNotFound, {name}));
 }
 
+// A record left out of the file holds the platform's default, not the
+// document's: the sizes start from the platform grid's.
+void StartFromPlatformSizes(TStringGrid& g) {
+  const TStringGrid platform;
+  g.SetColCount(platform.ColCount());
+  g.SetRowCount(platform.RowCount());
+  g.SetDefaultColWidth(platform.DefaultColWidth());
+  g.SetDefaultRowHeight(platform.DefaultRowHeight());
+}
+
 void ReadMatrixGrid(TStreamReader& r, TMatrix& d) {
   const std::string className = r.ReadShortString();
   if (className != MatrixGridClassName) ClassNotFound(className);
   const std::string objectName = r.ReadShortString();
   d.CreateGrid();
-  // A record left out of the file holds the platform's default, not the
-  // document's: the sizes start from the platform grid's.
-  const TStringGrid platform;
-  d.SGrid.SetColCount(platform.ColCount());
-  d.SGrid.SetRowCount(platform.RowCount());
-  d.SGrid.SetDefaultColWidth(platform.DefaultColWidth());
-  d.SGrid.SetDefaultRowHeight(platform.DefaultRowHeight());
+  StartFromPlatformSizes(d.SGrid);
   ReadRecords(r, objectName.empty() ? className : objectName,
               [&](const std::string& name) { ReadGridRecord(r, d.SGrid, name); });
   // A grid has no children.
+  if (!r.EndOfList()) ClassNotFound(r.ReadShortString());
+  r.ReadListEnd();
+}
+
+// ---- plans ----
+
+void WritePlanWindow(TStreamWriter& w, const TPlan& p) {
+  WriteIntRecord(w, "Left", p.Left);
+  WriteIntRecord(w, "Top", p.Top);
+  WriteIntRecord(w, "ClientHeight", p.ClientHeight);
+  WriteIntRecord(w, "ClientWidth", p.ClientWidth);
+  WriteIdentRecord(w, "BorderStyle", "bsNone");
+  if (!p.Caption.empty()) WriteStringRecord(w, "Caption", p.Caption);
+  WriteIdentRecord(w, "Color", "clActiveBorder");
+  WriteIdentRecord(w, "Font.Color", "clWindowText");
+  WriteIntRecord(w, "Font.Height", -13);
+  WriteStringRecord(w, "Font.Name", "System");
+  w.WritePropName("Font.Style");
+  w.WriteSet({});
+  WriteIdentRecord(w, "FormStyle", "fsMDIChild");
+  WriteIntRecord(w, "PixelsPerInch", 96);
+  WriteIdentRecord(w, "Position", "poDefault");
+  WriteTrueWhen(w, "Visible", true);
+  if (p.WindowState == TWindowState::wsMinimized) WriteIdentRecord(w, "WindowState", "wsMinimized");
+  if (p.WindowState == TWindowState::wsMaximized) WriteIdentRecord(w, "WindowState", "wsMaximized");
+  WriteIdentRecord(w, "OnClose", "FormClose");
+  WriteIdentRecord(w, "OnCreate", "FormCreate");
+  WriteIdentRecord(w, "OnDestroy", "FormDestroy");
+  WriteIdentRecord(w, "OnResize", "FormResize");
+  WriteIntRecord(w, "InitItem", p.InitItem);
+  WriteIntRecord(w, "TextHeight", kTextHeight);
+}
+
+void WritePlanGrid(TStreamWriter& w, const TPlan& p) {
+  const TPerGrid& g = p.SGrid;
+  w.WriteShortString(PlanGridClassName);
+  w.WriteShortString(g.Name);
+  WriteIntRecord(w, "Left", 0);
+  WriteIntRecord(w, "Top", 0);
+  WriteIntRecord(w, "Width", p.ClientWidth);
+  WriteIntRecord(w, "Height", p.ClientHeight);
+  WriteIdentRecord(w, "Align", "alClient");
+  WriteGridSizes(w, g);
+  WriteIntRecord(w, "TabOrder", 0);
+  WriteIdentRecord(w, "OnDrawCell", "SGridDrawCell");
+  WriteIdentRecord(w, "OnMouseDown", "SGridMouseDown");
+  WriteIdentRecord(w, "OnMouseUp", "SGridMouseUp");
+  WriteIdentRecord(w, "OnSelectCell", "SGridSelectCell");
+  WriteIdentRecord(w, "OnSetEditText", "SGridSetEditText");
+  if (g.ColWidthsSet()) WriteIntList(w, "ColWidths", g.ColWidths());
+  if (g.RowHeightsSet()) WriteIntList(w, "RowHeights", g.RowHeights());
+  if (g.RowCount() > 0) {
+    w.WritePropName("PlanCalc");
+    w.WriteListBegin();
+    for (const std::string& step : g.PlanCalc()) w.WriteString(step);
+    w.WriteEndMark();
+  }
+  w.WriteEndMark();  // the grid's records
+  w.WriteEndMark();  // its children: none
+}
+
+void ReadPlanRecord(TStreamReader& r, TPlan& p, const std::string& name) {
+  if (Is(name, "InitItem")) {
+    p.InitItem = static_cast<std::int16_t>(ReadIntegerIn(r, -32768, 32767));
+  } else if (Is(name, "Caption")) {
+    p.Caption = r.ReadString();
+  } else {
+    ReadWindowRecord(r, p, name);
+  }
+}
+
+void ReadPlanGrid(TStreamReader& r, TPlan& p) {
+  const std::string className = r.ReadShortString();
+  if (className != PlanGridClassName) ClassNotFound(className);
+  const std::string objectName = r.ReadShortString();
+  // The plan's grid as a new plan has it, then the platform's sizes for the
+  // records the file leaves out; the window keeps the size read before.
+  const std::int32_t width = p.ClientWidth;
+  const std::int32_t height = p.ClientHeight;
+  p.CreateGrid();
+  p.ClientWidth = width;
+  p.ClientHeight = height;
+  StartFromPlatformSizes(p.SGrid);
+  ReadRecords(r, objectName.empty() ? className : objectName, [&](const std::string& name) {
+    if (Is(name, "PlanCalc")) {
+      r.ReadListBegin();
+      std::vector<std::string> steps;
+      while (!r.EndOfList()) {
+        if (static_cast<std::int32_t>(steps.size()) >= p.SGrid.RowCount() - 1)
+          throw EInvalidValue();
+        steps.push_back(r.ReadString());
+      }
+      r.ReadListEnd();
+      p.SGrid.ReadPlanCalc(steps);
+    } else {
+      ReadGridRecord(r, p.SGrid, name);
+    }
+  });
   if (!r.EndOfList()) ClassNotFound(r.ReadShortString());
   r.ReadListEnd();
 }
@@ -377,21 +493,23 @@ void ReadMatrixGrid(TStreamReader& r, TMatrix& d) {
 
 namespace {
 
-// Nearly all of a document's bytes are its elements: room for them at once.
-std::size_t SizeHint(const TMatrix& d) {
+// Nearly all of a matrix's bytes are its elements: room for them at once.
+std::size_t SizeHint(const TChildWindow& window) {
+  const auto* d = dynamic_cast<const TMatrix*>(&window);
+  if (!d) return 4096;
   std::size_t elements = 0;
-  for (const TMassiv* store : {d.Massiv(), d.LeftMass.get(), d.RightMass.get()})
+  for (const TMassiv* store : {d->Massiv(), d->LeftMass.get(), d->RightMass.get()})
     if (store) elements += static_cast<std::size_t>(store->BlockCount());
-  return 1024 + 11 * elements + 6 * std::size_t(d.SGrid.ColCount() + d.SGrid.RowCount());
+  return 1024 + 11 * elements + 6 * std::size_t(d->SGrid.ColCount() + d->SGrid.RowCount());
 }
 
 }  // namespace
 
-void WriteDocuments(TStreamWriter& w, const std::vector<const TMatrix*>& documents) {
+void WriteDocuments(TStreamWriter& w, const std::vector<const TChildWindow*>& documents) {
   std::size_t total = 0;
-  for (const TMatrix* d : documents) total += SizeHint(*d);
+  for (const TChildWindow* d : documents) total += SizeHint(*d);
   w.Reserve(total);
-  for (const TMatrix* d : documents) WriteDocument(w, *d);
+  for (const TChildWindow* d : documents) WriteDocument(w, *d);
 }
 
 void WriteDocument(TStreamWriter& w, const TMatrix& document) {
@@ -405,10 +523,26 @@ void WriteDocument(TStreamWriter& w, const TMatrix& document) {
   w.WriteEndMark();
 }
 
-std::unique_ptr<TMatrix> ReadDocument(TStreamReader& r) {
-  r.ReadSignature();
-  const std::string className = r.ReadShortString();
-  if (className != MatrixClassName) ClassNotFound(className);
+void WriteDocument(TStreamWriter& w, const TPlan& plan) {
+  w.WriteSignature();
+  w.WriteShortString(PlanClassName);
+  w.WriteShortString("");
+  WritePlanWindow(w, plan);
+  w.WriteEndMark();
+  WritePlanGrid(w, plan);
+  w.WriteEndMark();
+}
+
+void WriteDocument(TStreamWriter& w, const TChildWindow& window) {
+  if (const auto* plan = dynamic_cast<const TPlan*>(&window))
+    WriteDocument(w, *plan);
+  else
+    WriteDocument(w, dynamic_cast<const TMatrix&>(window));
+}
+
+namespace {
+
+std::unique_ptr<TMatrix> ReadMatrix(TStreamReader& r, const std::string& className) {
   auto d = TMatrix::Create({.Loading = true});
   const std::string objectName = r.ReadShortString();
   ReadRecords(r, objectName.empty() ? className : objectName,
@@ -436,6 +570,33 @@ std::unique_ptr<TMatrix> ReadDocument(TStreamReader& r) {
   return d;
 }
 
+std::unique_ptr<TPlan> ReadPlan(TStreamReader& r, const std::string& className, PlanHost& host) {
+  planState().PlanLoading = true;
+  auto p = std::make_unique<TPlan>(host);
+  p->FormCreate();  // the field defaults only, while loading
+  const std::string objectName = r.ReadShortString();
+  ReadRecords(r, objectName.empty() ? className : objectName,
+              [&](const std::string& name) { ReadPlanRecord(r, *p, name); });
+  bool gridRead = false;
+  while (!r.EndOfList()) {
+    ReadPlanGrid(r, *p);
+    gridRead = true;
+  }
+  r.ReadListEnd();
+  if (!gridRead) p->CreateGrid();
+  return p;
+}
+
+}  // namespace
+
+std::unique_ptr<TChildWindow> ReadDocument(TStreamReader& r, PlanHost& host) {
+  r.ReadSignature();
+  const std::string className = r.ReadShortString();
+  if (className == MatrixClassName) return ReadMatrix(r, className);
+  if (className == PlanClassName) return ReadPlan(r, className, host);
+  ClassNotFound(className);
+}
+
 // ---- commands ----
 
 void OpenDocumentFile(Tsimply& frame, const std::string& path) {
@@ -446,7 +607,22 @@ void OpenDocumentFile(Tsimply& frame, const std::string& path) {
 
 void ReadDocuments(Tsimply& frame, TStreamReader& reader) {
   while (!reader.AtEnd()) {
-    std::unique_ptr<TMatrix> d = ReadDocument(reader);
+    std::unique_ptr<TChildWindow> window = ReadDocument(reader, frame);
+    if (dynamic_cast<TPlan*>(window.get())) {
+      std::unique_ptr<TPlan> p(static_cast<TPlan*>(window.release()));
+      if (frame.NameInUse(p.get(), p->Name()))
+        Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, filemsg::DuplicateName);
+      p->Modified = false;
+      p->SetTitles();
+      p->SetInitItem(p->InitItem);
+      p->SGrid.ExcludeOption(GridOption::goRangeSelect);
+      p->SGrid.SetEditorMode(false);
+      p->SGrid.SetDefaultDrawing(true);
+      p->BeginPlan();
+      frame.AddPlan(std::move(p));
+      continue;
+    }
+    std::unique_ptr<TMatrix> d(static_cast<TMatrix*>(window.release()));
     if (frame.NameInUse(d.get(), d->Name()))
       Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, filemsg::DuplicateName);
     d->RefreshGrid(true);
@@ -461,25 +637,37 @@ void Open1Click(Tsimply& frame) {
   OpenDocumentFile(frame, files.front());
 }
 
-std::string DocumentFileName(const TMatrix& document) {
-  const std::string file = document.Name() + filemsg::MatrixExtension;
+std::string DocumentFileName(const TChildWindow& document) {
+  const bool plan = dynamic_cast<const TPlan*>(&document) != nullptr;
+  const std::string file =
+      document.Name() + (plan ? filemsg::PlanExtension : filemsg::MatrixExtension);
   const std::string folder = Desktop().CurrentDirectory();
   return folder.empty() ? file : (std::filesystem::path(folder) / file).string();
 }
 
 namespace {
 
+// Before writing: a matrix loses its marks (they are not part of its file).
+void PrepareForSaving(TChildWindow& window) {
+  if (auto* d = dynamic_cast<TMatrix*>(&window)) d->ClearMarks(true, true);
+}
+
 // After the file is safely written: nothing of the document is unsaved, and
-// without formula its archive keeps only the current state.
-void Saved(TMatrix& d) {
+// a matrix without formula keeps only its current state in its archive.
+void Saved(TChildWindow& window) {
+  if (auto* plan = dynamic_cast<TPlan*>(&window)) {
+    plan->Modified = false;
+    return;
+  }
+  auto& d = dynamic_cast<TMatrix&>(window);
   d.Modified = false;
   if (d.RegCalc == rcNoFormula && d.Archive) d.Archive->Clear();
 }
 
 }  // namespace
 
-void SaveDocument(TMatrix& document, const std::string& path) {
-  document.ClearMarks(true, true);
+void SaveDocument(TChildWindow& document, const std::string& path) {
+  PrepareForSaving(document);
   TStreamWriter writer;
   WriteDocument(writer, document);
   ReplaceFile(path, writer.Bytes());
@@ -487,22 +675,25 @@ void SaveDocument(TMatrix& document, const std::string& path) {
 }
 
 void Save1Click(Tsimply& frame) {
-  TMatrix* d = frame.ActiveChild();
-  if (!d || (d->Kind != mkOrdinary && d->Kind != mkBuffer)) return;
-  SaveDocument(*d, DocumentFileName(*d));
+  TChildWindow* window = frame.ActiveWindow();
+  if (!window) return;
+  if (const TMatrix* d = frame.ActiveChild(); d && d->Kind != mkOrdinary && d->Kind != mkBuffer)
+    return;
+  SaveDocument(*window, DocumentFileName(*window));
 }
 
 void SaveAllToFile(Tsimply& frame, const std::string& path) {
-  std::vector<TMatrix*> written;
-  for (TMatrix* d : frame.Children()) {
-    if (d->Kind != mkOrdinary) continue;
-    d->ClearMarks(true, true);
-    written.push_back(d);
+  std::vector<TChildWindow*> written;
+  for (TChildWindow* window : frame.Windows()) {
+    // The buffer and the views are not documents of their own.
+    if (const auto* d = dynamic_cast<const TMatrix*>(window); d && d->Kind != mkOrdinary) continue;
+    PrepareForSaving(*window);
+    written.push_back(window);
   }
   TStreamWriter writer;
   WriteDocuments(writer, {written.begin(), written.end()});
   ReplaceFile(path, writer.Bytes());
-  for (TMatrix* d : written) Saved(*d);
+  for (TChildWindow* window : written) Saved(*window);
 }
 
 void SaveAllClick(Tsimply& frame) {

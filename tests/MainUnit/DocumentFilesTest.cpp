@@ -10,6 +10,7 @@
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/NewMatrixRequest.h"
+#include "Plans/Plan.h"
 #include "support/StreamTree.h"
 
 namespace zv {
@@ -70,6 +71,24 @@ class DocumentFilesTest : public testing::Test {
     std::size_t n = 0;
     for (TMatrix* c : window->Children()) n += c->Kind == mkOrdinary;
     return n;
+  }
+
+  // A plan made by the new-plan command, with its steps, left ready.
+  TPlan* NewPlan(const std::string& name, const std::vector<std::string>& steps) {
+    desktop.Inputs.push_back(name);
+    window->RunCommand("PlanCreate");
+    TPlan* plan = window->ActivePlan();
+    if (!plan) return nullptr;
+    plan->SetSteps(steps);
+    plan->ToggleInput();
+    plan->ToggleInput();
+    return plan;
+  }
+  std::vector<std::string> Steps(const TPlan& plan) const {
+    std::vector<std::string> steps;
+    for (std::int32_t row = 1; row < plan.SGrid.RowCount(); ++row)
+      steps.push_back(plan.StepText(row));
+    return steps;
   }
 
   Workbench bench;
@@ -553,6 +572,100 @@ TEST_F(DocumentFilesTest, LongPathsAreUsedWhole) {
   ASSERT_GT(DocumentFileName(*d).size(), 79u);
   EXPECT_TRUE(fs::exists(deep + "/Long.mtx"));
   EXPECT_EQ(OpenError(deep + "/Long.mtx"), "");
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(DocumentFilesTest, APlanComesBackWithItsStepsInitialStepsAndWidenedColumn) {
+  window->AppIdle();  // the buffer, as at start-up
+  TPlan* plan = NewPlan("Lesson", {"C = A*B", "", "X{ = INV(A)"});
+  ASSERT_NE(plan, nullptr);
+  plan->SetInitItem(1);
+  plan->SGrid.SetColWidth(TPerGrid::StepColumn, 240);
+  plan->ExecuteStep();  // a message in column 1, which is not stored
+  ASSERT_TRUE(plan->Modified);
+  window->AppIdle();
+  ASSERT_TRUE(window->CommandState("Save1").Enabled);
+  window->RunCommand("Save1");
+  EXPECT_FALSE(plan->Modified);
+  const Bytes first = ReadBytes(Path("Lesson.pln"));
+
+  std::vector<StreamObject> roots = ParseStream(first);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0].className, "TPlan");
+  EXPECT_EQ(roots[0].Find("InitItem")->integer, 1);
+  EXPECT_NE(roots[0].Find("ClientHeight"), nullptr);
+  EXPECT_EQ(roots[0].Find("Width"), nullptr);
+  EXPECT_EQ(roots[0].RecordNames().back(), "TextHeight");
+  ASSERT_EQ(roots[0].children.size(), 1u);
+  StreamObject& grid = roots[0].children[0];
+  EXPECT_EQ(grid.className, "TPerGrid");
+  EXPECT_EQ(grid.RecordNames().back(), "PlanCalc");
+  // Four grid rows: three texts, the empty ones as zero-length strings.
+  const StreamValue& calc = *grid.Find("PlanCalc");
+  ASSERT_EQ(calc.items.size(), 4u);
+  EXPECT_EQ(calc.items[1].tag, 6);
+  EXPECT_TRUE(calc.items[1].raw.empty());
+  EXPECT_EQ(EncodeStream(roots), first);
+
+  window->ClosePlan(plan);
+  ASSERT_EQ(OpenError(Path("Lesson.pln")), "");
+  TPlan* back = window->ActivePlan();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Caption, "Lesson");
+  EXPECT_EQ(Steps(*back), (std::vector<std::string>{"C = A*B", "", "X{ = INV(A)", ""}));
+  EXPECT_EQ(back->InitItem, 1);
+  EXPECT_EQ(back->SGrid.ColWidth(TPerGrid::StepColumn), 240);
+  EXPECT_EQ(back->SGrid.Cells(0, 1).substr(4, 1), "-");
+  EXPECT_EQ(back->SGrid.Cells(0, 2).substr(4, 1), " ");
+  EXPECT_EQ(back->Message(1), "");
+  EXPECT_FALSE(back->Modified);
+  EXPECT_EQ(back->CurrentStep, 1);
+  EXPECT_FALSE(back->SGrid.HasOption(GridOption::goRangeSelect));
+  EXPECT_FALSE(back->SGrid.EditorMode());
+
+  SaveDocument(*back, Path("again.pln"));
+  EXPECT_EQ(ReadBytes(Path("again.pln")), first);
+}
+
+TEST_F(DocumentFilesTest, AWorkspaceHoldsTheMatricesAndPlansInChildOrder) {
+  window->AppIdle();
+  NewMatrix(Request("A", 2, 2));
+  TPlan* plan = NewPlan("P", {"B = A*2"});
+  NewMatrix(Request("B", 1, 3));
+  desktop.SaveAnswers.push_back(Path("all.mxs"));
+  window->RunCommand("SaveAll");
+  EXPECT_FALSE(plan->Modified);
+  EXPECT_FALSE(window->AnyUnsaved());
+  const std::vector<StreamObject> roots = ParseStream(ReadBytes(Path("all.mxs")));
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_EQ(roots[0].className, "TMatrix");
+  EXPECT_EQ(roots[1].className, "TPlan");
+  EXPECT_EQ(roots[2].className, "TMatrix");
+
+  // Opened beside the originals: three names in use, every window opens.
+  ASSERT_EQ(OpenError(Path("all.mxs")), "");
+  EXPECT_EQ(desktop.MessageTexts(), std::vector<std::string>(3, filemsg::DuplicateName));
+  EXPECT_EQ(window->Plans().size(), 2u);
+  EXPECT_EQ(Documents(), 4u);
+  EXPECT_EQ(Steps(*window->Plans().back()), (std::vector<std::string>{"B = A*2", ""}));
+}
+
+TEST_F(DocumentFilesTest, APlanListLongerThanItsGridIsRefused) {
+  TPlan* plan = NewPlan("P", {"A = ID(2)"});
+  SaveDocument(*plan, Path("p.pln"));
+  window->ClosePlan(plan);
+  std::vector<StreamObject> roots = ParseStream(ReadBytes(Path("p.pln")));
+  roots[0].children[0].Find("PlanCalc")->items.push_back(StreamValue::String("extra"));
+  EXPECT_EQ(OpenError(EncodeStream(roots)), "Error reading SGrid.PlanCalc: Invalid property value");
+  roots = ParseStream(ReadBytes(Path("p.pln")));
+  *roots[0].Find("InitItem") = StreamValue::String("1");
+  EXPECT_EQ(OpenError(EncodeStream(roots)), "Error reading TPlan.InitItem: Invalid property value");
+  EXPECT_TRUE(window->Plans().empty());
 }
 
 }  // namespace
