@@ -144,9 +144,8 @@ void Session::OpenFile(const std::string& path) {
 
 void Session::Save(const std::string& name) {
   ActivateWindow(name);
-  TMatrix& d = ActiveMatrix();
-  if (d.Kind != mkOrdinary && d.Kind != mkBuffer)
-    throw ToolError{"окно " + d.Caption + " - не документ, а вид"};
+  if (const TMatrix* d = frame_->ActiveChild(); d && d->Kind != mkOrdinary && d->Kind != mkBuffer)
+    throw ToolError{"окно " + d->Caption + " - не документ, а вид"};
   // What the save command does, also for a document that is not modified
   // (the menu entry would be disabled; the tool is asked to write the file).
   frame_->RunCommand("Save1");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "Cli.h"
@@ -62,6 +63,16 @@ TEST_F(ToolFiles, AFileThatCannotBeWrittenIsTheRunsError) {
   EXPECT_EQ(Run({"--dialog", "rows=1,cols=1", "--new", "A", "--save-all", "no/such/folder.mxs"}),
             1);
   EXPECT_EQ(err.str(), "Cannot create file no/such/folder.mxs.\n");
+}
+
+TEST_F(ToolFiles, APlanIsSavedInItsOwnFileAndOpensWithItsSteps) {
+  ASSERT_EQ(Run({"--plan", "P=steps.txt"}), 1);  // no such file: the tool says so
+  { std::ofstream("steps.txt") << "A = ID(2)\nB = A*3\n"; }
+  ASSERT_EQ(Run({"--plan", "P=steps.txt", "--save", "P"}), 0) << err.str();
+  ASSERT_TRUE(fs::exists("P.pln"));
+  ASSERT_EQ(Run({"-o", "P.pln", "-s", "P"}), 0) << err.str();
+  EXPECT_NE(out.str().find("A = ID(2)"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("B = A*3"), std::string::npos) << out.str();
 }
 
 }  // namespace
