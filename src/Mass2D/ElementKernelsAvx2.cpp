@@ -879,12 +879,6 @@ constexpr auto kColumnsKernels = ColumnsKernels(std::make_integer_sequence<int, 
 
 }  // namespace
 
-bool HasAvx2() {
-  static const bool has =
-      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !ScalarKernelsForced();
-  return has;
-}
-
 double AddMultipleVector(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
   const bool exact = Extended(static_cast<double>(f)) == f;
   if (bounded)

@@ -26,7 +26,12 @@ Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r);
 
 #ifdef ZV_X86_KERNELS
 // The processor has AVX2 and FMA, and the vector forms are not switched off.
-bool HasAvx2();
+// Inline: the kernels ask before every call, many times per line operation.
+inline bool HasAvx2() {
+  static const bool has =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !ScalarKernelsForced();
+  return has;
+}
 
 // The vector forms of the public kernels of the same names (their arguments
 // already checked there). AddMultipleVector needs |f| in [2^-400, 2^400].
