@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   // it: from OK to the closed dialog, to the document, and to its window
   // painted on the screen (the median of several matrices).
   std::vector<double> okToClosed, okToPainted;
+  QElapsedTimer teardown;
   {
     zv::MainWindowQt window(desktop);
     window.resize(1280, 1000);
@@ -155,8 +156,10 @@ int main(int argc, char** argv) {
       okToClosed.push_back(closed);
     }
     window.hide();  // closing would ask about the unsaved matrices
+    teardown.start();
   }
   app.processEvents();
+  const double frameTeardown = static_cast<double>(teardown.nsecsElapsed()) * 1e-9;
 
   // Painting: RefreshGrid of the whole matrix, then one full paint.
   std::unique_ptr<zv::TMatrix> doc = BigDocument();
@@ -225,6 +228,7 @@ int main(int argc, char** argv) {
   std::printf("new 104 x 104 matrix through its dialog (median of %zu):\n", okToPainted.size());
   std::printf("  OK to the dialog closed:        %.3f s\n", Median(okToClosed));
   std::printf("  OK to its window painted:       %.3f s\n", Median(okToPainted));
+  std::printf("  the frame with these windows taken down: %.3f s\n", frameTeardown);
   std::printf("grid 104 x 105, every cell visible (%d x %d pixels, last cell %s):\n",
               doc->SGrid.TotalWidth(), doc->SGrid.TotalHeight(),
               last == QPoint(105, 104) ? "painted" : "NOT visible");
