@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Matrixs/Archiv.h"
 #include "Matrixs/DocumentState.h"
 #include "Plans/PlanFixture.h"
@@ -357,6 +359,56 @@ TEST_F(PlanTest, ScrollToCurrentKeepsTheCurrentStepVisible) {
   EXPECT_EQ(plan->SGrid.TopRow(), 3);
   Command(plan, "RunPlan");
   EXPECT_EQ(plan->SGrid.TopRow(), 31 - 4);  // the empty last row is at the bottom
+}
+
+// Every letter with a few second characters, on a document without formula
+// and on one with a formula: the listed keys do their work, the letters that
+// do not apply to the document are passed over, everything else is
+// "неверн. ключ".
+TEST_F(PlanTest, KeysOfEveryLetter) {
+  const std::set<std::string> plainKeys = {"P-", "P+", "PP", "S-", "S+",
+                                           "K-", "K+", "ME", "MN", "MD"};
+  const std::set<std::string> formulaKeys = {"F-", "FQ", "F+", "P-", "P+", "PP"};
+  for (const bool withFormula : {false, true}) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      for (const char option : std::string("+-QPENDX")) {
+        const std::string key{letter, option};
+        TMatrix* A = AddMatrix("A", {{1}});
+        TMatrix* F = AddMatrix("F = A*2", {{0}});
+        F->SetRegCalc(rcCalc);
+        TPlan* plan = NewPlan({std::string(withFormula ? "F" : "A") + " /" + key, "/"});
+        Command(plan, "PlanStep");
+        const bool applies =
+            withFormula ? std::string("SKM").find(letter) != std::string::npos : letter == 'F';
+        const bool known = (withFormula ? formulaKeys : plainKeys).count(key) > 0;
+        EXPECT_EQ(plan->Message(1), known || applies ? kOk : "неверн. ключ") << key << withFormula;
+        planState().StopMarker.clear();
+        for (TPlan* p : frame->Plans()) frame->ClosePlan(p);
+        for (TMatrix* m : {A, F})
+          if (Find(m == A ? "A" : "F") == m) frame->CloseChild(m);
+      }
+    }
+  }
+}
+
+// While a plan is active the commands of matrix documents are off, and the
+// archive entries have no captions.
+TEST_F(PlanTest, DocumentCommandsAreOffWhileAPlanIsActive) {
+  AddMatrix("A", {{1}});
+  TPlan* plan = NewPlan({"/"});
+  frame->Activate(plan);
+  frame->AppIdle();
+  for (const char* name : {"CalcFormula", "Undo", "Redo", "MarkHorLine", "PutMatrCap",
+                           "TransfMatrix", "ZeroByLine1", "Copy1"})
+    EXPECT_FALSE(frame->CommandState(name).Enabled) << name;
+  EXPECT_EQ(frame->CommandState("Undo").Caption, "");
+  EXPECT_EQ(frame->CommandState("Redo").Caption, "");
+  for (const char* name : {"PlanCreate", "New2", "Close1", "PlanBeg", "RunPlan", "InputRegim"})
+    EXPECT_TRUE(frame->CommandState(name).Enabled) << name;
+  // A matrix document has no plan commands but F8 where a plan waits for it.
+  EXPECT_FALSE(Enabled(Find("A"), "PlanBeg"));
+  EXPECT_FALSE(Enabled(Find("A"), "PlanStep"));
+  EXPECT_FALSE(Enabled(Find("A"), "RunPlan"));
 }
 
 }  // namespace
