@@ -4,7 +4,9 @@
 // commands, as the desktop does.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +25,16 @@ using test_support::Rows;
 
 class PlanTest : public ::testing::Test {
  protected:
-  void SetUp() override { frame->AppIdle(); }  // the buffer, as at start-up
+  void SetUp() override {
+    // Protocol keys write their files into a folder of the test's own.
+    folder = std::filesystem::temp_directory_path() /
+             ("zv-plans-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    desktop.Directory = folder.string();
+    frame->AppIdle();  // the buffer, as at start-up
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
 
   // A new plan through the new-plan command, named by the name box's answer
   // (a name in use gives the default name), with the steps and ready to run.
@@ -73,6 +84,7 @@ class PlanTest : public ::testing::Test {
     return rows;
   }
 
+  std::filesystem::path folder;
   ScriptedDesktop desktop;
   Workbench bench{desktop};
   Tsimply* frame = &bench.Main();
