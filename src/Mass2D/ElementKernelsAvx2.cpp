@@ -312,7 +312,7 @@ ZV_AVX2_INLINE __m256d NearlyCancelled(__m256d vy, __m256d r, __m256d absMask) {
 }
 
 // Returns the largest magnitude of the new y. With kCancel, the cancellation
-// rule of the line kernels too.
+// rule of the line kernels too, and the result is not the largest magnitude.
 template <bool kSplitFactor, bool kInRange, bool kCancel = false>
 ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
   const double fh = static_cast<double>(f);
@@ -327,6 +327,12 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   for (; j + 4 <= n; j += 4) {
     __m256d unsafe;
     const __m256d vy = _mm256_loadu_pd(py + j), vx = _mm256_loadu_pd(px + j);
+    if constexpr (kCancel) {
+      // Four zeros of x leave y as it is (the factors and the step matrices
+      // of the line operations are mostly zeros); the largest magnitude is
+      // not wanted here.
+      if (_mm256_movemask_pd(_mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_NEQ_UQ)) == 0) continue;
+    }
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
     unsafe = _mm256_or_pd(unsafe, NearlyCancelled<kCancel>(vy, r, absMask));
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
