@@ -4,6 +4,7 @@
 // document and going on by F8 there, and a long run stopped by Escape.
 
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -114,6 +115,29 @@ class PlanWindowTest : public QObject {
     QTest::mouseClick(w->NarrowButton(), Qt::LeftButton);
     zv::test::RunLoop();
     QCOMPARE(plan->SGrid.ColWidth(2), width - 25);
+  }
+
+  void StepsAreTypedIntoTheGridInInputMode() {
+    TPlan* plan = NewPlan(QStringLiteral("Typed"), {});
+    QVERIFY(plan);
+    PlanWindow* w = WindowOf(plan);
+    QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier);
+    zv::test::RunLoop();
+    QVERIFY(w->Grid()->Editor() && w->Grid()->Editor()->isVisible());
+    QTest::keyClicks(w->Grid()->Editor(), QStringLiteral("X = ID(2)"));
+    QTest::keyClick(w->Grid()->Editor(), Qt::Key_Down);
+    zv::test::RunLoop();
+    QCOMPARE(QString::fromStdString(plan->StepText(1)), QStringLiteral("X = ID(2)"));
+    QCOMPARE(plan->SGrid.Row(), 2);
+    QTest::keyClicks(w->Grid()->Editor(), QStringLiteral("x = X*2"));
+    zv::test::RunLoop();
+    QCOMPARE(plan->SGrid.RowCount(), 4);  // typing into the last row added one
+    QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier);
+    zv::test::RunLoop();  // the idle pass enables F8 again
+    QTest::keyClick(window_.get(), Qt::Key_F8);
+    zv::test::RunLoop();
+    QCOMPARE(QString::fromStdString(plan->Message(2)), QStringLiteral("OK-план"));
+    QCOMPARE(Model().FindMatrixByName("X")->WindowState, TWindowState::wsMinimized);
   }
 
   void WaitingPlanGoesOnByF8OnItsDocument() {
