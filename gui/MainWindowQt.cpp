@@ -93,6 +93,10 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
 }
 
 MainWindowQt::~MainWindowQt() {
+  // The area reports every window taken down below as the next one
+  // activated; nothing of the frame may hear it now (the plans' part is gone
+  // before the matrix windows).
+  disconnect(mdi_, nullptr, this, nullptr);
   // The windows go before the model frees the documents they show.
   delete plans_;
   plans_ = nullptr;
