@@ -399,7 +399,10 @@ void WritePlanWindow(TStreamWriter& w, const TPlan& p) {
   WriteIntRecord(w, "ClientHeight", p.ClientHeight);
   WriteIntRecord(w, "ClientWidth", p.ClientWidth);
   WriteIdentRecord(w, "BorderStyle", "bsNone");
-  if (!p.Caption.empty()) WriteStringRecord(w, "Caption", p.Caption);
+  // Written when it differs from the caption a plan window is made with (an
+  // empty caption too), so that it reads back as it was.
+  if (const TPlan designed(p.Host()); p.Caption != designed.Caption)
+    WriteStringRecord(w, "Caption", p.Caption);
   WriteIdentRecord(w, "Color", "clActiveBorder");
   WriteIdentRecord(w, "Font.Color", "clWindowText");
   WriteIntRecord(w, "Font.Height", -13);

@@ -655,7 +655,7 @@ TEST_F(DocumentFilesTest, AWorkspaceHoldsTheMatricesAndPlansInChildOrder) {
   EXPECT_EQ(Steps(*window->Plans().back()), (std::vector<std::string>{"B = A*2", ""}));
 }
 
-TEST_F(DocumentFilesTest, APlanListLongerThanItsGridIsRefused) {
+TEST_F(DocumentFilesTest, RefusedPlanRecordsAndAnEmptyCaption) {
   TPlan* plan = NewPlan("P", {"A = ID(2)"});
   SaveDocument(*plan, Path("p.pln"));
   window->ClosePlan(plan);
@@ -666,6 +666,17 @@ TEST_F(DocumentFilesTest, APlanListLongerThanItsGridIsRefused) {
   *roots[0].Find("InitItem") = StreamValue::String("1");
   EXPECT_EQ(OpenError(EncodeStream(roots)), "Error reading TPlan.InitItem: Invalid property value");
   EXPECT_TRUE(window->Plans().empty());
+
+  // An empty caption is not the caption a plan window starts with: it is
+  // kept, and written again.
+  roots = ParseStream(ReadBytes(Path("p.pln")));
+  *roots[0].Find("Caption") = StreamValue::String("");
+  ASSERT_EQ(OpenError(EncodeStream(roots)), "");
+  TPlan* untitled = window->ActivePlan();
+  ASSERT_NE(untitled, nullptr);
+  EXPECT_EQ(untitled->Caption, "");
+  SaveDocument(*untitled, Path("untitled.pln"));
+  ASSERT_NE(ParseStream(ReadBytes(Path("untitled.pln")))[0].Find("Caption"), nullptr);
 }
 
 }  // namespace
