@@ -148,17 +148,30 @@ void WriteGridSizes(TStreamWriter& w, const TStringGrid& g) {
   if (g.RowCount() != platform.RowCount()) WriteIntRecord(w, "RowCount", g.RowCount());
 }
 
-void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
-  const TStringGrid& g = d.SGrid;
-  w.WriteShortString(MatrixGridClassName);
+// The records both windows' grids begin with: class, name, placement over the
+// whole client area, sizes and tab order.
+void WriteGridHead(TStreamWriter& w, const char* className, const TStringGrid& g,
+                   std::int32_t width, std::int32_t height) {
+  w.WriteShortString(className);
   w.WriteShortString(g.Name);
   WriteIntRecord(w, "Left", 0);
   WriteIntRecord(w, "Top", 0);
-  WriteIntRecord(w, "Width", d.ClientWidth);
-  WriteIntRecord(w, "Height", d.ClientHeight);
+  WriteIntRecord(w, "Width", width);
+  WriteIntRecord(w, "Height", height);
   WriteIdentRecord(w, "Align", "alClient");
   WriteGridSizes(w, g);
   WriteIntRecord(w, "TabOrder", 0);
+}
+
+// Widths and heights set one by one.
+void WriteLineSizes(TStreamWriter& w, const TStringGrid& g) {
+  if (g.ColWidthsSet()) WriteIntList(w, "ColWidths", g.ColWidths());
+  if (g.RowHeightsSet()) WriteIntList(w, "RowHeights", g.RowHeights());
+}
+
+void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
+  const TStringGrid& g = d.SGrid;
+  WriteGridHead(w, MatrixGridClassName, g, d.ClientWidth, d.ClientHeight);
   WriteIdentRecord(w, "OnColumnMoved", "SGridColumnMoved");
   WriteIdentRecord(w, "OnDblClick", "SGridDblClick");
   WriteIdentRecord(w, "OnDrawCell", "SGridDrawCell");
@@ -167,8 +180,7 @@ void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
   WriteIdentRecord(w, "OnRowMoved", "SGridRowMoved");
   WriteIdentRecord(w, "OnSelectCell", "SGridSelectCell");
   WriteIdentRecord(w, "OnSetEditText", "SGridSetEditText");
-  if (g.ColWidthsSet()) WriteIntList(w, "ColWidths", g.ColWidths());
-  if (g.RowHeightsSet()) WriteIntList(w, "RowHeights", g.RowHeights());
+  WriteLineSizes(w, g);
   w.WriteEndMark();  // the grid's records
   w.WriteEndMark();  // its children: none
 }
@@ -425,22 +437,13 @@ void WritePlanWindow(TStreamWriter& w, const TPlan& p) {
 
 void WritePlanGrid(TStreamWriter& w, const TPlan& p) {
   const TPerGrid& g = p.SGrid;
-  w.WriteShortString(PlanGridClassName);
-  w.WriteShortString(g.Name);
-  WriteIntRecord(w, "Left", 0);
-  WriteIntRecord(w, "Top", 0);
-  WriteIntRecord(w, "Width", p.ClientWidth);
-  WriteIntRecord(w, "Height", p.ClientHeight);
-  WriteIdentRecord(w, "Align", "alClient");
-  WriteGridSizes(w, g);
-  WriteIntRecord(w, "TabOrder", 0);
+  WriteGridHead(w, PlanGridClassName, g, p.ClientWidth, p.ClientHeight);
   WriteIdentRecord(w, "OnDrawCell", "SGridDrawCell");
   WriteIdentRecord(w, "OnMouseDown", "SGridMouseDown");
   WriteIdentRecord(w, "OnMouseUp", "SGridMouseUp");
   WriteIdentRecord(w, "OnSelectCell", "SGridSelectCell");
   WriteIdentRecord(w, "OnSetEditText", "SGridSetEditText");
-  if (g.ColWidthsSet()) WriteIntList(w, "ColWidths", g.ColWidths());
-  if (g.RowHeightsSet()) WriteIntList(w, "RowHeights", g.RowHeights());
+  WriteLineSizes(w, g);
   if (g.RowCount() > 0) {
     w.WritePropName("PlanCalc");
     w.WriteListBegin();
