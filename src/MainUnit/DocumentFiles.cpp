@@ -84,12 +84,9 @@ void WriteIntList(TStreamWriter& w, std::string_view name, const std::vector<std
   w.WriteEndMark();
 }
 
-void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
-  WriteIntRecord(w, "Left", d.Left);
-  WriteIntRecord(w, "Top", d.Top);
-  WriteIntRecord(w, "Width", d.ClientWidth + kFrameWidth);
-  WriteIntRecord(w, "Height", d.ClientHeight + kFrameHeight);
-  if (!d.Caption.empty()) WriteStringRecord(w, "Caption", d.Caption);
+// The font, form and state records every child window has, up to its close
+// and create handlers.
+void WriteChildFormRecords(TStreamWriter& w, TWindowState state) {
   WriteIdentRecord(w, "Font.Color", "clWindowText");
   WriteIntRecord(w, "Font.Height", -13);
   WriteStringRecord(w, "Font.Name", "System");
@@ -99,10 +96,19 @@ void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
   WriteIntRecord(w, "PixelsPerInch", 96);
   WriteIdentRecord(w, "Position", "poDefault");
   WriteTrueWhen(w, "Visible", true);
-  if (d.WindowState == TWindowState::wsMinimized) WriteIdentRecord(w, "WindowState", "wsMinimized");
-  if (d.WindowState == TWindowState::wsMaximized) WriteIdentRecord(w, "WindowState", "wsMaximized");
+  if (state == TWindowState::wsMinimized) WriteIdentRecord(w, "WindowState", "wsMinimized");
+  if (state == TWindowState::wsMaximized) WriteIdentRecord(w, "WindowState", "wsMaximized");
   WriteIdentRecord(w, "OnClose", "FormClose");
   WriteIdentRecord(w, "OnCreate", "FormCreate");
+}
+
+void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
+  WriteIntRecord(w, "Left", d.Left);
+  WriteIntRecord(w, "Top", d.Top);
+  WriteIntRecord(w, "Width", d.ClientWidth + kFrameWidth);
+  WriteIntRecord(w, "Height", d.ClientHeight + kFrameHeight);
+  if (!d.Caption.empty()) WriteStringRecord(w, "Caption", d.Caption);
+  WriteChildFormRecords(w, d.WindowState);
   WriteIdentRecord(w, "OnResize", "FormResize");
 
   // The declared properties, in their declared order, defaults left out.
@@ -416,19 +422,7 @@ void WritePlanWindow(TStreamWriter& w, const TPlan& p) {
   if (const TPlan designed(p.Host()); p.Caption != designed.Caption)
     WriteStringRecord(w, "Caption", p.Caption);
   WriteIdentRecord(w, "Color", "clActiveBorder");
-  WriteIdentRecord(w, "Font.Color", "clWindowText");
-  WriteIntRecord(w, "Font.Height", -13);
-  WriteStringRecord(w, "Font.Name", "System");
-  w.WritePropName("Font.Style");
-  w.WriteSet({});
-  WriteIdentRecord(w, "FormStyle", "fsMDIChild");
-  WriteIntRecord(w, "PixelsPerInch", 96);
-  WriteIdentRecord(w, "Position", "poDefault");
-  WriteTrueWhen(w, "Visible", true);
-  if (p.WindowState == TWindowState::wsMinimized) WriteIdentRecord(w, "WindowState", "wsMinimized");
-  if (p.WindowState == TWindowState::wsMaximized) WriteIdentRecord(w, "WindowState", "wsMaximized");
-  WriteIdentRecord(w, "OnClose", "FormClose");
-  WriteIdentRecord(w, "OnCreate", "FormCreate");
+  WriteChildFormRecords(w, p.WindowState);
   WriteIdentRecord(w, "OnDestroy", "FormDestroy");
   WriteIdentRecord(w, "OnResize", "FormResize");
   WriteIntRecord(w, "InitItem", p.InitItem);
