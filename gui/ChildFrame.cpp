@@ -1,5 +1,6 @@
 #include "ChildFrame.h"
 
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <algorithm>
@@ -41,6 +42,15 @@ void ApplyClientSize(QMdiSubWindow& w, const QWidget& grid, const TChildWindow& 
   w.resize(want + FrameExtra(w, grid));
   // A visible window lays its grid out at once; correct an estimate that was off.
   if (w.isVisible() && grid.size() != want) w.resize(w.size() + (want - grid.size()));
+}
+
+void ChildSubWindow::closeEvent(QCloseEvent* event) {
+  if (detached_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  RequestClose();
 }
 
 }  // namespace zv

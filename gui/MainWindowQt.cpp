@@ -243,16 +243,7 @@ void MainWindowQt::AddWindow(TMatrix* document) {
 }
 
 void MainWindowQt::RemoveWindow(MatrixWindow* window) {
-  window->Detach();
-  window->closingByModel_ = true;
-  for (auto it = windows_.begin(); it != windows_.end(); ++it)
-    if (it->second == window) {
-      windows_.erase(it);
-      break;
-    }
-  mdi_->removeSubWindow(window);
-  window->hide();
-  window->deleteLater();
+  RemoveChildWindow(*mdi_, windows_, window);
 }
 
 void MainWindowQt::SubWindowActivated(QMdiSubWindow* sub) {

@@ -30,7 +30,7 @@ TMouseButton ToDocument(GridButton b) {
 MatrixWindow::MatrixWindow(TMatrix& document,
                            std::function<void(const std::function<void()>&)> guard,
                            std::function<void()> after, QWidget* parent)
-    : QMdiSubWindow(parent),
+    : ChildSubWindow(parent),
       document_(document),
       guard_(std::move(guard)),
       after_(std::move(after)),
@@ -181,18 +181,7 @@ void MatrixWindow::TakeClientSize() {
 
 bool MatrixWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == grid_ && event->type() == QEvent::Resize && !applying_) TakeClientSize();
-  return QMdiSubWindow::eventFilter(watched, event);
-}
-
-void MatrixWindow::closeEvent(QCloseEvent* event) {
-  if (closingByModel_ || detached_) {
-    event->accept();
-    return;
-  }
-  // The model decides what closing means; the frame removes this window when
-  // the document is gone.
-  event->ignore();
-  emit CloseRequested(this);
+  return ChildSubWindow::eventFilter(watched, event);
 }
 
 }  // namespace zv

@@ -5,10 +5,10 @@
 // document belongs to the main-window model; the window only points at it and
 // is closed by the frame when the model drops the document.
 
-#include <QMdiSubWindow>
 #include <functional>
 #include <optional>
 
+#include "ChildFrame.h"
 #include "GridWidget.h"
 #include "MatrixPaint.h"
 
@@ -16,7 +16,7 @@ namespace zv {
 
 class TMatrix;
 
-class MatrixWindow : public QMdiSubWindow, public GridHandler {
+class MatrixWindow : public ChildSubWindow, public GridHandler {
   Q_OBJECT
  public:
   // guard runs a gesture's work and sends any error to the one error handler;
@@ -41,10 +41,6 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
   void FitToGrid(const QRect& area, std::optional<QPoint> at = std::nullopt);
   // The visible document area the window lives in (its parent's rectangle).
   QRect DocumentArea() const;
-  // The window is being removed because the model dropped its document: from
-  // now on it must not touch the document.
-  void Detach() { detached_ = true; }
-  bool Detached() const { return detached_; }
 
   // GridHandler: the document's grid handlers.
   void BeginPaint() override;
@@ -65,7 +61,7 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
   void CloseRequested(MatrixWindow* window);
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void RequestClose() override { emit CloseRequested(this); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -80,9 +76,7 @@ class MatrixWindow : public QMdiSubWindow, public GridHandler {
   std::function<void()> after_;
   GridWidget* grid_;
   MatrixGridPainter painter_;
-  bool detached_ = false;
   bool applying_ = false;
-  bool closingByModel_ = false;
   bool fitPending_ = false;
   // The grid's columns and rows when the window was last fitted (invalid
   // before the first fitting).

@@ -38,7 +38,7 @@ QToolButton* MakeWidthButton(QWidget* parent, Qt::ArrowType arrow, const char* n
 
 PlanWindow::PlanWindow(TPlan& plan, std::function<void(const std::function<void()>&)> guard,
                        std::function<void()> after, QWidget* parent)
-    : QMdiSubWindow(parent), plan_(plan), guard_(std::move(guard)), after_(std::move(after)) {
+    : ChildSubWindow(parent), plan_(plan), guard_(std::move(guard)), after_(std::move(after)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   grid_ = new GridWidget(plan_.SGrid, this, this);
   grid_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -145,16 +145,7 @@ bool PlanWindow::eventFilter(QObject* watched, QEvent* event) {
       ApplyClientSize();
     }
   }
-  return QMdiSubWindow::eventFilter(watched, event);
-}
-
-void PlanWindow::closeEvent(QCloseEvent* event) {
-  if (closingByModel_ || detached_) {
-    event->accept();
-    return;
-  }
-  event->ignore();
-  emit CloseRequested(this);
+  return ChildSubWindow::eventFilter(watched, event);
 }
 
 }  // namespace zv

@@ -6,9 +6,9 @@
 // model; the window only points at it and is closed by the frame when the
 // model drops the plan.
 
-#include <QMdiSubWindow>
 #include <functional>
 
+#include "ChildFrame.h"
 #include "GridWidget.h"
 
 class QToolButton;
@@ -17,7 +17,7 @@ namespace zv {
 
 class TPlan;
 
-class PlanWindow : public QMdiSubWindow, public GridHandler {
+class PlanWindow : public ChildSubWindow, public GridHandler {
   Q_OBJECT
  public:
   // guard runs a gesture's work and sends any error to the one error handler;
@@ -34,8 +34,6 @@ class PlanWindow : public QMdiSubWindow, public GridHandler {
   // Brings caption, state, size, grid and the width buttons in line with the
   // plan; the grid is scrolled where the plan's current step put it.
   void SyncFromModel();
-  void Detach() { detached_ = true; }
-  bool Detached() const { return detached_; }
 
   // GridHandler: the plan's grid handlers.
   void MouseDown(GridButton button, bool shift, std::int32_t col, std::int32_t row) override;
@@ -49,7 +47,7 @@ class PlanWindow : public QMdiSubWindow, public GridHandler {
   void CloseRequested(PlanWindow* window);
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void RequestClose() override { emit CloseRequested(this); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -65,9 +63,7 @@ class PlanWindow : public QMdiSubWindow, public GridHandler {
   GridWidget* grid_;
   QToolButton* narrow_;
   QToolButton* widen_;
-  bool detached_ = false;
   bool applying_ = false;
-  bool closingByModel_ = false;
   friend class PlanWindows;
 };
 

@@ -83,18 +83,7 @@ void PlanWindows::Add(TPlan* plan) {
   window->SyncFromModel();
 }
 
-void PlanWindows::Remove(PlanWindow* window) {
-  window->Detach();
-  window->closingByModel_ = true;
-  for (auto it = windows_.begin(); it != windows_.end(); ++it)
-    if (it->second == window) {
-      windows_.erase(it);
-      break;
-    }
-  mdi_->removeSubWindow(window);
-  window->hide();
-  window->deleteLater();
-}
+void PlanWindows::Remove(PlanWindow* window) { RemoveChildWindow(*mdi_, windows_, window); }
 
 bool PlanWindows::Activated(QMdiSubWindow* sub, bool fromModel) {
   auto* window = qobject_cast<PlanWindow*>(sub);
