@@ -528,6 +528,125 @@ std::string Rework(char* t, int len, int W) {
   return result;
 }
 
+// The route every value can take: the fixed candidate when there is one, else
+// the exponent text, reworked into the display text.
+std::string GeneralNumberText(const Binary& b, std::int16_t W, std::int16_t D) {
+  char t[kBuffer];
+  int len = 0;
+  // A text never exceeds kMaxText characters, so a wider field is never filled.
+  const bool fixed =
+      W >= 1 && D >= 1 && D + 1 < W && W <= kMaxText && FixedCandidate(b, W, D, t, len);
+  if (!fixed) len = WriteExponentText(b, 15, t);
+  return Rework(t, len, W);
+}
+
+// ---- the short route of the grid's texts ----
+//
+// Nearly every text the program shows is the fixed candidate of an element
+// value of moderate size in a narrow field. There every candidate's digits
+// fit 64 bits and come from one 128-bit product, and the reworked text is
+// the candidate with its trailing zeros (and a bare point) left out, so it is
+// built that way directly. The choice of the decimals is the one
+// FixedCandidate makes.
+
+constexpr auto kPow10Small = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (int i = 1; i < 20; ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The n lowest decimal digits of v, with zeros in front where v has fewer.
+void WriteLowDigits(std::uint64_t v, int n, char* out) {
+  char* p = out + n;
+  for (; n >= 2; n -= 2) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (n == 1) *--p = static_cast<char>('0' + v % 10);
+}
+
+int DigitCount64(std::uint64_t v) {
+  int count = 1;
+  while (count < 20 && v >= kPow10Small[count]) ++count;
+  return count;
+}
+
+// |x| * 10^d rounded half away from zero, for the d and |x| the short route
+// allows (the result stays below 10^18, and m * 5^d below 2^96).
+std::uint64_t RoundedScaled(const Binary& b, int d) {
+  const U128 p = U128{b.m} * kPow5[d];
+  const int t = b.e + d + 1;
+  const U128 f2 = t >= 0 ? p << t : (-t >= 128 ? 0 : p >> -t);
+  return static_cast<std::uint64_t>((f2 >> 1) + (f2 & 1));
+}
+
+enum class ShortRoute { Text, Exponent, General };
+
+// Largest field of the short route: the digits of every candidate then number
+// at most 18.
+constexpr int kShortField = 19;
+
+ShortRoute ShortNumberText(const Binary& b, int W, int D, std::string& out) {
+  if (!(W >= 1 && D >= 1 && D + 1 < W)) return ShortRoute::General;
+  if (b.m == 0) return ShortRoute::Exponent;  // no fixed text of zero
+  if (W > kShortField || BitLength(b.m) > 53) return ShortRoute::General;
+  const int p2 = b.e + BitLength(b.m) - 1;  // 2^p2 <= |x| < 2^(p2 + 1)
+  if (p2 >= 63) return ShortRoute::General;
+  const std::uint64_t integer = p2 < 0 ? 0 : (b.e >= 0 ? b.m << b.e : b.m >> -b.e);
+  const int i0 = DigitCount64(integer);
+  const int sign = b.negative ? 1 : 0;
+  const int d0 = W - 1 - sign - i0;
+  if (d0 < D) return ShortRoute::Exponent;
+  // A rounding carry adds an integer digit: r reaches 10^(i0 + d) (never for
+  // |x| < 1, where the integer digit "0" may become "1").
+  std::uint64_t r = RoundedScaled(b, d0);
+  int d = d0;
+  if (r >= kPow10Small[i0 + d0]) {
+    if (d0 - 1 < D) return ShortRoute::Exponent;
+    d = d0 - 1;
+    r = RoundedScaled(b, d);
+  } else if (d0 - 1 >= D && r + 5 >= kPow10Small[i0 + d0]) {
+    // Only digits 9...9 ending in 5 or more at d0 can carry at d0 - 1.
+    const std::uint64_t r1 = RoundedScaled(b, d0 - 1);
+    if (r1 >= kPow10Small[i0 + d0 - 1]) {
+      d = d0 - 1;
+      r = r1;
+    }
+  }
+  if (r == 0) return ShortRoute::Exponent;  // reads back as zero
+
+  std::uint64_t whole = r / kPow10Small[d];
+  std::uint64_t fraction = r % kPow10Small[d];
+  char text[24];
+  int n = 0;
+  if (b.negative) text[n++] = '-';
+  const int wholeDigits = DigitCount64(whole);
+  WriteLowDigits(whole, wholeDigits, text + n);
+  n += wholeDigits;
+  if (fraction != 0) {
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --d;
+    }
+    text[n++] = '.';
+    WriteLowDigits(fraction, d, text + n);
+    n += d;
+  }
+  out.assign(text, static_cast<std::size_t>(n));
+  return ShortRoute::Text;
+}
+
 bool Fits32(std::int64_t v) {
   return v >= std::numeric_limits<std::int32_t>::min() &&
          v <= std::numeric_limits<std::int32_t>::max();
@@ -579,13 +698,22 @@ std::string NormalizeHead(std::string_view text) {
 
 std::string NumberText(Real x, std::int16_t W, std::int16_t D) {
   const Binary b = FromDouble(x.AsDouble());
-  char t[kBuffer];
-  int len = 0;
-  // A text never exceeds kMaxText characters, so a wider field is never filled.
-  const bool fixed =
-      W >= 1 && D >= 1 && D + 1 < W && W <= kMaxText && FixedCandidate(b, W, D, t, len);
-  if (!fixed) len = WriteExponentText(b, 15, t);
-  return Rework(t, len, W);
+  std::string text;
+  switch (ShortNumberText(b, W, D, text)) {
+    case ShortRoute::Text:
+      return text;
+    case ShortRoute::Exponent: {
+      char t[kBuffer];
+      return Rework(t, WriteExponentText(b, 15, t), W);
+    }
+    case ShortRoute::General:
+      break;
+  }
+  return GeneralNumberText(b, W, D);
+}
+
+std::string NumberTextGeneral(Real x, std::int16_t W, std::int16_t D) {
+  return GeneralNumberText(FromDouble(x.AsDouble()), W, D);
 }
 
 std::string FractionText(Real x) {

@@ -43,6 +43,11 @@ std::string NormalizeHead(std::string_view text);
 // gives the full-precision text (15 significant digits).
 std::string NumberText(Real x, std::int16_t W, std::int16_t D);
 
+// The same text as NumberText, always by the route that serves every value
+// (NumberText takes a shorter one for the common values); the tests hold the
+// two against each other.
+std::string NumberTextGeneral(Real x, std::int16_t W, std::int16_t D);
+
 // The common fraction of x ("1/3", "3+1/7", "(1/12)*E+1", "-2/3"), "0" for zero,
 // and the empty text when x has no such form (terminating decimals, integers,
 // periods too long for the element's digits, or numbers too large for 32 bits).

@@ -87,6 +87,12 @@ void TStringGrid::SetCells(std::int32_t col, std::int32_t row, const std::string
   Changed();
 }
 
+void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string&& text) {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
+  cells_[Index(col, row)] = std::move(text);
+  Changed();
+}
+
 void TStringGrid::SetDefaultColWidth(std::int32_t width) {
   defaultColWidth_ = width;
   std::fill(colWidths_.begin(), colWidths_.end(), width);

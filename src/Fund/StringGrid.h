@@ -96,6 +96,7 @@ class TStringGrid {
   // Texts. Reading outside the grid gives ""; writing outside is ignored.
   const std::string& Cells(std::int32_t col, std::int32_t row) const;
   void SetCells(std::int32_t col, std::int32_t row, const std::string& text);
+  void SetCells(std::int32_t col, std::int32_t row, std::string&& text);
 
   // Widths and heights in pixels. Setting a default resets every column (row)
   // to it and forgets that widths (heights) were set one by one; setting one

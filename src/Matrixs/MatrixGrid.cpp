@@ -78,11 +78,13 @@ void TMatrix::RefreshGrid(bool resize) {
       for (std::int32_t i = 1; i <= m; ++i) SGrid.SetCells(j, i, RelationText(A->Element(i, j)));
       continue;
     }
-    std::int32_t longest = Utf8Length(NumberText(Extended(j), 6, 0));
+    // Number texts are ASCII: their length in characters is their size.
+    auto length = [](const std::string& text) { return static_cast<std::int32_t>(text.size()); };
+    std::int32_t longest = length(NumberText(Extended(j), 6, 0));
     for (std::int32_t i = 1; i <= m; ++i) {
-      const std::string text = NumberText(A->Element(i, j), 8, 1);
-      SGrid.SetCells(j, i, text);
-      longest = std::max(longest, Utf8Length(text));
+      std::string text = NumberText(A->Element(i, j), 8, 1);
+      longest = std::max(longest, length(text));
+      SGrid.SetCells(j, i, std::move(text));
     }
     if (AutoWidth) {
       const std::int32_t before = static_cast<std::size_t>(j) < fittedWidths.size()

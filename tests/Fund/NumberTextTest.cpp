@@ -369,6 +369,45 @@ TEST(NumberTextReference, AgreesWithTheStepByStepForm) {
   }
 }
 
+// NumberText takes a short route for the common values; it must give the text
+// the general route gives for every element value and field.
+TEST(NumberTextReference, ShortRouteAgreesWithTheGeneralRoute) {
+  std::vector<Real> values = MixedElements(3000);
+  std::mt19937_64 random(16);
+  auto add = [&](long double v) {
+    values.emplace_back(v);
+    values.emplace_back(-v);
+  };
+  // Every binary exponent of the element range, with a full 40-bit significand
+  // and with a short one.
+  for (int p = -128; p <= 126; ++p) {
+    add(std::ldexp(static_cast<long double>((random() >> 24) | (std::uint64_t{1} << 39)), p - 39));
+    add(std::ldexp(static_cast<long double>(1 + random() % 7), p - 2));
+  }
+  add(0x1.fffffffffep126L);  // the largest element value
+  // Just below and at the rounding carries of every field: 10^i - c * 10^-d.
+  for (int i = -8; i <= 18; ++i)
+    for (int d = 1; d <= 17; ++d)
+      for (long double c : {0.45L, 0.5L, 0.55L, 4.9L, 5.0L, 5.1L})
+        add(std::pow(10.0L, i) - c * std::pow(10.0L, -d));
+  // Integers, powers of ten and their neighbours.
+  for (int i = 0; i <= 19; ++i) {
+    const long double ten = std::pow(10.0L, i);
+    for (long double v : {ten - 1, ten, ten + 1}) add(v);
+    add(static_cast<long double>(random() >> 24));
+  }
+
+  for (const Real& x : values) {
+    for (int W = 0; W <= 22; ++W) {
+      for (int D : {0, 1, 2, 3, 5, 8, W - 2, W - 1}) {
+        ASSERT_EQ(NumberText(x, static_cast<std::int16_t>(W), static_cast<std::int16_t>(D)),
+                  NumberTextGeneral(x, static_cast<std::int16_t>(W), static_cast<std::int16_t>(D)))
+            << std::hexfloat << x.AsDouble() << " width " << W << " decimals " << D;
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // FractionText
 
