@@ -46,9 +46,29 @@ Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r) {
   return p;
 }
 
+void RotateReference(Real* a, Real* b, std::ptrdiff_t step, std::int32_t from, std::int32_t n,
+                     const TRotation& r) {
+  for (std::int32_t i = from; i < n; ++i) {
+    const Extended u = a[i * step], v = b[i * step];
+    a[i * step] = NarrowInline(r.aa * u + r.ab * v);
+    b[i * step] = NarrowInline(r.ba * u + r.bb * v);
+  }
+}
+
 }  // namespace kernels
 
 using namespace kernels;
+
+namespace {
+
+// The range of multipliers and coefficients whose split into two doubles and
+// products with elements stay exact and normal in the vector forms.
+bool SplitsExactly(Extended f) {
+  const Extended magnitude = std::fabs(f);
+  return magnitude >= 0x1p-400L && magnitude <= 0x1p400L;
+}
+
+}  // namespace
 
 bool ScalarKernelsForced() {
   static const bool forced = std::getenv("ZV_SCALAR_KERNELS") != nullptr;
@@ -60,12 +80,8 @@ double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n, b
   // A zero multiple leaves every element as it is.
   if (f == 0) return LargestMagnitude(y, n);
 #ifdef ZV_X86_KERNELS
-  // The split of f into two doubles and their products stay exact and normal
-  // in this range; elsewhere the Extended form does everything.
-  const Extended magnitude = std::fabs(f);
-  if (HasAvx2() && magnitude >= 0x1p-400L && magnitude <= 0x1p400L) {
-    return AddMultipleVector(y, x, f, n, bounded);
-  }
+  // Elsewhere the Extended form does everything.
+  if (HasAvx2() && SplitsExactly(f)) return AddMultipleVector(y, x, f, n, bounded);
 #endif
   AddMultipleReference(y, x, f, 0, n);
   return LargestMagnitude(y, n);
@@ -116,17 +132,28 @@ Real CancelledSum(Extended fresh, Extended old) {
   return Real();
 }
 
-void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n) {
+void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n, std::ptrdiff_t step) {
   if (n <= 0 || f == 0) return;
 #ifdef ZV_X86_KERNELS
-  const Extended magnitude = std::fabs(f);
-  if (HasAvx2() && magnitude >= 0x1p-400L && magnitude <= 0x1p400L) {
-    AddMultipleCancelledVector(y, x, f, n);
+  if (HasAvx2() && SplitsExactly(f)) {
+    AddMultipleCancelledVector(y, x, f, n, step);
     return;
   }
 #endif
   for (std::int32_t j = 0; j < n; ++j)
-    y[j] = CancelledSum(f * Extended(x[j]) + Extended(y[j]), y[j]);
+    y[j * step] = CancelledSum(f * Extended(x[j * step]) + Extended(y[j * step]), y[j * step]);
+}
+
+void RotateNarrowed(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r) {
+  if (n <= 0) return;
+#ifdef ZV_X86_KERNELS
+  auto fits = [](Extended k) { return k == 0 || SplitsExactly(k); };
+  if (HasAvx2() && fits(r.aa) && fits(r.ab) && fits(r.ba) && fits(r.bb)) {
+    RotateVector(a, b, step, n, r);
+    return;
+  }
+#endif
+  RotateReference(a, b, step, 0, n, r);
 }
 
 Real ReflectNarrowed(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {

@@ -113,8 +113,22 @@ Real CancelledSum(Extended fresh, Extended old);
 // AddMultipleNarrowed with the cancellation rule of the combining line
 // kernels: where |f x[j] + y[j]| (in Extended) is not above CancelTolerance
 // times the old |y[j]|, y[j] becomes exactly 0. A zero f changes nothing.
-// y and x must not overlap.
-void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n);
+// Element j of each line is y[j * step] and x[j * step] (step 1: rows; the
+// row length: two columns of a row-major block). The lines must not overlap.
+void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n,
+                          std::ptrdiff_t step = 1);
+
+// A plane rotation of two lines: for i = 0 ... n - 1, with u = a[i step] and
+// v = b[i step] as they were,
+//   a[i step] := aa u + ab v;  b[i step] := ba u + bb v,
+// the products and the sum in Extended and each result narrowed: exactly
+// Real(aa * Extended(u) + ab * Extended(v)). Raises EOverflow like the
+// narrowing (the elements before the failing one may have changed). The
+// lines must not overlap.
+struct TRotation {
+  Extended aa, ab, ba, bb;
+};
+void RotateNarrowed(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r);
 
 // p[i] := x a[i] + y b[i] for i = 0 ... n - 1, the two products and their sum
 // each rounded in extended precision and the result narrowed: exactly

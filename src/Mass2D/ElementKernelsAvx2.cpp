@@ -276,20 +276,24 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const do
 }
 
 // The lanes of `redo` with the cancellation rule, by the element-by-element
-// form.
+// form; lane b is y[b step] and x[b step].
 __attribute__((noinline, cold)) void RedoLanesCancelled(double* y, const double* x, Extended f,
-                                                        unsigned redo) {
-  for (int b = 0; redo != 0; ++b, redo >>= 1)
-    if (redo & 1) y[b] = CancelledSum(f * Extended(x[b]) + Extended(y[b]), y[b]).AsDouble();
+                                                        unsigned redo, std::ptrdiff_t step) {
+  for (std::ptrdiff_t b = 0; redo != 0; ++b, redo >>= 1)
+    if (redo & 1) {
+      const double old = y[b * step];
+      y[b * step] = CancelledSum(f * Extended(x[b * step]) + Extended(old), old).AsDouble();
+    }
 }
 
 // The lanes of `redo` done at last: settled where the factor is an element
 // and the sums are exact, the rest by the element-by-element form. With the
 // cancellation rule every such lane goes to the element-by-element form.
 template <bool kSplitFactor, bool kCancel = false>
-ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned redo) {
+ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned redo,
+                                std::ptrdiff_t step = 1) {
   if constexpr (kCancel) {
-    RedoLanesCancelled(y, x, f, redo);
+    RedoLanesCancelled(y, x, f, redo, step);
     return;
   }
   if constexpr (!kSplitFactor) redo = SettleLanes(y, x, static_cast<double>(f), redo);
@@ -311,10 +315,39 @@ ZV_AVX2_INLINE __m256d NearlyCancelled(__m256d vy, __m256d r, __m256d absMask) {
                        _mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GT_OQ));
 }
 
+// Four elements of a line whose element k is q[k step]: with kStrided the
+// lanes q[0], q[step], q[2 step], q[3 step] (two columns of a row-major block
+// are such lines), else q[0 ... 3].
+template <bool kStrided>
+ZV_AVX2_INLINE __m256d LoadLine(const double* q, std::ptrdiff_t step) {
+  if constexpr (!kStrided) return _mm256_loadu_pd(q);
+  const __m128d low = _mm_loadh_pd(_mm_load_sd(q), q + step);
+  const __m128d high = _mm_loadh_pd(_mm_load_sd(q + 2 * step), q + 3 * step);
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
+}
+
+template <bool kStrided>
+ZV_AVX2_INLINE void StoreLine(double* q, std::ptrdiff_t step, __m256d v) {
+  if constexpr (!kStrided) {
+    _mm256_storeu_pd(q, v);
+  } else {
+    const __m128d low = _mm256_castpd256_pd128(v), high = _mm256_extractf128_pd(v, 1);
+    _mm_storel_pd(q, low);
+    _mm_storeh_pd(q + step, low);
+    _mm_storel_pd(q + 2 * step, high);
+    _mm_storeh_pd(q + 3 * step, high);
+  }
+}
+
 // Returns the largest magnitude of the new y. With kCancel, the cancellation
-// rule of the line kernels too, and the result is not the largest magnitude.
-template <bool kSplitFactor, bool kInRange, bool kCancel = false>
-ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
+// rule of the line kernels too, on lines whose element j is y[j step] and
+// x[j step] (step 1 unless kStrided), and the result is not the largest
+// magnitude.
+template <bool kSplitFactor, bool kInRange, bool kCancel = false, bool kStrided = false>
+ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n,
+                               std::ptrdiff_t step = 1) {
+  static_assert(kCancel || !kStrided);
+  if constexpr (!kStrided) step = 1;
   const double fh = static_cast<double>(f);
   const double fl = static_cast<double>(f - Extended(fh));
   double* py = reinterpret_cast<double*>(y);
@@ -326,24 +359,34 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) {
     __m256d unsafe;
-    const __m256d vy = _mm256_loadu_pd(py + j), vx = _mm256_loadu_pd(px + j);
+    double* yj = py + j * step;
+    const double* xj = px + j * step;
+    const __m256d vx = LoadLine<kStrided>(xj, step);
     if constexpr (kCancel) {
       // Four zeros of x leave y as it is (the factors and the step matrices
       // of the line operations are mostly zeros); the largest magnitude is
       // not wanted here.
       if (_mm256_movemask_pd(_mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_NEQ_UQ)) == 0) continue;
     }
+    const __m256d vy = LoadLine<kStrided>(yj, step);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
     unsafe = _mm256_or_pd(unsafe, NearlyCancelled<kCancel>(vy, r, absMask));
-    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
-    _mm256_storeu_pd(py + j, out);
-    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor, kCancel>(py + j, px + j, f, unsigned(redo));
-      out = _mm256_loadu_pd(py + j);
-    }
-    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+    const __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    StoreLine<kStrided>(yj, step, out);
+    const int redo = _mm256_movemask_pd(unsafe);
+    if (redo != 0) [[unlikely]]
+      FinishLanes<kSplitFactor, kCancel>(yj, xj, f, unsigned(redo), step);
+    if constexpr (!kCancel)
+      largest =
+          _mm256_max_pd(largest, _mm256_and_pd(redo != 0 ? _mm256_loadu_pd(yj) : out, absMask));
   }
-  if (j < n) {
+  if constexpr (kStrided) {
+    // The last 1 to 3 elements by the element-by-element form.
+    if (j < n)
+      FinishLanes<kSplitFactor, kCancel>(py + j * step, px + j * step, f, (1u << (n - j)) - 1,
+                                         step);
+    return 0;
+  } else if (j < n) {
     // The last 1 to 3 elements through masked loads and stores: the lanes
     // beyond n read x = y = 0, which are safe and give 0.
     const __m256i mask =
@@ -586,6 +629,84 @@ ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, do
     }
   }
   TwoProductsReference(p, a, x, b, y, i, n);
+}
+
+// A coefficient of a rotation split into two doubles, x = high + low exactly
+// (|low| <= 2^-53 |x|; low = 0 where x is a double).
+struct SplitCoefficient {
+  __m256d high, low;
+};
+
+ZV_AVX2_INLINE SplitCoefficient Split(Extended x) {
+  const double high = static_cast<double>(x);
+  return {_mm256_set1_pd(high), _mm256_set1_pd(static_cast<double>(x - Extended(high)))};
+}
+
+// x a + y b with extended coefficients x and y and elements a and b, rounded
+// to 40 bits; the sign bits of `unsafe` mark the lanes to redo.
+// As in TwoStep, with x = xh + xl and y = yh + yl: the products xh a = p1 + e1
+// and yh b = p2 + e2 split exactly (the coefficients are 0 or within
+// [2^-400, 2^400], so nothing leaves the normal doubles), and
+// hi = (p1 + p2) + (xl a + (yl b + (e1 + e2))). The small terms add at most
+// 2^-52 (|x a| + |y b|) and are summed with an error far below a unit, so hi
+// is V = x a + y b within 1.5 units of its 53rd bit while p1 and p2 stay
+// below 2^12 |hi|, and T = round64(round64(x a) + round64(y b)) lies within
+// 5.51 units of hi: a window of 6. A zero hi is safe unless a product
+// cancels (then p2 is zero, hence p1 and V).
+ZV_AVX2_INLINE __m256d RotationStep(__m256d va, __m256d vb, const SplitCoefficient& x,
+                                    const SplitCoefficient& y, const Masks& m, __m256d& unsafe) {
+  __m256d p1 = _mm256_mul_pd(x.high, va);
+  KeepRounded4(p1);
+  const __m256d e1 = _mm256_fmsub_pd(x.high, va, p1);
+  __m256d p2 = _mm256_mul_pd(y.high, vb);
+  KeepRounded4(p2);
+  const __m256d e2 = _mm256_fmsub_pd(y.high, vb, p2);
+  const __m256d small =
+      _mm256_fmadd_pd(x.low, va, _mm256_fmadd_pd(y.low, vb, _mm256_add_pd(e1, e2)));
+  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, p2), small);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  const __m256d rounded = RoundTo40<6>(bits, m, nearMidpoint);
+  const __m256i range =
+      _mm256_andnot_si256(_mm256_cmpeq_epi64(absHi, _mm256_setzero_si256()), OutOfRange(absHi, m));
+  unsafe = _mm256_castsi256_pd(
+      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint), Cancels<11>(p2, absHi, m)));
+  return rounded;
+}
+
+// Both statements of a rotation on four lanes of its two lines, the lanes in
+// doubt by the Extended form.
+template <bool kStrided>
+ZV_AVX2 void RotateAvx2(double* a, double* b, std::ptrdiff_t step, std::int32_t n,
+                        const TRotation& r) {
+  if constexpr (!kStrided) step = 1;
+  const SplitCoefficient aa = Split(r.aa), ab = Split(r.ab), ba = Split(r.ba), bb = Split(r.bb);
+  const Masks m = MakeMasks();
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    double* ai = a + i * step;
+    double* bi = b + i * step;
+    const __m256d u = LoadLine<kStrided>(ai, step), v = LoadLine<kStrided>(bi, step);
+    __m256d unsafeA, unsafeB;
+    StoreLine<kStrided>(ai, step, RotationStep(u, v, aa, ab, m, unsafeA));
+    StoreLine<kStrided>(bi, step, RotationStep(u, v, ba, bb, m, unsafeB));
+    if (const int redo = _mm256_movemask_pd(_mm256_or_pd(unsafeA, unsafeB))) [[unlikely]] {
+      // From the loaded elements: both statements read the old ones.
+      alignas(32) double oldA[4], oldB[4];
+      _mm256_store_pd(oldA, u);
+      _mm256_store_pd(oldB, v);
+      for (int lane = 0; lane < 4; ++lane)
+        if (redo & (1 << lane)) {
+          Real* pa = reinterpret_cast<Real*>(ai + lane * step);
+          Real* pb = reinterpret_cast<Real*>(bi + lane * step);
+          *pa = std::bit_cast<Real>(oldA[lane]);
+          *pb = std::bit_cast<Real>(oldB[lane]);
+          RotateReference(pa, pb, 0, 0, 1, r);
+        }
+    }
+  }
+  RotateReference(reinterpret_cast<Real*>(a), reinterpret_cast<Real*>(b), step, i, n, r);
 }
 
 // y + f x (f an element), the exact lanes settled at once.
@@ -912,11 +1033,19 @@ void DivideVector(Real* y, double d, std::int32_t n) { DivideAvx2(y, d, n); }
 
 double LargestMagnitudeVector(const Real* x, std::int32_t n) { return LargestMagnitudeAvx2(x, n); }
 
-void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n) {
-  if (Extended(static_cast<double>(f)) == f)
-    AddMultipleAvx2<false, false, true>(y, x, f, n);
-  else
-    AddMultipleAvx2<true, false, true>(y, x, f, n);
+void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n,
+                                std::ptrdiff_t step) {
+  const bool element = Extended(static_cast<double>(f)) == f;
+  if (step == 1) {
+    if (element)
+      AddMultipleAvx2<false, false, true>(y, x, f, n);
+    else
+      AddMultipleAvx2<true, false, true>(y, x, f, n);
+  } else if (element) {
+    AddMultipleAvx2<false, false, true, true>(y, x, f, n, step);
+  } else {
+    AddMultipleAvx2<true, false, true, true>(y, x, f, n, step);
+  }
 }
 
 Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {
@@ -926,6 +1055,15 @@ Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection&
 Real ReflectColumnsVector(Real* first, std::ptrdiff_t stride, std::int32_t n,
                           const TReflection& r) {
   return kColumnsKernels[ShapeOf(r, false)](first, stride, n, r);
+}
+
+void RotateVector(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r) {
+  double* pa = reinterpret_cast<double*>(a);
+  double* pb = reinterpret_cast<double*>(b);
+  if (step == 1)
+    RotateAvx2<false>(pa, pb, 1, n, r);
+  else
+    RotateAvx2<true>(pa, pb, step, n, r);
 }
 
 void TwoProductsVector(Real* p, const Real* a, double x, const Real* b, double y, std::int32_t n) {

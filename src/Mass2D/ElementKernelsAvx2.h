@@ -23,6 +23,9 @@ void TwoProductsReference(Real* p, const Real* a, Extended x, const Real* b, Ext
                           std::int32_t from, std::int32_t n);
 // One element of each line; returns p.
 Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r);
+// Elements from ... n - 1 of both lines of a rotation.
+void RotateReference(Real* a, Real* b, std::ptrdiff_t step, std::int32_t from, std::int32_t n,
+                     const TRotation& r);
 
 #ifdef ZV_X86_KERNELS
 // The processor has AVX2 and FMA, and the vector forms are not switched off.
@@ -41,7 +44,10 @@ void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t str
 void DivideVector(Real* y, double d, std::int32_t n);
 double LargestMagnitudeVector(const Real* x, std::int32_t n);
 // Needs |f| in [2^-400, 2^400] as well.
-void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n);
+void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n,
+                                std::ptrdiff_t step);
+// Needs every non-zero coefficient in [2^-400, 2^400].
+void RotateVector(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r);
 Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r);
 Real ReflectColumnsVector(Real* first, std::ptrdiff_t stride, std::int32_t n, const TReflection& r);
 void TwoProductsVector(Real* p, const Real* a, double x, const Real* b, double y, std::int32_t n);

@@ -149,15 +149,7 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended 
     }
     return;
   }
-  // The two columns side by side as lines of their own.
-  Real* source = Scratch<Real>(2 * m);
-  Real* target = source + m;
-  for (std::int32_t i = 1; i <= m; ++i) {
-    source[i - 1] = A.RowData(i)[src - 1];
-    target[i - 1] = A.RowData(i)[tgt - 1];
-  }
-  AddMultipleCancelled(target, source, x, m);
-  for (std::int32_t i = 1; i <= m; ++i) A.RowData(i)[tgt - 1] = target[i - 1];
+  AddMultipleCancelled(A.RowData(1) + (tgt - 1), A.RowData(1) + (src - 1), x, m, A.nCol());
 }
 
 TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
@@ -178,15 +170,14 @@ TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std:
 void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
   CheckRowsReachable(A, a, b);
   const std::int32_t relation = RelationColumn(A);
+  const std::int32_t n = A.nCol();
   Real* rowA = A.RowData(a);
   Real* rowB = A.RowData(b);
-  for (std::int32_t j = 1; j <= A.nCol(); ++j) {
-    if (j == relation) continue;
-    const Extended u = rowA[j - 1];
-    const Extended v = rowB[j - 1];
-    rowA[j - 1] = NarrowInline(c * u - s * v);
-    rowB[j - 1] = NarrowInline(s * u + c * v);
-  }
+  // The parts before and after the relation column.
+  const TRotation r{c, -s, s, c};
+  const std::int32_t before = relation > 0 ? relation - 1 : n;
+  RotateNarrowed(rowA, rowB, 1, before, r);
+  if (relation > 0) RotateNarrowed(rowA + relation, rowB + relation, 1, n - relation, r);
 }
 
 void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
@@ -201,13 +192,9 @@ void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Exten
     }
     return;
   }
-  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-    Real* row = A.RowData(i);
-    const Extended u = row[a - 1];
-    const Extended v = row[b - 1];
-    row[a - 1] = NarrowInline(c * u + s * v);
-    row[b - 1] = NarrowInline(-s * u + c * v);
-  }
+  if (A.mRow() <= 0) return;
+  RotateNarrowed(A.RowData(1) + (a - 1), A.RowData(1) + (b - 1), A.nCol(), A.mRow(),
+                 TRotation{c, s, -s, c});
 }
 
 TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {

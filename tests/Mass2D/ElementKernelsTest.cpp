@@ -1,9 +1,10 @@
 // The element kernels against the element-by-element forms they replace,
 // bit for bit: the narrowing, the multiple of a line added to another, the
-// division and the sum of two products.
+// division, the sum of two products and the plane rotation.
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -283,6 +284,190 @@ TEST(TwoProductsNarrowed, OverflowIsRaised) {
   EXPECT_THROW(
       TwoProductsNarrowed(p.data(), a.data(), Real(std::ldexp(1.0L, 100)), b.data(), Real(1.0L), 8),
       EOverflow);
+}
+
+// Two lines of n elements laid out as columns of a row-major block of
+// `step` columns (step 1: two plain lines), so that the kernels see both the
+// contiguous and the strided form.
+struct TwoLines {
+  std::vector<Real> block;
+  std::ptrdiff_t step;
+  Real& a(std::size_t i) { return block[i * std::size_t(step)]; }
+  Real& b(std::size_t i) {
+    return block[i * std::size_t(step) + (step == 1 ? block.size() / 2 : 1)];
+  }
+  Real* first() { return &a(0); }
+  Real* second() { return &b(0); }
+};
+
+TwoLines Lines(std::size_t n, std::ptrdiff_t step) {
+  return {std::vector<Real>(n * std::size_t(step == 1 ? 2 : step)), step};
+}
+
+// Coefficients of the rotations the line operations make: Givens pairs of
+// element values, cos and sin of angles, Jacobi pairs from an element
+// tangent, and the identity.
+TRotation RandomRotation(std::mt19937_64& gen, bool rows) {
+  Extended c = 1, s = 0;
+  switch (gen() % 4) {
+    case 0: {
+      const Extended x = RandomElement(gen, -30, 30), y = RandomElement(gen, -30, 30);
+      const Extended r = std::sqrt(x * x + y * y);
+      c = x / r;
+      s = -y / r;
+      break;
+    }
+    case 1: {
+      const Extended angle = Extended(gen() % 100000) / 1000;
+      c = std::cos(angle);
+      s = std::sin(angle);
+      break;
+    }
+    case 2: {
+      const Extended t = RandomElement(gen, -8, 3);
+      c = 1 / std::sqrt(t * t + 1);
+      s = t * c;
+      break;
+    }
+    default:
+      break;
+  }
+  return rows ? TRotation{c, -s, s, c} : TRotation{c, s, -s, c};
+}
+
+// v narrowed, or zero where it is too large for the tests' sums (or not
+// finite).
+Real WithinRange(Extended v) { return std::fabs(v) < 0x1p100L ? Real(v) : Real(); }
+
+TEST(RotateNarrowed, AgreesWithTheExtendedFormBitForBit) {
+  std::mt19937_64 gen(20261224);
+  for (int round = 0; round < 40000; ++round) {
+    const std::size_t n = 1 + gen() % 40;
+    const std::ptrdiff_t step = round % 3 == 0 ? 5 : 1;
+    const TRotation r = RandomRotation(gen, round % 2 == 0);
+    TwoLines lines = Lines(n, step);
+    for (std::size_t i = 0; i < n; ++i) {
+      lines.a(i) = RandomElement(gen, -40, 40);
+      switch (gen() % 7) {
+        case 0:  // the first statement cancels, or nearly
+          lines.b(i) = WithinRange(-r.aa * Extended(lines.a(i)) / r.ab *
+                                   (1 + Extended(int(gen() % 5) - 2) * 0x1p-40L));
+          break;
+        case 1:  // a partial cancellation by a factor of 2^12 ... 2^29
+          lines.b(i) =
+              WithinRange(-r.aa * Extended(lines.a(i)) / r.ab *
+                          (1 + std::ldexp((gen() & 1) ? 1.0L : -1.0L, -12 - int(gen() % 18))));
+          break;
+        case 2:
+          lines.b(i) = Real();
+          break;
+        case 3:  // short values: exact products, sums on midpoints
+          lines.a(i) = Real(Extended(int(gen() % 2001) - 1000) / 16);
+          lines.b(i) = Real(Extended(int(gen() % 2001) - 1000) / 8);
+          break;
+        default:
+          lines.b(i) = RandomElement(gen, -40, 40);
+      }
+    }
+    TwoLines before = lines;
+    RotateNarrowed(lines.first(), lines.second(), step, std::int32_t(n), r);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Extended u = before.a(i), v = before.b(i);
+      ASSERT_EQ(lines.a(i).AsDouble(), Real(r.aa * u + r.ab * v).AsDouble())
+          << "round " << round << " u=" << Hex(before.a(i)) << " v=" << Hex(before.b(i));
+      ASSERT_EQ(lines.b(i).AsDouble(), Real(r.ba * u + r.bb * v).AsDouble())
+          << "round " << round << " u=" << Hex(before.a(i)) << " v=" << Hex(before.b(i));
+    }
+  }
+}
+
+// The hardest cases for the vector form: the first statement cancels by a
+// factor of 2^8 ... 2^11, where its Extended roundings stray by a few units
+// of the 53rd bit, and the Extended sum lies within 8 such units of a
+// midpoint of the element grid (found by trying pairs).
+TEST(RotateNarrowed, AgreesNearMidpointsAfterCancellation) {
+  std::mt19937_64 gen(5151);
+  constexpr std::size_t kLanes = 8;
+  int rounds = 0;
+  for (int tries = 0; rounds < 600 && tries < 20000000; ++tries) {
+    const TRotation r = RandomRotation(gen, true);
+    if (r.ab == 0) continue;
+    TwoLines lines = Lines(kLanes, 1);
+    std::size_t found = 0;
+    for (int attempt = 0; found < kLanes && attempt < 200000; ++attempt) {
+      const Real u = RandomElement(gen, -20, 20);
+      const Real v = WithinRange(-r.aa * Extended(u) / r.ab *
+                                 (1 + std::ldexp((gen() & 1) ? 1.0L : -1.0L, -8 - int(gen() % 4))));
+      const double sum = double(r.aa * Extended(u) + r.ab * Extended(v));
+      const auto low = std::bit_cast<std::uint64_t>(sum) & 0x1FFF;
+      if (low < 0x1000 - 8 || low > 0x1000 + 8) continue;
+      lines.a(found) = u;
+      lines.b(found) = v;
+      ++found;
+    }
+    if (found < kLanes) continue;
+    ++rounds;
+    TwoLines before = lines;
+    RotateNarrowed(lines.first(), lines.second(), 1, kLanes, r);
+    for (std::size_t i = 0; i < kLanes; ++i) {
+      const Extended u = before.a(i), v = before.b(i);
+      ASSERT_EQ(lines.a(i).AsDouble(), Real(r.aa * u + r.ab * v).AsDouble())
+          << "u=" << Hex(before.a(i)) << " v=" << Hex(before.b(i));
+    }
+  }
+  EXPECT_EQ(rounds, 600);
+}
+
+TEST(RotateNarrowed, OverflowIsRaised) {
+  for (std::ptrdiff_t step : {1, 3}) {
+    TwoLines lines = Lines(9, step);
+    for (std::size_t i = 0; i < 9; ++i) lines.a(i) = lines.b(i) = Real(std::ldexp(1.9L, 126));
+    const Extended c = std::sqrt(0.5L);
+    EXPECT_THROW(RotateNarrowed(lines.first(), lines.second(), step, 9, TRotation{c, c, -c, c}),
+                 EOverflow);
+  }
+}
+
+// The strided form of the combining kernel (two columns of a block) with the
+// cancellation rule, against the Extended form.
+TEST(AddMultipleCancelled, StridedAgreesWithTheExtendedForm) {
+  std::mt19937_64 gen(77);
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t n = 1 + gen() % 30;
+    const std::ptrdiff_t step = round % 2 == 0 ? 4 : 1;
+    const Real element = RandomElement(gen, -20, 20);
+    const Extended f =
+        round % 3 == 0 ? Extended(element) : -Extended(RandomElement(gen, -5, 5)) / element;
+    TwoLines lines = Lines(n, step);  // a: the target y, b: the added line x
+    for (std::size_t i = 0; i < n; ++i) {
+      lines.b(i) = gen() % 3 == 0 ? Real() : RandomElement(gen, -30, 30);
+      const Extended product = f * Extended(lines.b(i));
+      switch (gen() % 4) {
+        case 0:  // cancels to within a few units, around the threshold
+          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-40L));
+          break;
+        case 1:
+          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 5) + 1) * 0.5e-12L));
+          break;
+        case 2:
+          lines.a(i) = Real();
+          break;
+        default:
+          lines.a(i) = RandomElement(gen, -30, 30);
+      }
+    }
+    TwoLines before = lines;
+    AddMultipleCancelled(lines.first(), lines.second(), f, std::int32_t(n), step);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Extended old = before.a(i);
+      const Extended fresh = f * Extended(before.b(i)) + old;
+      const Real expected =
+          std::fabs(fresh) <= Extended(CancelTolerance) * std::fabs(old) ? Real() : Real(fresh);
+      ASSERT_EQ(lines.a(i).AsDouble(), expected.AsDouble())
+          << "round " << round << " y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i));
+      ASSERT_EQ(lines.b(i).AsDouble(), before.b(i).AsDouble());
+    }
+  }
 }
 
 }  // namespace
