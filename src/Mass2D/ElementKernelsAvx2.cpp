@@ -287,32 +287,11 @@ __attribute__((noinline, cold)) void RedoLanesCancelled(double* y, const double*
 }
 
 // The lanes of `redo` done at last: settled where the factor is an element
-// and the sums are exact, the rest by the element-by-element form. With the
-// cancellation rule every such lane goes to the element-by-element form.
-template <bool kSplitFactor, bool kCancel = false>
-ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned redo,
-                                std::ptrdiff_t step = 1) {
-  if constexpr (kCancel) {
-    RedoLanesCancelled(y, x, f, redo, step);
-    return;
-  }
+// and the sums are exact, the rest by the element-by-element form.
+template <bool kSplitFactor>
+ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned redo) {
   if constexpr (!kSplitFactor) redo = SettleLanes(y, x, static_cast<double>(f), redo);
   if (redo != 0) RedoLanes(y, x, f, redo);
-}
-
-// With the cancellation rule, the lanes to redo also take those whose sum
-// came out within four times the threshold of a non-zero old value: a sum
-// narrowed above that belongs to an Extended sum above the threshold, which
-// the rule leaves alone. (A sum that cancels so far fails the proof of
-// MultipleStep as well; this test does not lean on that.)
-template <bool kCancel>
-ZV_AVX2_INLINE __m256d NearlyCancelled(__m256d vy, __m256d r, __m256d absMask) {
-  if constexpr (!kCancel) return _mm256_setzero_pd();
-  const __m256d before = _mm256_and_pd(vy, absMask);
-  const __m256d after = _mm256_and_pd(r, absMask);
-  const __m256d limit = _mm256_mul_pd(_mm256_set1_pd(4 * CancelTolerance.AsDouble()), before);
-  return _mm256_and_pd(_mm256_cmp_pd(after, limit, _CMP_LE_OQ),
-                       _mm256_cmp_pd(before, _mm256_setzero_pd(), _CMP_GT_OQ));
 }
 
 // Four elements of a line whose element k is q[k step]: with kStrided the
@@ -339,15 +318,9 @@ ZV_AVX2_INLINE void StoreLine(double* q, std::ptrdiff_t step, __m256d v) {
   }
 }
 
-// Returns the largest magnitude of the new y. With kCancel, the cancellation
-// rule of the line kernels too, on lines whose element j is y[j step] and
-// x[j step] (step 1 unless kStrided), and the result is not the largest
-// magnitude.
-template <bool kSplitFactor, bool kInRange, bool kCancel = false, bool kStrided = false>
-ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n,
-                               std::ptrdiff_t step = 1) {
-  static_assert(kCancel || !kStrided);
-  if constexpr (!kStrided) step = 1;
+// Returns the largest magnitude of the new y.
+template <bool kSplitFactor, bool kInRange>
+ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
   const double fh = static_cast<double>(f);
   const double fl = static_cast<double>(f - Extended(fh));
   double* py = reinterpret_cast<double*>(y);
@@ -359,34 +332,17 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) {
     __m256d unsafe;
-    double* yj = py + j * step;
-    const double* xj = px + j * step;
-    const __m256d vx = LoadLine<kStrided>(xj, step);
-    if constexpr (kCancel) {
-      // Four zeros of x leave y as it is (the factors and the step matrices
-      // of the line operations are mostly zeros); the largest magnitude is
-      // not wanted here.
-      if (_mm256_movemask_pd(_mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_NEQ_UQ)) == 0) continue;
-    }
-    const __m256d vy = LoadLine<kStrided>(yj, step);
+    const __m256d vy = _mm256_loadu_pd(py + j), vx = _mm256_loadu_pd(px + j);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
-    unsafe = _mm256_or_pd(unsafe, NearlyCancelled<kCancel>(vy, r, absMask));
-    const __m256d out = _mm256_blendv_pd(r, vy, unsafe);
-    StoreLine<kStrided>(yj, step, out);
-    const int redo = _mm256_movemask_pd(unsafe);
-    if (redo != 0) [[unlikely]]
-      FinishLanes<kSplitFactor, kCancel>(yj, xj, f, unsigned(redo), step);
-    if constexpr (!kCancel)
-      largest =
-          _mm256_max_pd(largest, _mm256_and_pd(redo != 0 ? _mm256_loadu_pd(yj) : out, absMask));
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    _mm256_storeu_pd(py + j, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
+      out = _mm256_loadu_pd(py + j);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
   }
-  if constexpr (kStrided) {
-    // The last 1 to 3 elements by the element-by-element form.
-    if (j < n)
-      FinishLanes<kSplitFactor, kCancel>(py + j * step, px + j * step, f, (1u << (n - j)) - 1,
-                                         step);
-    return 0;
-  } else if (j < n) {
+  if (j < n) {
     // The last 1 to 3 elements through masked loads and stores: the lanes
     // beyond n read x = y = 0, which are safe and give 0.
     const __m256i mask =
@@ -394,12 +350,10 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
     __m256d unsafe;
     const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
-    // The lanes beyond n read y = 0, which the cancellation test leaves out.
-    unsafe = _mm256_or_pd(unsafe, NearlyCancelled<kCancel>(vy, r, absMask));
     __m256d out = _mm256_blendv_pd(r, vy, unsafe);
     _mm256_maskstore_pd(py + j, mask, out);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor, kCancel>(py + j, px + j, f, unsigned(redo));
+      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
       out = _mm256_maskload_pd(py + j, mask);
     }
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
@@ -407,6 +361,74 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
   alignas(32) double lanes[4];
   _mm256_store_pd(lanes, largest);
   return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+}
+
+// y + f x with the cancellation rule of the line kernels, four lanes: the
+// value to store, and in `unsafe` the lanes to redo (left as y).
+// hi is formed as in MultipleStep. The accuracy test is on y instead of the
+// product: |f x| <= |V| + |y|, so |y| < 2^9 |hi| bounds |f x| by
+// (2^9 + 1.01) |hi|, which keeps T within 0.26 units of V, as MultipleStep
+// needs. The one comparison of |hi| with the larger of 2^-127 and 2^-9 |y|
+// (ElementStep explains it) also marks every lane the rule may turn to zero:
+// their |hi| is near CancelTolerance |y| at most, far below 2^-9 |y|. Of
+// those, the lanes with |hi| below half the threshold become 0 here: T is
+// within 2^-62 |y| of hi, so |T| stays below CancelTolerance |y|, and the
+// rule gives 0 whatever the rounding. A zero x leaves y as it is.
+template <bool kSplitFactor>
+ZV_AVX2_INLINE __m256d CancelledStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
+                                     __m256d halfThreshold, const Masks& m, __m256d& unsafe) {
+  __m256d hi = _mm256_fmadd_pd(vfh, vx, vy);
+  if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(vfl, vx, hi);
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  const __m256d rounded = RoundTo40 < kSplitFactor ? 2 : kElementWindow > (bits, m, nearMidpoint);
+  const __m256i absY = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
+  const __m256d cancelBound =
+      _mm256_castsi256_pd(_mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(9) << 52) - 1)));
+  const __m256i lowerBound =
+      _mm256_castpd_si256(_mm256_max_pd(cancelBound, _mm256_castsi256_pd(m.lowest)));
+  const __m256i tooSmall = _mm256_cmpgt_epi64(lowerBound, absHi);
+  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d cancelled =
+      _mm256_cmp_pd(_mm256_castsi256_pd(absHi),
+                    _mm256_mul_pd(halfThreshold, _mm256_castsi256_pd(absY)), _CMP_LT_OQ);
+  const __m256d doubt =
+      _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint));
+  unsafe = _mm256_andnot_pd(_mm256_or_pd(cancelled, _mm256_cmp_pd(vx, zero, _CMP_EQ_OQ)), doubt);
+  return _mm256_andnot_pd(cancelled, _mm256_blendv_pd(rounded, vy, unsafe));
+}
+
+// AddMultipleCancelled on lines whose element j is y[j step] and x[j step]
+// (step 1 unless kStrided).
+// f = fh + fl exactly.
+template <bool kSplitFactor, bool kStrided>
+ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, Extended f, double fh, double fl,
+                                      std::int32_t n, std::ptrdiff_t step) {
+  if constexpr (!kStrided) step = 1;
+  double* py = reinterpret_cast<double*>(y);
+  const double* px = reinterpret_cast<const double*>(x);
+  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
+  const __m256d halfThreshold = _mm256_set1_pd(0.5 * CancelTolerance.AsDouble());
+  const Masks m = MakeMasks();
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    double* yj = py + j * step;
+    const double* xj = px + j * step;
+    const __m256d vx = LoadLine<kStrided>(xj, step);
+    // Four zeros of x leave y as it is (the factors and the step matrices of
+    // the line operations are mostly zeros).
+    if (_mm256_movemask_pd(_mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_NEQ_UQ)) == 0) continue;
+    __m256d unsafe;
+    const __m256d vy = LoadLine<kStrided>(yj, step);
+    StoreLine<kStrided>(yj, step,
+                        CancelledStep<kSplitFactor>(vy, vx, vfh, vfl, halfThreshold, m, unsafe));
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
+      RedoLanesCancelled(yj, xj, f, unsigned(redo), step);
+  }
+  // The last 1 to 3 elements by the element-by-element form.
+  if (j < n) RedoLanesCancelled(py + j * step, px + j * step, f, (1u << (n - j)) - 1, step);
 }
 
 // Returns the first term at or after k with a lane that must be redone
@@ -1035,16 +1057,17 @@ double LargestMagnitudeVector(const Real* x, std::int32_t n) { return LargestMag
 
 void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n,
                                 std::ptrdiff_t step) {
-  const bool element = Extended(static_cast<double>(f)) == f;
+  const double fh = static_cast<double>(f);
+  const double fl = static_cast<double>(f - Extended(fh));
   if (step == 1) {
-    if (element)
-      AddMultipleAvx2<false, false, true>(y, x, f, n);
+    if (fl == 0)
+      AddMultipleCancelledAvx2<false, false>(y, x, f, fh, fl, n, 1);
     else
-      AddMultipleAvx2<true, false, true>(y, x, f, n);
-  } else if (element) {
-    AddMultipleAvx2<false, false, true, true>(y, x, f, n, step);
+      AddMultipleCancelledAvx2<true, false>(y, x, f, fh, fl, n, 1);
+  } else if (fl == 0) {
+    AddMultipleCancelledAvx2<false, true>(y, x, f, fh, fl, n, step);
   } else {
-    AddMultipleAvx2<true, false, true, true>(y, x, f, n, step);
+    AddMultipleCancelledAvx2<true, true>(y, x, f, fh, fl, n, step);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Mass2D/ElementKernels.h"
@@ -339,6 +340,13 @@ TRotation RandomRotation(std::mt19937_64& gen, bool rows) {
 // finite).
 Real WithinRange(Extended v) { return std::fabs(v) < 0x1p100L ? Real(v) : Real(); }
 
+// A factor 1 +- 2^-k, k = first ... last: with it one term cancels all but
+// 2^-k of the other. From 2^-8 to 2^-11 the Extended roundings stray by a few
+// units of the 53rd bit; beyond, the vector forms must leave the sum alone.
+Extended PartialCancellation(std::mt19937_64& gen, int first = 8, int last = 11) {
+  return 1 + std::ldexp((gen() & 1) ? 1.0L : -1.0L, -first - int(gen() % (last - first + 1)));
+}
+
 TEST(RotateNarrowed, AgreesWithTheExtendedFormBitForBit) {
   std::mt19937_64 gen(20261224);
   for (int round = 0; round < 40000; ++round) {
@@ -353,10 +361,9 @@ TEST(RotateNarrowed, AgreesWithTheExtendedFormBitForBit) {
           lines.b(i) = WithinRange(-r.aa * Extended(lines.a(i)) / r.ab *
                                    (1 + Extended(int(gen() % 5) - 2) * 0x1p-40L));
           break;
-        case 1:  // a partial cancellation by a factor of 2^12 ... 2^29
+        case 1:
           lines.b(i) =
-              WithinRange(-r.aa * Extended(lines.a(i)) / r.ab *
-                          (1 + std::ldexp((gen() & 1) ? 1.0L : -1.0L, -12 - int(gen() % 18))));
+              WithinRange(-r.aa * Extended(lines.a(i)) / r.ab * PartialCancellation(gen, 8, 30));
           break;
         case 2:
           lines.b(i) = Real();
@@ -381,31 +388,44 @@ TEST(RotateNarrowed, AgreesWithTheExtendedFormBitForBit) {
   }
 }
 
-// The hardest cases for the vector form: the first statement cancels by a
-// factor of 2^8 ... 2^11, where its Extended roundings stray by a few units
-// of the 53rd bit, and the Extended sum lies within 8 such units of a
-// midpoint of the element grid (found by trying pairs).
+// True when the Extended value lies within 8 units of its 53rd bit of a
+// midpoint of the element grid.
+bool NearElementMidpoint(Extended v) {
+  const auto low = std::bit_cast<std::uint64_t>(double(v)) & 0x1FFF;
+  return low >= 0x1000 - 8 && low <= 0x1000 + 8;
+}
+
+// Fills `lanes` pairs (a, b) of the lines with pairs from `pair` whose sum
+// lies near a midpoint (found by trying); false when too few were found.
+template <class Pair>
+bool FillNearMidpoints(TwoLines& lines, std::size_t lanes, Pair pair) {
+  std::size_t found = 0;
+  for (int attempt = 0; found < lanes && attempt < 200000; ++attempt) {
+    const auto [a, b, sum] = pair();
+    if (!NearElementMidpoint(sum)) continue;
+    lines.a(found) = a;
+    lines.b(found) = b;
+    ++found;
+  }
+  return found == lanes;
+}
+
+// The hardest cases for the vector forms: sums after a partial cancellation
+// that land near a midpoint.
 TEST(RotateNarrowed, AgreesNearMidpointsAfterCancellation) {
   std::mt19937_64 gen(5151);
   constexpr std::size_t kLanes = 8;
   int rounds = 0;
-  for (int tries = 0; rounds < 600 && tries < 20000000; ++tries) {
+  for (int tries = 0; rounds < 600 && tries < 100000; ++tries) {
     const TRotation r = RandomRotation(gen, true);
     if (r.ab == 0) continue;
     TwoLines lines = Lines(kLanes, 1);
-    std::size_t found = 0;
-    for (int attempt = 0; found < kLanes && attempt < 200000; ++attempt) {
+    const bool filled = FillNearMidpoints(lines, kLanes, [&] {
       const Real u = RandomElement(gen, -20, 20);
-      const Real v = WithinRange(-r.aa * Extended(u) / r.ab *
-                                 (1 + std::ldexp((gen() & 1) ? 1.0L : -1.0L, -8 - int(gen() % 4))));
-      const double sum = double(r.aa * Extended(u) + r.ab * Extended(v));
-      const auto low = std::bit_cast<std::uint64_t>(sum) & 0x1FFF;
-      if (low < 0x1000 - 8 || low > 0x1000 + 8) continue;
-      lines.a(found) = u;
-      lines.b(found) = v;
-      ++found;
-    }
-    if (found < kLanes) continue;
+      const Real v = WithinRange(-r.aa * Extended(u) / r.ab * PartialCancellation(gen));
+      return std::tuple{u, v, r.aa * Extended(u) + r.ab * Extended(v)};
+    });
+    if (!filled) continue;
     ++rounds;
     TwoLines before = lines;
     RotateNarrowed(lines.first(), lines.second(), 1, kLanes, r);
@@ -428,9 +448,25 @@ TEST(RotateNarrowed, OverflowIsRaised) {
   }
 }
 
-// The strided form of the combining kernel (two columns of a block) with the
-// cancellation rule, against the Extended form.
-TEST(AddMultipleCancelled, StridedAgreesWithTheExtendedForm) {
+// Runs the combining kernel with the cancellation rule on the lines (a: the
+// target, b: the line added) and compares with the Extended form.
+void ExpectCancelledSums(TwoLines& lines, Extended f, std::size_t n) {
+  TwoLines before = lines;
+  AddMultipleCancelled(lines.first(), lines.second(), f, std::int32_t(n), lines.step);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Extended old = before.a(i);
+    const Extended fresh = f * Extended(before.b(i)) + old;
+    const Real expected =
+        std::fabs(fresh) <= Extended(CancelTolerance) * std::fabs(old) ? Real() : Real(fresh);
+    ASSERT_EQ(lines.a(i).AsDouble(), expected.AsDouble())
+        << "y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i)) << " f=" << double(f);
+    ASSERT_EQ(lines.b(i).AsDouble(), before.b(i).AsDouble());
+  }
+}
+
+// The combining kernel with the cancellation rule, on plain lines and on two
+// columns of a block, against the Extended form.
+TEST(AddMultipleCancelled, AgreesWithTheExtendedForm) {
   std::mt19937_64 gen(77);
   for (int round = 0; round < 20000; ++round) {
     const std::size_t n = 1 + gen() % 30;
@@ -442,7 +478,7 @@ TEST(AddMultipleCancelled, StridedAgreesWithTheExtendedForm) {
     for (std::size_t i = 0; i < n; ++i) {
       lines.b(i) = gen() % 3 == 0 ? Real() : RandomElement(gen, -30, 30);
       const Extended product = f * Extended(lines.b(i));
-      switch (gen() % 4) {
+      switch (gen() % 5) {
         case 0:  // cancels to within a few units, around the threshold
           lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-40L));
           break;
@@ -452,22 +488,38 @@ TEST(AddMultipleCancelled, StridedAgreesWithTheExtendedForm) {
         case 2:
           lines.a(i) = Real();
           break;
+        case 3:
+          lines.a(i) = WithinRange(-product * PartialCancellation(gen, 8, 30));
+          break;
         default:
           lines.a(i) = RandomElement(gen, -30, 30);
       }
     }
-    TwoLines before = lines;
-    AddMultipleCancelled(lines.first(), lines.second(), f, std::int32_t(n), step);
-    for (std::size_t i = 0; i < n; ++i) {
-      const Extended old = before.a(i);
-      const Extended fresh = f * Extended(before.b(i)) + old;
-      const Real expected =
-          std::fabs(fresh) <= Extended(CancelTolerance) * std::fabs(old) ? Real() : Real(fresh);
-      ASSERT_EQ(lines.a(i).AsDouble(), expected.AsDouble())
-          << "round " << round << " y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i));
-      ASSERT_EQ(lines.b(i).AsDouble(), before.b(i).AsDouble());
-    }
+    ExpectCancelledSums(lines, f, n);
+    if (HasFailure()) return;
   }
+}
+
+TEST(AddMultipleCancelled, AgreesNearMidpointsAfterCancellation) {
+  std::mt19937_64 gen(6161);
+  constexpr std::size_t kLanes = 8;
+  int rounds = 0;
+  for (int tries = 0; rounds < 600 && tries < 100000; ++tries) {
+    const Real element = RandomElement(gen, -20, 20);
+    const Extended f =
+        tries % 2 == 0 ? Extended(element) : -Extended(RandomElement(gen, -5, 5)) / element;
+    TwoLines lines = Lines(kLanes, tries % 3 == 0 ? 3 : 1);  // a: the target y, b: x
+    const bool filled = FillNearMidpoints(lines, kLanes, [&] {
+      const Real x = RandomElement(gen, -20, 20);
+      const Real y = WithinRange(-f * Extended(x) * PartialCancellation(gen));
+      return std::tuple{y, x, f * Extended(x) + Extended(y)};
+    });
+    if (!filled) continue;
+    ++rounds;
+    ExpectCancelledSums(lines, f, kLanes);
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(rounds, 600);
 }
 
 }  // namespace
