@@ -132,13 +132,11 @@ Real CancelledSum(Extended fresh, Extended old) {
   return Real();
 }
 
-void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n, std::ptrdiff_t step) {
+void AddMultipleCancelled(Real* y, const Real* x, const Extended& f, std::int32_t n,
+                          std::ptrdiff_t step) {
   if (n <= 0 || f == 0) return;
 #ifdef ZV_X86_KERNELS
-  if (HasAvx2() && SplitsExactly(f)) {
-    AddMultipleCancelledVector(y, x, f, n, step);
-    return;
-  }
+  if (HasAvx2() && AddMultipleCancelledVector(y, x, f, n, step)) return;
 #endif
   for (std::int32_t j = 0; j < n; ++j)
     y[j * step] = CancelledSum(f * Extended(x[j * step]) + Extended(y[j * step]), y[j * step]);

@@ -115,7 +115,7 @@ Real CancelledSum(Extended fresh, Extended old);
 // times the old |y[j]|, y[j] becomes exactly 0. A zero f changes nothing.
 // Element j of each line is y[j * step] and x[j * step] (step 1: rows; the
 // row length: two columns of a row-major block). The lines must not overlap.
-void AddMultipleCancelled(Real* y, const Real* x, Extended f, std::int32_t n,
+void AddMultipleCancelled(Real* y, const Real* x, const Extended& f, std::int32_t n,
                           std::ptrdiff_t step = 1);
 
 // A plane rotation of two lines: for i = 0 ... n - 1, with u = a[i step] and

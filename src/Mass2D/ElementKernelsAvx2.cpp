@@ -277,8 +277,9 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const do
 
 // The lanes of `redo` with the cancellation rule, by the element-by-element
 // form; lane b is y[b step] and x[b step].
-__attribute__((noinline, cold)) void RedoLanesCancelled(double* y, const double* x, Extended f,
-                                                        unsigned redo, std::ptrdiff_t step) {
+__attribute__((noinline, cold)) void RedoLanesCancelled(double* y, const double* x,
+                                                        const Extended& f, unsigned redo,
+                                                        std::ptrdiff_t step) {
   for (std::ptrdiff_t b = 0; redo != 0; ++b, redo >>= 1)
     if (redo & 1) {
       const double old = y[b * step];
@@ -404,8 +405,8 @@ ZV_AVX2_INLINE __m256d CancelledStep(__m256d vy, __m256d vx, __m256d vfh, __m256
 // (step 1 unless kStrided).
 // f = fh + fl exactly.
 template <bool kSplitFactor, bool kStrided>
-ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, Extended f, double fh, double fl,
-                                      std::int32_t n, std::ptrdiff_t step) {
+ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, const Extended& f, double fh,
+                                      double fl, std::int32_t n, std::ptrdiff_t step) {
   if constexpr (!kStrided) step = 1;
   double* py = reinterpret_cast<double*>(y);
   const double* px = reinterpret_cast<const double*>(x);
@@ -427,8 +428,22 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, Extended f, double
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
       RedoLanesCancelled(yj, xj, f, unsigned(redo), step);
   }
-  // The last 1 to 3 elements by the element-by-element form.
-  if (j < n) RedoLanesCancelled(py + j * step, px + j * step, f, (1u << (n - j)) - 1, step);
+  if (j == n) return;
+  if constexpr (kStrided) {
+    // The last 1 to 3 elements by the element-by-element form.
+    RedoLanesCancelled(py + j * step, px + j * step, f, (1u << (n - j)) - 1, step);
+  } else {
+    // Through masked loads and stores: the lanes beyond n read x = 0, which
+    // leaves them as they are.
+    const __m256i mask =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    __m256d unsafe;
+    const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
+    _mm256_maskstore_pd(py + j, mask,
+                        CancelledStep<kSplitFactor>(vy, vx, vfh, vfl, halfThreshold, m, unsafe));
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
+      RedoLanesCancelled(py + j, px + j, f, unsigned(redo), 1);
+  }
 }
 
 // Returns the first term at or after k with a lane that must be redone
@@ -1055,9 +1070,12 @@ void DivideVector(Real* y, double d, std::int32_t n) { DivideAvx2(y, d, n); }
 
 double LargestMagnitudeVector(const Real* x, std::int32_t n) { return LargestMagnitudeAvx2(x, n); }
 
-void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t n,
+bool AddMultipleCancelledVector(Real* y, const Real* x, const Extended& f, std::int32_t n,
                                 std::ptrdiff_t step) {
   const double fh = static_cast<double>(f);
+  // The rounding to a double keeps f within the range or just at its ends,
+  // where the split is as exact.
+  if (!(std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400)) return false;
   const double fl = static_cast<double>(f - Extended(fh));
   if (step == 1) {
     if (fl == 0)
@@ -1069,6 +1087,7 @@ void AddMultipleCancelledVector(Real* y, const Real* x, Extended f, std::int32_t
   } else {
     AddMultipleCancelledAvx2<true, true>(y, x, f, fh, fl, n, step);
   }
+  return true;
 }
 
 Real ReflectVector(Real* a, Real* b, Real* c, std::int32_t n, const TReflection& r) {

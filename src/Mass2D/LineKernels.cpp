@@ -117,7 +117,7 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
   return CheckedDivide(A.Element(l2, k), A.Element(l1, k));
 }
 
-void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
+void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x) {
   CheckRowsReachable(A, src, tgt);
   const std::int32_t relation = RelationColumn(A);
   const std::int32_t n = A.nCol();
@@ -137,7 +137,7 @@ void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) 
   if (relation > 0) AddMultipleCancelled(target + relation, source + relation, x, n - relation);
 }
 
-void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
+void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x) {
   CheckColumn(A, src);
   CheckColumn(A, tgt);
   const std::int32_t m = A.mRow();

@@ -42,9 +42,9 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
 // Row tgt += x * row src, skipping the relation column. An element whose new
 // value is not larger than CancelTolerance times its old value becomes exactly
 // zero; an old zero takes any non-zero new value.
-void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x);
+void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x);
 // Column tgt += x * column src, with the same cancellation rule, in every row.
-void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x);
+void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x);
 
 struct TGivens {
   Extended c = 1;
