@@ -109,10 +109,28 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
                             _mm256_set1_epi64x((std::int64_t(kBinades) << 52) - 1));
 }
 
+// The lanes in doubt of a sum hi = y + f x that is tested against y instead
+// of the product: |f x| <= |V| + |y|, so |y| < 2^9 |hi| bounds |f x| by
+// (2^9 + 1.01) |hi|, which keeps T within 0.26 units of V. The lower end of
+// the range and this cancellation in one comparison: |hi| must reach both
+// 2^-127 and 2^-9 |y| (as bit patterns, 2^-9 |y| less one unit, so that
+// |hi| = 2^-9 |y| is in doubt). Bit patterns of magnitudes compare like their
+// values, so the larger bound is their maximum as doubles; for y = 0 the
+// difference is a negative double, below 2^-127. Also the lanes from 2^126
+// on and those of nearMidpoint.
+ZV_AVX2_INLINE __m256i DoubtAgainstY(__m256i absHi, __m256i absY, __m256i nearMidpoint,
+                                     const Masks& m) {
+  const __m256d cancelBound =
+      _mm256_castsi256_pd(_mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(9) << 52) - 1)));
+  const __m256i lowerBound =
+      _mm256_castpd_si256(_mm256_max_pd(cancelBound, _mm256_castsi256_pd(m.lowest)));
+  const __m256i tooSmall = _mm256_cmpgt_epi64(lowerBound, absHi);
+  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
+  return _mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint);
+}
+
 // y + f x with f an element: hi = fma(f, x, y) as in MultipleStep below, with
-// a cancellation test that needs no product: |f x| <= |V| + |y|, so
-// |y| < 2^9 |hi| bounds |f x| by (2^9 + 1.01) |hi|, which keeps T within
-// 0.26 units of V. A zero product needs no exemption here: hi = y is an
+// the test against y. A zero product needs no exemption here: hi = y is an
 // element, neither near a midpoint nor cancelling, and only the range tests
 // (zero y among them) mark it.
 ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
@@ -122,20 +140,8 @@ ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Mas
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
   const __m256d rounded = RoundTo40<kElementWindow>(bits, m, nearMidpoint);
-  // The lower end of the range and the cancellation in one comparison:
-  // |hi| must reach both 2^-127 and 2^-9 |y| (as bit patterns, 2^-9 |y| less
-  // one unit, so that |hi| = 2^-9 |y| is in doubt). Bit patterns of
-  // magnitudes compare like their values, so the larger bound is their
-  // maximum as doubles; for y = 0 the difference is a negative double, below
-  // 2^-127.
   const __m256i absY = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
-  const __m256d cancelBound =
-      _mm256_castsi256_pd(_mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(9) << 52) - 1)));
-  const __m256i lowerBound =
-      _mm256_castpd_si256(_mm256_max_pd(cancelBound, _mm256_castsi256_pd(m.lowest)));
-  const __m256i tooSmall = _mm256_cmpgt_epi64(lowerBound, absHi);
-  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
-  unsafe = _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint));
+  unsafe = _mm256_castsi256_pd(DoubtAgainstY(absHi, absY, nearMidpoint, m));
   return rounded;
 }
 
@@ -366,11 +372,9 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
 
 // y + f x with the cancellation rule of the line kernels, four lanes: the
 // value to store, and in `unsafe` the lanes to redo (left as y).
-// hi is formed as in MultipleStep. The accuracy test is on y instead of the
-// product: |f x| <= |V| + |y|, so |y| < 2^9 |hi| bounds |f x| by
-// (2^9 + 1.01) |hi|, which keeps T within 0.26 units of V, as MultipleStep
-// needs. The one comparison of |hi| with the larger of 2^-127 and 2^-9 |y|
-// (ElementStep explains it) also marks every lane the rule may turn to zero:
+// hi is formed as in MultipleStep, and tested against y (DoubtAgainstY),
+// which keeps T within the 0.26 units of V that MultipleStep needs. The
+// comparison of |hi| with 2^-9 |y| also marks every lane the rule may turn to zero:
 // their |hi| is near CancelTolerance |y| at most, far below 2^-9 |y|. Of
 // those, the lanes with |hi| below half the threshold become 0 here: T is
 // within 2^-62 |y| of hi, so |T| stays below CancelTolerance |y|, and the
@@ -378,26 +382,20 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
 template <bool kSplitFactor>
 ZV_AVX2_INLINE __m256d CancelledStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                                      __m256d halfThreshold, const Masks& m, __m256d& unsafe) {
+  constexpr int kWindow = kSplitFactor ? 2 : kElementWindow;
   __m256d hi = _mm256_fmadd_pd(vfh, vx, vy);
   if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(vfl, vx, hi);
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  const __m256d rounded = RoundTo40 < kSplitFactor ? 2 : kElementWindow > (bits, m, nearMidpoint);
+  const __m256d rounded = RoundTo40<kWindow>(bits, m, nearMidpoint);
   const __m256i absY = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
-  const __m256d cancelBound =
-      _mm256_castsi256_pd(_mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(9) << 52) - 1)));
-  const __m256i lowerBound =
-      _mm256_castpd_si256(_mm256_max_pd(cancelBound, _mm256_castsi256_pd(m.lowest)));
-  const __m256i tooSmall = _mm256_cmpgt_epi64(lowerBound, absHi);
-  const __m256i tooLarge = _mm256_cmpgt_epi64(absHi, m.belowHighest);
-  const __m256d zero = _mm256_setzero_pd();
+  const __m256d doubt = _mm256_castsi256_pd(DoubtAgainstY(absHi, absY, nearMidpoint, m));
   const __m256d cancelled =
       _mm256_cmp_pd(_mm256_castsi256_pd(absHi),
                     _mm256_mul_pd(halfThreshold, _mm256_castsi256_pd(absY)), _CMP_LT_OQ);
-  const __m256d doubt =
-      _mm256_castsi256_pd(_mm256_or_si256(_mm256_or_si256(tooSmall, tooLarge), nearMidpoint));
-  unsafe = _mm256_andnot_pd(_mm256_or_pd(cancelled, _mm256_cmp_pd(vx, zero, _CMP_EQ_OQ)), doubt);
+  const __m256d zeroX = _mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_EQ_OQ);
+  unsafe = _mm256_andnot_pd(_mm256_or_pd(cancelled, zeroX), doubt);
   return _mm256_andnot_pd(cancelled, _mm256_blendv_pd(rounded, vy, unsafe));
 }
 
