@@ -104,7 +104,9 @@ TEST_F(CellEditingTest, FailuresRaisedWhileStoringKeepTheElementAndTheEditMode) 
       TypeAndLeave(*doc, 2, 1, c.text);
       ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-      if (!c.message.empty()) EXPECT_EQ(e.Message(), c.message);
+      if (!c.message.empty()) {
+        EXPECT_EQ(e.Message(), c.message);
+      }
     }
     EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}, {3, 4}}));
     EXPECT_EQ(doc->SGrid.Cells(2, 1), c.text);  // the user can correct it

@@ -829,11 +829,12 @@ TEST_P(SequenceTest, FactorsModesStepMatrixAndUndoHoldThroughout) {
         const Extended det = Determinant(Widened(A), order);
         ASSERT_LE(std::fabs(det - det0), 1e-8L * std::pow(scale, Extended(order))) << where;
       }
-      if (c.kind == Kind::Symmetric)
+      if (c.kind == Kind::Symmetric) {
         for (std::int32_t i = 1; i <= A.mRow(); ++i)
           for (std::int32_t j = 1; j < i; ++j)
             ASSERT_LE(std::fabs(Extended(A.Element(i, j)) - Extended(A.Element(j, i))), tolerance)
                 << where;
+      }
       // Outside the modes the step is T itself: A = T * before or before * T.
       if (!d->SimilarityTransform && !d->CongruenceTransform && d->TrnsfMass && !jacobi) {
         const TMassiv& T = *d->TrnsfMass;
@@ -869,7 +870,9 @@ TEST_P(SequenceTest, FactorsModesStepMatrixAndUndoHoldThroughout) {
     EXPECT_TRUE(d->LeftMass->SameAs(*endL));
     EXPECT_TRUE(d->RightMass->SameAs(*endR));
     EXPECT_EQ(d->TrnsfMass != nullptr, endT != nullptr);
-    if (endT) EXPECT_TRUE(d->TrnsfMass->SameAs(*endT));
+    if (endT) {
+      EXPECT_TRUE(d->TrnsfMass->SameAs(*endT));
+    }
   }
 }
 
