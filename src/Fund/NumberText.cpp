@@ -556,12 +556,11 @@ constexpr auto kPow10Small = [] {
   return p;
 }();
 
+// The two digits of 0 ... 99 as they lie in memory, the first in the low byte.
 constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
+  std::array<std::uint16_t, 100> pairs{};
+  for (int i = 0; i < 100; ++i)
+    pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
   return pairs;
 }();
 
@@ -570,7 +569,7 @@ void WriteLowDigits(std::uint64_t v, int n, char* out) {
   char* p = out + n;
   for (; n >= 2; n -= 2) {
     p -= 2;
-    std::memcpy(p, &kDigitPairs[2 * (v % 100)], 2);
+    std::memcpy(p, &kDigitPairs[v % 100], 2);
     v /= 100;
   }
   if (n == 1) *--p = static_cast<char>('0' + v % 10);
@@ -626,22 +625,32 @@ ShortRoute ShortNumberText(const Binary& b, int W, int D, std::string& out) {
   }
   if (r == 0) return ShortRoute::Exponent;  // reads back as zero
 
-  std::uint64_t whole = r / kPow10Small[d];
-  std::uint64_t fraction = r % kPow10Small[d];
-  char text[24];
-  int n = 0;
-  if (b.negative) text[n++] = '-';
-  const int wholeDigits = DigitCount64(whole);
-  WriteLowDigits(whole, wholeDigits, text + n);
-  n += wholeDigits;
-  if (fraction != 0) {
+  // r = whole * 10^d + fraction, with whole = floor|x| or one more after a
+  // rounding carry.
+  const std::uint64_t unit = kPow10Small[d];
+  std::uint64_t whole = integer;
+  std::uint64_t scaledWhole = integer * unit;
+  if (r - scaledWhole >= unit) {
+    ++whole;
+    scaledWhole += unit;
+  }
+  std::uint64_t fraction = r - scaledWhole;
+  const int wholeDigits = i0 + (whole >= kPow10Small[i0] ? 1 : 0);
+  // Trailing zeros of the decimals are not shown, nor a point without them.
+  int decimals = fraction == 0 ? 0 : d;
+  if (decimals > 0) {
     while (fraction % 10 == 0) {
       fraction /= 10;
-      --d;
+      --decimals;
     }
-    text[n++] = '.';
-    WriteLowDigits(fraction, d, text + n);
-    n += d;
+  }
+  char text[24];
+  text[0] = '-';  // the first digit's place when there is no sign
+  const int n = sign + wholeDigits + (decimals > 0 ? 1 + decimals : 0);
+  WriteLowDigits(whole, wholeDigits, text + sign);
+  if (decimals > 0) {
+    text[sign + wholeDigits] = '.';
+    WriteLowDigits(fraction, decimals, text + sign + wholeDigits + 1);
   }
   out.assign(text, static_cast<std::size_t>(n));
   return ShortRoute::Text;
@@ -698,18 +707,20 @@ std::string NormalizeHead(std::string_view text) {
 
 std::string NumberText(Real x, std::int16_t W, std::int16_t D) {
   const Binary b = FromDouble(x.AsDouble());
-  std::string text;
+  std::string text;  // the one object returned, built in place
   switch (ShortNumberText(b, W, D, text)) {
     case ShortRoute::Text:
-      return text;
+      break;
     case ShortRoute::Exponent: {
       char t[kBuffer];
-      return Rework(t, WriteExponentText(b, 15, t), W);
+      text = Rework(t, WriteExponentText(b, 15, t), W);
+      break;
     }
     case ShortRoute::General:
+      text = GeneralNumberText(b, W, D);
       break;
   }
-  return GeneralNumberText(b, W, D);
+  return text;
 }
 
 std::string NumberTextGeneral(Real x, std::int16_t W, std::int16_t D) {

@@ -73,25 +73,45 @@ void TMatrix::RefreshGrid(bool resize) {
 
   std::int32_t widthChange = 0;
   const std::int32_t relation = RelationColumn();
-  for (std::int32_t j = 1; j <= n; ++j) {
+  // Number texts are ASCII: their length in characters is their size.
+  auto length = [](const std::string& text) { return static_cast<std::int32_t>(text.size()); };
+  // The longest text of each column, its number's included.
+  std::vector<std::int32_t> longest(static_cast<std::size_t>(n) + 1, 0);
+  for (std::int32_t j = 1; j <= n; ++j)
+    if (j != relation) longest[static_cast<std::size_t>(j)] = length(NumberText(Extended(j), 6, 0));
+  auto fill = [&](std::int32_t i, std::int32_t j, Real value) {
     if (j == relation) {
-      for (std::int32_t i = 1; i <= m; ++i) SGrid.SetCells(j, i, RelationText(A->Element(i, j)));
-      continue;
+      SGrid.SetCells(j, i, RelationText(value));
+      return;
     }
-    // Number texts are ASCII: their length in characters is their size.
-    auto length = [](const std::string& text) { return static_cast<std::int32_t>(text.size()); };
-    std::int32_t longest = length(NumberText(Extended(j), 6, 0));
+    std::string text = NumberText(value, 8, 1);
+    std::int32_t& l = longest[static_cast<std::size_t>(j)];
+    l = std::max(l, length(text));
+    SGrid.SetCells(j, i, std::move(text));
+  };
+  auto fitWidth = [&](std::int32_t j) {
+    if (j == relation || !AutoWidth) return;
+    const std::int32_t before = static_cast<std::size_t>(j) < fittedWidths.size()
+                                    ? fittedWidths[static_cast<std::size_t>(j)]
+                                    : SGrid.ColWidth(j);
+    const std::int32_t l = longest[static_cast<std::size_t>(j)];
+    widthChange += before - (8 * l + 4);
+    SetColumnWidths(static_cast<std::int16_t>(j), static_cast<std::int16_t>(l));
+  };
+  if (A->WithinReach()) {
+    // Row by row, in the order the elements and the cells lie in memory.
     for (std::int32_t i = 1; i <= m; ++i) {
-      std::string text = NumberText(A->Element(i, j), 8, 1);
-      longest = std::max(longest, length(text));
-      SGrid.SetCells(j, i, std::move(text));
+      const Real* row = A->RowData(i);
+      for (std::int32_t j = 1; j <= n; ++j) fill(i, j, row[j - 1]);
     }
-    if (AutoWidth) {
-      const std::int32_t before = static_cast<std::size_t>(j) < fittedWidths.size()
-                                      ? fittedWidths[static_cast<std::size_t>(j)]
-                                      : SGrid.ColWidth(j);
-      widthChange += before - (8 * longest + 4);
-      SetColumnWidths(static_cast<std::int16_t>(j), static_cast<std::int16_t>(longest));
+    for (std::int32_t j = 1; j <= n; ++j) fitWidth(j);
+  } else {
+    // The checked access refuses the last elements of this store with a range
+    // error: column by column, so that the error leaves the cells and widths
+    // it always left.
+    for (std::int32_t j = 1; j <= n; ++j) {
+      for (std::int32_t i = 1; i <= m; ++i) fill(i, j, A->Element(i, j));
+      fitWidth(j);
     }
   }
   if (AutoWidth) ClientWidth = std::max(ClientWidth - widthChange, 0);

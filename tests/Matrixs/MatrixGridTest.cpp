@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Mass2D/Errors.h"
 #include "Mass2D/LineKernels.h"
 #include "Matrixs/MatrixFixture.h"
 
@@ -35,6 +36,30 @@ TEST_F(MatrixGridTest, RelationTexts) {
 TEST_F(MatrixGridTest, ElementTextsUseTheCompactNumberText) {
   auto doc = WithRows({{0.5, -12.5, 3.14159265359, 123456789}});
   EXPECT_EQ(RowTexts(doc->SGrid, 1), (Texts{"   1", "0.5", "-12.5", "3.141593", "123456789"}));
+}
+
+// A store of more elements than the checked access reaches (2 x 5461: it
+// refuses positions 10,921 and 10,922, the last two of row 2) fills column by
+// column up to the first refused element, and the range error leaves the
+// columns after it untouched.
+TEST_F(MatrixGridTest, StoreBeyondTheCheckedReachFillsColumnsUpToTheRangeError) {
+  auto doc = WithRows({{1, 2}});
+  auto store = std::make_unique<TMassiv>(2, 5461);
+  for (std::int32_t j = 1; j <= 5461; ++j) {
+    store->RowData(1)[j - 1] = Real(1.5);
+    store->RowData(2)[j - 1] = Real(2.5);
+  }
+  doc->AutoWidth = true;
+  doc->SetMassiv(std::move(store));
+  EXPECT_THROW(doc->RefreshGrid(true), ERangeError);
+  const TStringGrid& g = doc->SGrid;
+  EXPECT_EQ(g.Cells(5459, 1), "1.5");
+  EXPECT_EQ(g.Cells(5459, 2), "2.5");
+  EXPECT_EQ(g.ColWidth(5459), 8 * 4 + 4);  // "5459" is its longest text
+  EXPECT_EQ(g.Cells(5460, 1), "1.5");
+  EXPECT_EQ(g.Cells(5460, 2), "");
+  EXPECT_EQ(g.ColWidth(5460), 64);
+  EXPECT_EQ(g.Cells(5461, 1), "");
 }
 
 TEST_F(MatrixGridTest, RowLabelsAreRightAlignedInFourCharacters) {
