@@ -14,8 +14,6 @@ constexpr std::array<std::string_view, GridOptionCount> kOptionNames = {
     "goRowSelect",     "goAlwaysShowEditor",  "goThumbTracking",
 };
 
-const std::string kEmpty;
-
 // Moves element `from` of v to position `to`, shifting the ones between.
 template <typename T>
 void MoveItem(std::vector<T>& v, std::size_t from, std::size_t to) {
@@ -26,6 +24,74 @@ void MoveItem(std::vector<T>& v, std::size_t from, std::size_t to) {
 }
 
 }  // namespace
+
+TGridText& TGridText::operator=(const TGridText& other) {
+  if (this != &other) {
+    Release();
+    CopyFrom(other);
+  }
+  return *this;
+}
+
+TGridText& TGridText::operator=(TGridText&& other) noexcept {
+  if (this != &other) {
+    Release();
+    TakeFrom(other);
+  }
+  return *this;
+}
+
+void TGridText::CopyFrom(const TGridText& other) {
+  if (other.IsLong()) {
+    Assign(other.View());
+  } else {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    size_ = other.size_;
+  }
+}
+
+namespace {
+
+// Copies n <= 16 bytes; every byte is read before any is written, so the two
+// may overlap.
+void CopySmall(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
+
+}  // namespace
+
+void TGridText::Assign(std::string_view text) {
+  if (text.size() <= kInPlace) {
+    // The text may lie in this cell's own string: that goes only afterwards.
+    std::string* own = IsLong() ? LongText() : nullptr;
+    CopySmall(bytes_, text.data(), text.size());
+    size_ = static_cast<std::uint8_t>(text.size());
+    delete own;
+  } else if (IsLong()) {
+    LongText()->assign(text);
+  } else {
+    auto* own = new std::string(text);
+    std::memcpy(bytes_, &own, sizeof own);
+    size_ = kLong;
+  }
+}
 
 std::string_view GridOptionName(GridOption option) {
   const int k = static_cast<int>(option);
@@ -42,7 +108,7 @@ void TStringGrid::Resize(std::int32_t cols, std::int32_t rows) {
   cols = std::max(cols, 1);
   rows = std::max(rows, 1);
   if (cols != colCount_ || rows != rowCount_) {
-    std::vector<std::string> cells(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+    std::vector<TGridText> cells(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
     const std::int32_t keepCols = std::min(cols, colCount_);
     const std::int32_t keepRows = std::min(rows, rowCount_);
     for (std::int32_t r = 0; r < keepRows; ++r)
@@ -76,20 +142,14 @@ void TStringGrid::SetFixedRows(std::int32_t count) {
   Changed();
 }
 
-const std::string& TStringGrid::Cells(std::int32_t col, std::int32_t row) const {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return kEmpty;
-  return cells_[Index(col, row)];
+std::string TStringGrid::Cells(std::int32_t col, std::int32_t row) const {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return {};
+  return std::string(cells_[Index(col, row)].View());
 }
 
-void TStringGrid::SetCells(std::int32_t col, std::int32_t row, const std::string& text) {
+void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string_view text) {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
-  cells_[Index(col, row)] = text;
-  Changed();
-}
-
-void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string&& text) {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
-  cells_[Index(col, row)] = std::move(text);
+  cells_[Index(col, row)].Assign(text);
   Changed();
 }
 
@@ -222,8 +282,8 @@ void TStringGrid::MoveColumn(std::int32_t from, std::int32_t to) {
   if (from < 0 || to < 0 || from >= colCount_ || to >= colCount_ || from == to) return;
   for (std::int32_t r = 0; r < rowCount_; ++r) {
     auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(0, r));
-    std::vector<std::string> row(std::make_move_iterator(first),
-                                 std::make_move_iterator(first + colCount_));
+    std::vector<TGridText> row(std::make_move_iterator(first),
+                               std::make_move_iterator(first + colCount_));
     MoveItem(row, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     std::move(row.begin(), row.end(), first);
   }
@@ -233,7 +293,7 @@ void TStringGrid::MoveColumn(std::int32_t from, std::int32_t to) {
 
 void TStringGrid::MoveRow(std::int32_t from, std::int32_t to) {
   if (from < 0 || to < 0 || from >= rowCount_ || to >= rowCount_ || from == to) return;
-  std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(rowCount_));
+  std::vector<std::vector<TGridText>> rows(static_cast<std::size_t>(rowCount_));
   for (std::int32_t r = 0; r < rowCount_; ++r) {
     auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(0, r));
     rows[static_cast<std::size_t>(r)].assign(std::make_move_iterator(first),

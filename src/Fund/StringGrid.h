@@ -8,6 +8,7 @@
 // (header) lines when FixedRows/FixedCols are 1.
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -68,6 +69,49 @@ struct GridRect {
   bool operator==(const GridRect&) const = default;
 };
 
+// A cell's text as the grid keeps it: up to 15 bytes in the cell itself (the
+// numbers and labels of a matrix), a longer one in a string of its own. Half
+// the size of a string, which a grid of ten thousand cells feels.
+class TGridText {
+ public:
+  TGridText() = default;
+  TGridText(const TGridText& other) { CopyFrom(other); }
+  TGridText(TGridText&& other) noexcept { TakeFrom(other); }
+  TGridText& operator=(const TGridText& other);
+  TGridText& operator=(TGridText&& other) noexcept;
+  ~TGridText() { Release(); }
+
+  std::string_view View() const {
+    return IsLong() ? std::string_view(*LongText()) : std::string_view(bytes_, size_);
+  }
+  void Assign(std::string_view text);
+
+ private:
+  static constexpr std::size_t kInPlace = 15;
+  static constexpr std::uint8_t kLong = 0xFF;  // size_ of a text of its own
+
+  bool IsLong() const { return size_ == kLong; }
+  std::string* LongText() const {
+    std::string* text;
+    std::memcpy(&text, bytes_, sizeof text);
+    return text;
+  }
+  void CopyFrom(const TGridText& other);
+  void TakeFrom(TGridText& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    size_ = other.size_;
+    other.size_ = 0;
+  }
+  void Release() noexcept {
+    if (IsLong()) delete LongText();
+    size_ = 0;
+  }
+
+  // The bytes of the text, or the pointer to its string.
+  alignas(std::string*) char bytes_[kInPlace] = {};
+  std::uint8_t size_ = 0;
+};
+
 class TStringGrid {
  public:
   // A fresh grid: 5 x 5 cells, one fixed row and column, widths 64, heights
@@ -94,9 +138,8 @@ class TStringGrid {
   void SetFixedRows(std::int32_t count);
 
   // Texts. Reading outside the grid gives ""; writing outside is ignored.
-  const std::string& Cells(std::int32_t col, std::int32_t row) const;
-  void SetCells(std::int32_t col, std::int32_t row, const std::string& text);
-  void SetCells(std::int32_t col, std::int32_t row, std::string&& text);
+  std::string Cells(std::int32_t col, std::int32_t row) const;
+  void SetCells(std::int32_t col, std::int32_t row, std::string_view text);
 
   // Widths and heights in pixels. Setting a default resets every column (row)
   // to it and forgets that widths (heights) were set one by one; setting one
@@ -172,7 +215,7 @@ class TStringGrid {
   }
   void Changed() { ++revision_; }
 
-  std::vector<std::string> cells_;  // row-major, colCount_ x rowCount_
+  std::vector<TGridText> cells_;  // row-major, colCount_ x rowCount_
   std::int32_t colCount_ = 0;
   std::int32_t rowCount_ = 0;
   std::int32_t fixedCols_ = 1;

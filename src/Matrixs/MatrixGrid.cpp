@@ -87,7 +87,7 @@ void TMatrix::RefreshGrid(bool resize) {
     std::string text = NumberText(value, 8, 1);
     std::int32_t& l = longest[static_cast<std::size_t>(j)];
     l = std::max(l, length(text));
-    SGrid.SetCells(j, i, std::move(text));
+    SGrid.SetCells(j, i, text);
   };
   auto fitWidth = [&](std::int32_t j) {
     if (j == relation || !AutoWidth) return;

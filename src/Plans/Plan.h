@@ -81,10 +81,8 @@ class TPlan : public TChildWindow {
 
   // The steps, rows 1 ... RowCount - 2, and their count.
   std::int32_t StepCount() const { return SGrid.RowCount() - 2; }
-  const std::string& StepText(std::int32_t row) const {
-    return SGrid.Cells(TPerGrid::StepColumn, row);
-  }
-  const std::string& Message(std::int32_t row) const { return SGrid.Cells(1, row); }
+  std::string StepText(std::int32_t row) const { return SGrid.Cells(TPerGrid::StepColumn, row); }
+  std::string Message(std::int32_t row) const { return SGrid.Cells(1, row); }
   // Replaces all steps (a plan read from a text of steps): the grid gets one
   // row per step and the empty last row.
   void SetSteps(const std::vector<std::string>& steps);

@@ -31,6 +31,50 @@ TEST(StringGrid, ResizingKeepsTheTextsThatRemain) {
   EXPECT_EQ(g.ColCount(), 3);
 }
 
+// Texts up to 15 bytes stay in the cell, longer ones get a string of their
+// own: every length reads back, across overwrites in both directions, copies
+// of the grid, resizing and moved lines.
+TEST(StringGrid, TextsOfEveryLengthReadBack) {
+  const std::vector<std::string> texts = {"",
+                                          "a",
+                                          "ab",
+                                          "abc",
+                                          "abcd",
+                                          "abcdefg",
+                                          "abcdefgh",
+                                          "15 bytes long!!",
+                                          "sixteen bytes!!!",
+                                          " Пр.",
+                                          "Шаг плана с длинным текстом"};
+  TStringGrid g;
+  g.SetColCount(static_cast<std::int32_t>(texts.size()));
+  g.SetRowCount(2);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const auto c = static_cast<std::int32_t>(k);
+    // Each cell takes every length once before its own, longer and shorter.
+    for (const std::string& other : texts) g.SetCells(c, 0, other);
+    g.SetCells(c, 0, texts[k]);
+    g.SetCells(c, 1, texts[texts.size() - 1 - k]);
+  }
+  const TStringGrid copy = g;
+  g.SetCells(10, 0, "changed after the copy, long as well");
+  g.SetCells(9, 0, "short");
+  g.MoveColumn(10, 0);
+  g.MoveRow(1, 0);
+  g.SetRowCount(3);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const auto c = static_cast<std::int32_t>(k);
+    EXPECT_EQ(copy.Cells(c, 0), texts[k]) << k;
+    EXPECT_EQ(copy.Cells(c, 1), texts[texts.size() - 1 - k]) << k;
+    if (k < 9) EXPECT_EQ(g.Cells(c + 1, 1), texts[k]) << k;
+  }
+  EXPECT_EQ(g.Cells(0, 1), "changed after the copy, long as well");
+  EXPECT_EQ(g.Cells(10, 1), "short");
+  EXPECT_EQ(g.Cells(0, 0), texts[0]);
+  EXPECT_EQ(g.Cells(1, 0), texts[10]);
+  EXPECT_EQ(g.Cells(5, 2), "");
+}
+
 TEST(StringGrid, CountsKeepTheFixedLinesBelowThem) {
   TStringGrid g;
   g.SetColCount(1);
