@@ -597,8 +597,8 @@ enum class ShortRoute { Text, Exponent, General };
 constexpr int kShortField = 19;
 
 ShortRoute ShortNumberText(const Binary& b, int W, int D, std::string& out) {
-  if (!(W >= 1 && D >= 1 && D + 1 < W)) return ShortRoute::General;
-  if (b.m == 0) return ShortRoute::Exponent;  // no fixed text of zero
+  if (!(W >= 1 && D >= 1 && D + 1 < W)) return ShortRoute::Exponent;  // no fixed candidate
+  if (b.m == 0) return ShortRoute::Exponent;                          // no fixed text of zero
   if (W > kShortField || BitLength(b.m) > 53) return ShortRoute::General;
   const int p2 = b.e + BitLength(b.m) - 1;  // 2^p2 <= |x| < 2^(p2 + 1)
   if (p2 >= 63) return ShortRoute::General;
@@ -654,6 +654,26 @@ ShortRoute ShortNumberText(const Binary& b, int W, int D, std::string& out) {
   }
   out.assign(text, static_cast<std::size_t>(n));
   return ShortRoute::Text;
+}
+
+// The exponent route of an integer below 10^15 in magnitude: the reworked
+// 15-digit exponent text is its digits (the point moves past all of them and
+// the zeros after it go). Column numbers and counts take this route.
+bool ShortIntegerText(const Binary& b, std::string& out) {
+  if (b.m == 0) {
+    out = "0";
+    return true;
+  }
+  if (b.e < 0 || b.e + BitLength(b.m) > 50) return false;  // not an integer, or 2^50 or more
+  const std::uint64_t v = b.m << b.e;
+  if (v >= kPow10Small[15]) return false;
+  const int sign = b.negative ? 1 : 0;
+  const int digits = DigitCount64(v);
+  char text[16];
+  text[0] = '-';  // the first digit's place when there is no sign
+  WriteLowDigits(v, digits, text + sign);
+  out.assign(text, static_cast<std::size_t>(sign + digits));
+  return true;
 }
 
 bool Fits32(std::int64_t v) {
@@ -712,6 +732,7 @@ std::string NumberText(Real x, std::int16_t W, std::int16_t D) {
     case ShortRoute::Text:
       break;
     case ShortRoute::Exponent: {
+      if (ShortIntegerText(b, text)) break;
       char t[kBuffer];
       text = Rework(t, WriteExponentText(b, 15, t), W);
       break;
