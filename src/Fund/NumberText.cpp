@@ -596,7 +596,8 @@ enum class ShortRoute { Text, Exponent, General };
 // at most 18.
 constexpr int kShortField = 19;
 
-ShortRoute ShortNumberText(const Binary& b, int W, int D, std::string& out) {
+// The text goes to out (room for kShortField characters); gives its length in n.
+ShortRoute ShortNumberText(const Binary& b, int W, int D, char* out, int& n) {
   if (!(W >= 1 && D >= 1 && D + 1 < W)) return ShortRoute::Exponent;  // no fixed candidate
   if (b.m == 0) return ShortRoute::Exponent;                          // no fixed text of zero
   if (W > kShortField || BitLength(b.m) > 53) return ShortRoute::General;
@@ -644,24 +645,24 @@ ShortRoute ShortNumberText(const Binary& b, int W, int D, std::string& out) {
       --decimals;
     }
   }
-  char text[24];
-  text[0] = '-';  // the first digit's place when there is no sign
-  const int n = sign + wholeDigits + (decimals > 0 ? 1 + decimals : 0);
-  WriteLowDigits(whole, wholeDigits, text + sign);
+  out[0] = '-';  // the first digit's place when there is no sign
+  n = sign + wholeDigits + (decimals > 0 ? 1 + decimals : 0);
+  WriteLowDigits(whole, wholeDigits, out + sign);
   if (decimals > 0) {
-    text[sign + wholeDigits] = '.';
-    WriteLowDigits(fraction, decimals, text + sign + wholeDigits + 1);
+    out[sign + wholeDigits] = '.';
+    WriteLowDigits(fraction, decimals, out + sign + wholeDigits + 1);
   }
-  out.assign(text, static_cast<std::size_t>(n));
   return ShortRoute::Text;
 }
 
 // The exponent route of an integer below 10^15 in magnitude: the reworked
 // 15-digit exponent text is its digits (the point moves past all of them and
 // the zeros after it go). Column numbers and counts take this route.
-bool ShortIntegerText(const Binary& b, std::string& out) {
+// The text goes to out (room for 16 characters); gives its length in n.
+bool ShortIntegerText(const Binary& b, char* out, int& n) {
   if (b.m == 0) {
-    out = "0";
+    out[0] = '0';
+    n = 1;
     return true;
   }
   if (b.e < 0 || b.e + BitLength(b.m) > 50) return false;  // not an integer, or 2^50 or more
@@ -669,10 +670,9 @@ bool ShortIntegerText(const Binary& b, std::string& out) {
   if (v >= kPow10Small[15]) return false;
   const int sign = b.negative ? 1 : 0;
   const int digits = DigitCount64(v);
-  char text[16];
-  text[0] = '-';  // the first digit's place when there is no sign
-  WriteLowDigits(v, digits, text + sign);
-  out.assign(text, static_cast<std::size_t>(sign + digits));
+  out[0] = '-';  // the first digit's place when there is no sign
+  WriteLowDigits(v, digits, out + sign);
+  n = sign + digits;
   return true;
 }
 
@@ -727,21 +727,21 @@ std::string NormalizeHead(std::string_view text) {
 
 std::string NumberText(Real x, std::int16_t W, std::int16_t D) {
   const Binary b = FromDouble(x.AsDouble());
-  std::string text;  // the one object returned, built in place
-  switch (ShortNumberText(b, W, D, text)) {
+  // Every route returns a new string, which is built in the caller's.
+  char text[kShortField];
+  int n = 0;
+  switch (ShortNumberText(b, W, D, text, n)) {
     case ShortRoute::Text:
-      break;
+      return std::string(text, static_cast<std::size_t>(n));
     case ShortRoute::Exponent: {
-      if (ShortIntegerText(b, text)) break;
+      if (ShortIntegerText(b, text, n)) return std::string(text, static_cast<std::size_t>(n));
       char t[kBuffer];
-      text = Rework(t, WriteExponentText(b, 15, t), W);
-      break;
+      return Rework(t, WriteExponentText(b, 15, t), W);
     }
     case ShortRoute::General:
-      text = GeneralNumberText(b, W, D);
       break;
   }
-  return text;
+  return GeneralNumberText(b, W, D);
 }
 
 std::string NumberTextGeneral(Real x, std::int16_t W, std::int16_t D) {
