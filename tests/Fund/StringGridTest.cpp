@@ -66,7 +66,9 @@ TEST(StringGrid, TextsOfEveryLengthReadBack) {
     const auto c = static_cast<std::int32_t>(k);
     EXPECT_EQ(copy.Cells(c, 0), texts[k]) << k;
     EXPECT_EQ(copy.Cells(c, 1), texts[texts.size() - 1 - k]) << k;
-    if (k < 9) EXPECT_EQ(g.Cells(c + 1, 1), texts[k]) << k;
+    if (k < 9) {
+      EXPECT_EQ(g.Cells(c + 1, 1), texts[k]) << k;
+    }
   }
   EXPECT_EQ(g.Cells(0, 1), "changed after the copy, long as well");
   EXPECT_EQ(g.Cells(10, 1), "short");
