@@ -123,7 +123,8 @@ void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
     WriteIdentRecord(w, "RegCalc", kRegCalcNames[d.RegCalc]);
   WriteTrueWhen(w, "SimplMet", d.SimplMet);
   WriteTrueWhen(w, "Protocol", d.Protocol);
-  if (!d.Minimaze) {
+  // Only a simplex tableau reads the sense of its objective back.
+  if (d.SimplMet && !d.Minimaze) {
     w.WritePropName("Minimaze");
     w.WriteBoolean(false);
   }

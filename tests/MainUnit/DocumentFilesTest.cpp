@@ -292,6 +292,10 @@ TEST_F(DocumentFilesTest, BooleanRecordsAppearOnlyAwayFromTheirDefaults) {
   root = ParseStream(Saved(*d))[0];
   ASSERT_NE(root.Find("Minimaze"), nullptr);
   EXPECT_EQ(root.Find("Minimaze")->tag, 8);
+  // Away from a simplex tableau the sense of the objective is not read back
+  // (a file can end its tableau after setting it), so it is not written.
+  d->SimplMet = false;
+  EXPECT_EQ(ParseStream(Saved(*d))[0].Find("Minimaze"), nullptr);
 }
 
 TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTheArchive) {
