@@ -50,38 +50,11 @@ void TGridText::CopyFrom(const TGridText& other) {
   }
 }
 
-namespace {
-
-// Copies n <= 16 bytes; every byte is read before any is written, so the two
-// may overlap.
-void CopySmall(char* to, const char* from, std::size_t n) {
-  if (n >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n > 0) {
-    const char first = from[0], middle = from[n / 2], last = from[n - 1];
-    to[0] = first;
-    to[n / 2] = middle;
-    to[n - 1] = last;
-  }
-}
-
-}  // namespace
-
 void TGridText::Assign(std::string_view text) {
   if (text.size() <= kInPlace) {
     // The text may lie in this cell's own string: that goes only afterwards.
     std::string* own = IsLong() ? LongText() : nullptr;
-    CopySmall(bytes_, text.data(), text.size());
+    std::memmove(bytes_, text.data(), text.size());
     size_ = static_cast<std::uint8_t>(text.size());
     delete own;
   } else if (IsLong()) {
