@@ -1,5 +1,6 @@
 #include "MainUnit/DocumentFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -102,11 +103,17 @@ void WriteChildFormRecords(TStreamWriter& w, TWindowState state) {
   WriteIdentRecord(w, "OnCreate", "FormCreate");
 }
 
+// A window's size, within the sizes a reader accepts: a window grown beyond
+// them (the automatic widths of many wide columns) is written at the largest.
+void WriteSizeRecord(TStreamWriter& w, const char* name, std::int32_t size) {
+  WriteIntRecord(w, name, std::clamp(size, 0, kMaxSize));
+}
+
 void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
   WriteIntRecord(w, "Left", d.Left);
   WriteIntRecord(w, "Top", d.Top);
-  WriteIntRecord(w, "Width", d.ClientWidth + kFrameWidth);
-  WriteIntRecord(w, "Height", d.ClientHeight + kFrameHeight);
+  WriteSizeRecord(w, "Width", d.ClientWidth + kFrameWidth);
+  WriteSizeRecord(w, "Height", d.ClientHeight + kFrameHeight);
   if (!d.Caption.empty()) WriteStringRecord(w, "Caption", d.Caption);
   WriteChildFormRecords(w, d.WindowState);
   WriteIdentRecord(w, "OnResize", "FormResize");
@@ -415,8 +422,8 @@ void ReadMatrixGrid(TStreamReader& r, TMatrix& d) {
 void WritePlanWindow(TStreamWriter& w, const TPlan& p) {
   WriteIntRecord(w, "Left", p.Left);
   WriteIntRecord(w, "Top", p.Top);
-  WriteIntRecord(w, "ClientHeight", p.ClientHeight);
-  WriteIntRecord(w, "ClientWidth", p.ClientWidth);
+  WriteSizeRecord(w, "ClientHeight", p.ClientHeight);
+  WriteSizeRecord(w, "ClientWidth", p.ClientWidth);
   WriteIdentRecord(w, "BorderStyle", "bsNone");
   // Written when it differs from the caption a plan window is made with (an
   // empty caption too), so that it reads back as it was.

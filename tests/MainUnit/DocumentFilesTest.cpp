@@ -298,6 +298,20 @@ TEST_F(DocumentFilesTest, BooleanRecordsAppearOnlyAwayFromTheirDefaults) {
   EXPECT_EQ(ParseStream(Saved(*d))[0].Find("Minimaze"), nullptr);
 }
 
+// A window that grew beyond the sizes a reader accepts (a file may set its
+// client width directly, and automatic widths widen it) is saved at the
+// largest size, so that its file opens again.
+TEST_F(DocumentFilesTest, AWindowTooLargeForTheFileIsWrittenAtTheLargestSize) {
+  TMatrix* d = NewMatrix(Request("W", 2, 2));
+  d->ClientWidth = 40000;
+  d->ClientHeight = 32767;
+  SaveDocument(*d, Path("W.mtx"));
+  ASSERT_EQ(OpenError(Path("W.mtx")), "");
+  const TMatrix* back = window->Children().back();
+  EXPECT_EQ(back->ClientWidth, 32767 - 8);
+  EXPECT_EQ(back->ClientHeight, 32767 - 27);
+}
+
 TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTheArchive) {
   TMatrix* d = NewMatrix(Request("Abc1 matrix", 2, 2));
   d->BeginOperation(true, false);
