@@ -54,6 +54,13 @@ void WriteIdentRecord(TStreamWriter& w, std::string_view name, std::string_view 
   w.WriteIdent(v);
 }
 
+// A window's or its grid's size, within the sizes a reader accepts: a window
+// grown beyond them (the automatic widths of many wide columns) is written at
+// the largest.
+void WriteSizeRecord(TStreamWriter& w, const char* name, std::int32_t size) {
+  WriteIntRecord(w, name, std::clamp(size, 0, kMaxSize));
+}
+
 void WriteStringRecord(TStreamWriter& w, std::string_view name, std::string_view v) {
   w.WritePropName(name);
   w.WriteString(v);
@@ -101,12 +108,6 @@ void WriteChildFormRecords(TStreamWriter& w, TWindowState state) {
   if (state == TWindowState::wsMaximized) WriteIdentRecord(w, "WindowState", "wsMaximized");
   WriteIdentRecord(w, "OnClose", "FormClose");
   WriteIdentRecord(w, "OnCreate", "FormCreate");
-}
-
-// A window's size, within the sizes a reader accepts: a window grown beyond
-// them (the automatic widths of many wide columns) is written at the largest.
-void WriteSizeRecord(TStreamWriter& w, const char* name, std::int32_t size) {
-  WriteIntRecord(w, name, std::clamp(size, 0, kMaxSize));
 }
 
 void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
@@ -170,8 +171,8 @@ void WriteGridHead(TStreamWriter& w, const char* className, const TStringGrid& g
   w.WriteShortString(g.Name);
   WriteIntRecord(w, "Left", 0);
   WriteIntRecord(w, "Top", 0);
-  WriteIntRecord(w, "Width", width);
-  WriteIntRecord(w, "Height", height);
+  WriteSizeRecord(w, "Width", width);
+  WriteSizeRecord(w, "Height", height);
   WriteIdentRecord(w, "Align", "alClient");
   WriteGridSizes(w, g);
   WriteIntRecord(w, "TabOrder", 0);
@@ -185,7 +186,9 @@ void WriteLineSizes(TStreamWriter& w, const TStringGrid& g) {
 
 void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
   const TStringGrid& g = d.SGrid;
-  WriteGridHead(w, MatrixGridClassName, g, d.ClientWidth, d.ClientHeight);
+  // The client area as the window's records carry it.
+  WriteGridHead(w, MatrixGridClassName, g, std::min(d.ClientWidth, kMaxSize - kFrameWidth),
+                std::min(d.ClientHeight, kMaxSize - kFrameHeight));
   WriteIdentRecord(w, "OnColumnMoved", "SGridColumnMoved");
   WriteIdentRecord(w, "OnDblClick", "SGridDblClick");
   WriteIdentRecord(w, "OnDrawCell", "SGridDrawCell");

@@ -307,9 +307,11 @@ TEST_F(DocumentFilesTest, AWindowTooLargeForTheFileIsWrittenAtTheLargestSize) {
   d->ClientHeight = 32767;
   SaveDocument(*d, Path("W.mtx"));
   ASSERT_EQ(OpenError(Path("W.mtx")), "");
-  const TMatrix* back = window->Children().back();
+  TMatrix* back = window->Children().back();
   EXPECT_EQ(back->ClientWidth, 32767 - 8);
   EXPECT_EQ(back->ClientHeight, 32767 - 27);
+  SaveDocument(*back, Path("again.mtx"));
+  EXPECT_EQ(ReadBytes(Path("again.mtx")), ReadBytes(Path("W.mtx")));
 }
 
 TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTheArchive) {
