@@ -49,6 +49,21 @@ void CheckRowsReachable(const TMassiv& A, std::int32_t a, std::int32_t b) {
   if (last > MaxElements || last > A.BlockCount()) throw ERangeError();
 }
 
+// Calls part(offset, count) for the stretches of a row that the row kernels
+// change: the columns before the relation column and those after it (the
+// whole row when there is none).
+template <class Part>
+void ForEachRowPart(const TMassiv& A, Part part) {
+  const std::int32_t relation = RelationColumn(A);
+  const std::int32_t n = A.nCol();
+  if (relation == 0) {
+    part(0, n);
+    return;
+  }
+  part(0, relation - 1);
+  part(relation, n - relation);
+}
+
 // Work space of the kernels, kept from call to call so that they allocate
 // only when a longer line than before comes.
 template <class T>
@@ -119,22 +134,19 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
 
 void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x) {
   CheckRowsReachable(A, src, tgt);
-  const std::int32_t relation = RelationColumn(A);
-  const std::int32_t n = A.nCol();
   const Real* source = A.RowData(src);
   Real* target = A.RowData(tgt);
-  if (src == tgt) {
-    for (std::int32_t j = 1; j <= n; ++j) {
-      if (j == relation) continue;
-      const Extended old = target[j - 1];
-      target[j - 1] = CancelledSum(x * source[j - 1] + old, old);
+  ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
+    if (src != tgt) {
+      AddMultipleCancelled(target + offset, source + offset, x, count);
+      return;
     }
-    return;
-  }
-  // The parts before and after the relation column.
-  const std::int32_t before = relation > 0 ? relation - 1 : n;
-  AddMultipleCancelled(target, source, x, before);
-  if (relation > 0) AddMultipleCancelled(target + relation, source + relation, x, n - relation);
+    // A row added to itself: the kernel's lines would overlap.
+    for (std::int32_t j = offset; j < offset + count; ++j) {
+      const Extended old = target[j];
+      target[j] = CancelledSum(x * source[j] + old, old);
+    }
+  });
 }
 
 void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x) {
@@ -169,15 +181,12 @@ TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std:
 
 void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
   CheckRowsReachable(A, a, b);
-  const std::int32_t relation = RelationColumn(A);
-  const std::int32_t n = A.nCol();
   Real* rowA = A.RowData(a);
   Real* rowB = A.RowData(b);
-  // The parts before and after the relation column.
   const TRotation r{c, -s, s, c};
-  const std::int32_t before = relation > 0 ? relation - 1 : n;
-  RotateNarrowed(rowA, rowB, 1, before, r);
-  if (relation > 0) RotateNarrowed(rowA + relation, rowB + relation, 1, n - relation, r);
+  ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
+    RotateNarrowed(rowA + offset, rowB + offset, 1, count, r);
+  });
 }
 
 void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
