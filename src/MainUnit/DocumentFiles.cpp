@@ -61,6 +61,17 @@ void WriteSizeRecord(TStreamWriter& w, const char* name, std::int32_t size) {
   WriteIntRecord(w, name, std::clamp(size, 0, kMaxSize));
 }
 
+// The client area of a matrix window as its file carries it: the window's
+// records hold it with the frame, so it stays that much below the largest
+// size.
+struct TClientSize {
+  std::int32_t width, height;
+};
+TClientSize ClientSizeInFile(const TMatrix& d) {
+  return {std::min(d.ClientWidth, kMaxSize - kFrameWidth),
+          std::min(d.ClientHeight, kMaxSize - kFrameHeight)};
+}
+
 void WriteStringRecord(TStreamWriter& w, std::string_view name, std::string_view v) {
   w.WritePropName(name);
   w.WriteString(v);
@@ -113,8 +124,9 @@ void WriteChildFormRecords(TStreamWriter& w, TWindowState state) {
 void WriteMatrixWindow(TStreamWriter& w, const TMatrix& d) {
   WriteIntRecord(w, "Left", d.Left);
   WriteIntRecord(w, "Top", d.Top);
-  WriteSizeRecord(w, "Width", d.ClientWidth + kFrameWidth);
-  WriteSizeRecord(w, "Height", d.ClientHeight + kFrameHeight);
+  const TClientSize client = ClientSizeInFile(d);
+  WriteSizeRecord(w, "Width", client.width + kFrameWidth);
+  WriteSizeRecord(w, "Height", client.height + kFrameHeight);
   if (!d.Caption.empty()) WriteStringRecord(w, "Caption", d.Caption);
   WriteChildFormRecords(w, d.WindowState);
   WriteIdentRecord(w, "OnResize", "FormResize");
@@ -186,9 +198,8 @@ void WriteLineSizes(TStreamWriter& w, const TStringGrid& g) {
 
 void WriteMatrixGrid(TStreamWriter& w, const TMatrix& d) {
   const TStringGrid& g = d.SGrid;
-  // The client area as the window's records carry it.
-  WriteGridHead(w, MatrixGridClassName, g, std::min(d.ClientWidth, kMaxSize - kFrameWidth),
-                std::min(d.ClientHeight, kMaxSize - kFrameHeight));
+  const TClientSize client = ClientSizeInFile(d);
+  WriteGridHead(w, MatrixGridClassName, g, client.width, client.height);
   WriteIdentRecord(w, "OnColumnMoved", "SGridColumnMoved");
   WriteIdentRecord(w, "OnDblClick", "SGridDblClick");
   WriteIdentRecord(w, "OnDrawCell", "SGridDrawCell");
