@@ -583,8 +583,25 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
   return r;
 }
 
-// x a + y b with x, y, a and b element values, rounded to 40 bits; the sign
-// bits of `unsafe` mark the lanes to redo.
+// A coefficient split into two doubles, x = high + low exactly (|low| <=
+// 2^-53 |x|; low = 0 where x is a double).
+struct SplitCoefficient {
+  __m256d high, low;
+};
+
+ZV_AVX2_INLINE SplitCoefficient Split(Extended x) {
+  const double high = static_cast<double>(x);
+  return {_mm256_set1_pd(high), _mm256_set1_pd(static_cast<double>(x - Extended(high)))};
+}
+
+// The exact split of the products of x a + y b: x.high a = p1 + e1 and
+// y.high b = p2 + e2, and the sum hi they give.
+struct SplitProducts {
+  __m256d p1, e1, p2, e2, hi;
+};
+
+// x a + y b with elements a and b, rounded to 40 bits; the sign bits of
+// `unsafe` mark the lanes to redo, and `s` holds the split it was made from.
 // Each product is normal and splits exactly into p + e. hi = (p1 + p2) +
 // (e1 + e2) is V = x a + y b within 1.5 units of its 53rd bit as long as p1
 // and p2 are below 2^12 |hi| (half a unit for each of the two large sums, the
@@ -593,42 +610,62 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
 // (p1 + p2 differs from hi only by the tiny rests e1 + e2).
 // T = round64(round64(x a) + round64(y b)) is within 2^-64 (|x a| + |y b| +
 // |T|) of V, below 4.01 units; so T lies within 5.51 units of hi: a window of
-// 6. Where both products are doubles (e1 = e2 = 0) and so is their sum,
-// hi = V = T and only the range matters (a zero rounds to itself). A zero hi
-// needs no settling unless a product cancels: a non-zero product of elements
-// is at least 2^-256, far more than 2^11 times the smallest double, so
-// without a cancellation p2 is zero, then hi = x a rounded, so p1 is zero
-// too, and so are V and T (a line of zeros below the subdiagonal meets this
-// in every column transformation).
-template <bool kSettle = true>
-ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
-                               __m256d& unsafe) {
-  __m256d p1 = _mm256_mul_pd(vx, va);
-  KeepRounded4(p1);
-  const __m256d e1 = _mm256_fmsub_pd(vx, va, p1);  // x a = p1 + e1
-  __m256d p2 = _mm256_mul_pd(vy, vb);
-  KeepRounded4(p2);
-  const __m256d e2 = _mm256_fmsub_pd(vy, vb, p2);  // y b = p2 + e2
-  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, p2), _mm256_add_pd(e1, e2));
-  const __m256i bits = _mm256_castpd_si256(hi);
+// 6. A zero hi is safe unless a product cancels: a non-zero product is far
+// more than 2^11 times the smallest double, so without a cancellation p2 is
+// zero, then hi = x a rounded, so p1 is zero too, and so are V and T (a line
+// of zeros below the subdiagonal meets this in every column transformation).
+// Without kLowParts x and y are element values (their low parts are not
+// read). With it they are extended coefficients, 0 or within [2^-400, 2^400]
+// so that nothing leaves the normal doubles, and
+// hi = (p1 + p2) + (xl a + (yl b + (e1 + e2))): the small terms add at most
+// 2^-52 (|x a| + |y b|) and are summed with an error far below a unit, so the
+// same bounds hold.
+template <bool kLowParts>
+ZV_AVX2_INLINE __m256d TwoProductsRounded(__m256d va, __m256d vb, const SplitCoefficient& x,
+                                          const SplitCoefficient& y, const Masks& m,
+                                          __m256d& unsafe, SplitProducts& s) {
+  s.p1 = _mm256_mul_pd(x.high, va);
+  KeepRounded4(s.p1);
+  s.e1 = _mm256_fmsub_pd(x.high, va, s.p1);
+  s.p2 = _mm256_mul_pd(y.high, vb);
+  KeepRounded4(s.p2);
+  s.e2 = _mm256_fmsub_pd(y.high, vb, s.p2);
+  __m256d small = _mm256_add_pd(s.e1, s.e2);
+  if constexpr (kLowParts) small = _mm256_fmadd_pd(x.low, va, _mm256_fmadd_pd(y.low, vb, small));
+  s.hi = _mm256_add_pd(_mm256_add_pd(s.p1, s.p2), small);
+  const __m256i bits = _mm256_castpd_si256(s.hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
-  __m256d rounded = RoundTo40<6>(bits, m, nearMidpoint);
+  const __m256d rounded = RoundTo40<6>(bits, m, nearMidpoint);
   const __m256i range =
       _mm256_andnot_si256(_mm256_cmpeq_epi64(absHi, _mm256_setzero_si256()), OutOfRange(absHi, m));
   unsafe = _mm256_castsi256_pd(
-      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint), Cancels<11>(p2, absHi, m)));
+      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint), Cancels<11>(s.p2, absHi, m)));
+  return rounded;
+}
+
+// x a + y b with x, y, a and b element values (TwoProductsRounded), with
+// kSettle the lanes in doubt settled where they can be: where both products
+// are doubles (e1 = e2 = 0) and so is their sum, hi = V = T and only the
+// range matters (a zero rounds to itself).
+template <bool kSettle = true>
+ZV_AVX2_INLINE __m256d TwoStep(__m256d vx, __m256d va, __m256d vy, __m256d vb, const Masks& m,
+                               __m256d& unsafe) {
+  SplitProducts s;
+  __m256d rounded = TwoProductsRounded<false>(va, vb, {vx, vx}, {vy, vy}, m, unsafe, s);
   if (kSettle && _mm256_movemask_pd(unsafe)) [[unlikely]] {
     __m256d sumRest;
-    TwoSum(p1, p2, sumRest);
+    TwoSum(s.p1, s.p2, sumRest);
     const __m256d zero = _mm256_setzero_pd();
     const __m256d exact = _mm256_and_pd(
-        _mm256_and_pd(_mm256_cmp_pd(e1, zero, _CMP_EQ_OQ), _mm256_cmp_pd(e2, zero, _CMP_EQ_OQ)),
+        _mm256_and_pd(_mm256_cmp_pd(s.e1, zero, _CMP_EQ_OQ), _mm256_cmp_pd(s.e2, zero, _CMP_EQ_OQ)),
         _mm256_cmp_pd(sumRest, zero, _CMP_EQ_OQ));
+    const __m256i bits = _mm256_castpd_si256(s.hi);
+    const __m256i absHi = _mm256_and_si256(bits, m.abs);
     const __m256d exactBad =
         _mm256_or_pd(_mm256_castsi256_pd(_mm256_cmpgt_epi64(absHi, m.belowHighest)),
                      _mm256_and_pd(_mm256_castsi256_pd(_mm256_sub_epi64(absHi, m.lowest)),
-                                   _mm256_cmp_pd(hi, zero, _CMP_NEQ_OQ)));
+                                   _mm256_cmp_pd(s.hi, zero, _CMP_NEQ_OQ)));
     __m256i unused;
     unsafe = _mm256_blendv_pd(unsafe, exactBad, exact);
     rounded = _mm256_blendv_pd(rounded, RoundTo40<0>(bits, m, unused), exact);
@@ -666,50 +703,6 @@ ZV_AVX2 void TwoProductsAvx2(Real* p, const Real* a, double x, const Real* b, do
   TwoProductsReference(p, a, x, b, y, i, n);
 }
 
-// A coefficient of a rotation split into two doubles, x = high + low exactly
-// (|low| <= 2^-53 |x|; low = 0 where x is a double).
-struct SplitCoefficient {
-  __m256d high, low;
-};
-
-ZV_AVX2_INLINE SplitCoefficient Split(Extended x) {
-  const double high = static_cast<double>(x);
-  return {_mm256_set1_pd(high), _mm256_set1_pd(static_cast<double>(x - Extended(high)))};
-}
-
-// x a + y b with extended coefficients x and y and elements a and b, rounded
-// to 40 bits; the sign bits of `unsafe` mark the lanes to redo.
-// As in TwoStep, with x = xh + xl and y = yh + yl: the products xh a = p1 + e1
-// and yh b = p2 + e2 split exactly (the coefficients are 0 or within
-// [2^-400, 2^400], so nothing leaves the normal doubles), and
-// hi = (p1 + p2) + (xl a + (yl b + (e1 + e2))). The small terms add at most
-// 2^-52 (|x a| + |y b|) and are summed with an error far below a unit, so hi
-// is V = x a + y b within 1.5 units of its 53rd bit while p1 and p2 stay
-// below 2^12 |hi|, and T = round64(round64(x a) + round64(y b)) lies within
-// 5.51 units of hi: a window of 6. A zero hi is safe unless a product
-// cancels (then p2 is zero, hence p1 and V).
-ZV_AVX2_INLINE __m256d RotationStep(__m256d va, __m256d vb, const SplitCoefficient& x,
-                                    const SplitCoefficient& y, const Masks& m, __m256d& unsafe) {
-  __m256d p1 = _mm256_mul_pd(x.high, va);
-  KeepRounded4(p1);
-  const __m256d e1 = _mm256_fmsub_pd(x.high, va, p1);
-  __m256d p2 = _mm256_mul_pd(y.high, vb);
-  KeepRounded4(p2);
-  const __m256d e2 = _mm256_fmsub_pd(y.high, vb, p2);
-  const __m256d small =
-      _mm256_fmadd_pd(x.low, va, _mm256_fmadd_pd(y.low, vb, _mm256_add_pd(e1, e2)));
-  const __m256d hi = _mm256_add_pd(_mm256_add_pd(p1, p2), small);
-  const __m256i bits = _mm256_castpd_si256(hi);
-  const __m256i absHi = _mm256_and_si256(bits, m.abs);
-  __m256i nearMidpoint;
-  const __m256d rounded = RoundTo40<6>(bits, m, nearMidpoint);
-  const __m256i range =
-      _mm256_andnot_si256(_mm256_cmpeq_epi64(absHi, _mm256_setzero_si256()), OutOfRange(absHi, m));
-  unsafe = _mm256_castsi256_pd(
-      _mm256_or_si256(_mm256_or_si256(range, nearMidpoint), Cancels<11>(p2, absHi, m)));
-  return rounded;
-}
-
 // Both statements of a rotation on four lanes of its two lines, the lanes in
 // doubt by the Extended form.
 template <bool kStrided>
@@ -724,8 +717,9 @@ ZV_AVX2 void RotateAvx2(double* a, double* b, std::ptrdiff_t step, std::int32_t 
     double* bi = b + i * step;
     const __m256d u = LoadLine<kStrided>(ai, step), v = LoadLine<kStrided>(bi, step);
     __m256d unsafeA, unsafeB;
-    StoreLine<kStrided>(ai, step, RotationStep(u, v, aa, ab, m, unsafeA));
-    StoreLine<kStrided>(bi, step, RotationStep(u, v, ba, bb, m, unsafeB));
+    SplitProducts unused;
+    StoreLine<kStrided>(ai, step, TwoProductsRounded<true>(u, v, aa, ab, m, unsafeA, unused));
+    StoreLine<kStrided>(bi, step, TwoProductsRounded<true>(u, v, ba, bb, m, unsafeB, unused));
     if (const int redo = _mm256_movemask_pd(_mm256_or_pd(unsafeA, unsafeB))) [[unlikely]] {
       // From the loaded elements: both statements read the old ones.
       alignas(32) double oldA[4], oldB[4];
