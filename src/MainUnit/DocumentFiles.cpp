@@ -383,11 +383,13 @@ void ReadGridRecord(TStreamReader& r, TStringGrid& g, const std::string& name) {
   }
 }
 
-// Reads a record list up to its end mark; an error while a record is applied
-// names the object and the record. Running out of data stays "Stream read
-// error".
+// Reads an object's name and its record list up to the end mark; an error
+// while a record is applied names the object (its class when the name is
+// empty) and the record. Running out of data stays "Stream read error".
 template <typename Apply>
-void ReadRecords(TStreamReader& r, const std::string& objectName, Apply apply) {
+void ReadRecords(TStreamReader& r, const std::string& className, Apply apply) {
+  const std::string stored = r.ReadShortString();
+  const std::string& objectName = stored.empty() ? className : stored;
   while (!r.EndOfList()) {
     const std::string name = r.ReadShortString();
     try {
@@ -421,11 +423,9 @@ void StartFromPlatformSizes(TStringGrid& g) {
 void ReadMatrixGrid(TStreamReader& r, TMatrix& d) {
   const std::string className = r.ReadShortString();
   if (className != MatrixGridClassName) ClassNotFound(className);
-  const std::string objectName = r.ReadShortString();
   d.CreateGrid();
   StartFromPlatformSizes(d.SGrid);
-  ReadRecords(r, objectName.empty() ? className : objectName,
-              [&](const std::string& name) { ReadGridRecord(r, d.SGrid, name); });
+  ReadRecords(r, className, [&](const std::string& name) { ReadGridRecord(r, d.SGrid, name); });
   // A grid has no children.
   if (!r.EndOfList()) ClassNotFound(r.ReadShortString());
   r.ReadListEnd();
@@ -483,7 +483,6 @@ void ReadPlanRecord(TStreamReader& r, TPlan& p, const std::string& name) {
 void ReadPlanGrid(TStreamReader& r, TPlan& p) {
   const std::string className = r.ReadShortString();
   if (className != PlanGridClassName) ClassNotFound(className);
-  const std::string objectName = r.ReadShortString();
   // The plan's grid as a new plan has it, then the platform's sizes for the
   // records the file leaves out; the window keeps the size read before.
   const std::int32_t width = p.ClientWidth;
@@ -492,7 +491,7 @@ void ReadPlanGrid(TStreamReader& r, TPlan& p) {
   p.ClientWidth = width;
   p.ClientHeight = height;
   StartFromPlatformSizes(p.SGrid);
-  ReadRecords(r, objectName.empty() ? className : objectName, [&](const std::string& name) {
+  ReadRecords(r, className, [&](const std::string& name) {
     if (Is(name, "PlanCalc")) {
       r.ReadListBegin();
       std::vector<std::string> steps;
@@ -564,22 +563,27 @@ void WriteDocument(TStreamWriter& w, const TChildWindow& window) {
 
 namespace {
 
+// The children of a window, its grids, up to the end mark; a window whose file
+// has none gets the grid a new window has.
+template <class Window>
+void ReadGridChildren(TStreamReader& r, Window& window, void (*readGrid)(TStreamReader&, Window&)) {
+  bool gridRead = false;
+  while (!r.EndOfList()) {
+    readGrid(r, window);
+    gridRead = true;
+  }
+  r.ReadListEnd();
+  if (!gridRead) window.CreateGrid();
+}
+
 std::unique_ptr<TMatrix> ReadMatrix(TStreamReader& r, const std::string& className) {
   auto d = TMatrix::Create({.Loading = true});
-  const std::string objectName = r.ReadShortString();
-  ReadRecords(r, objectName.empty() ? className : objectName,
-              [&](const std::string& name) { ReadMatrixRecord(r, *d, name); });
+  ReadRecords(r, className, [&](const std::string& name) { ReadMatrixRecord(r, *d, name); });
   // A right-hand count read before the column count is brought in line now.
   for (TMassiv* store : {d->Massiv(), d->LeftMass.get(), d->RightMass.get()})
     if (store) store->SetRPCount(store->RPCount());
 
-  bool gridRead = false;
-  while (!r.EndOfList()) {
-    ReadMatrixGrid(r, *d);
-    gridRead = true;
-  }
-  r.ReadListEnd();
-  if (!gridRead) d->CreateGrid();
+  ReadGridChildren(r, *d, ReadMatrixGrid);
   // A formula matrix is not changed by dragging lines, as when it was created.
   if (d->RegCalc != rcNoFormula) {
     d->SGrid.ExcludeOption(GridOption::goRowMoving);
@@ -596,16 +600,8 @@ std::unique_ptr<TPlan> ReadPlan(TStreamReader& r, const std::string& className, 
   planState().PlanLoading = true;
   auto p = std::make_unique<TPlan>(host);
   p->FormCreate();  // the field defaults only, while loading
-  const std::string objectName = r.ReadShortString();
-  ReadRecords(r, objectName.empty() ? className : objectName,
-              [&](const std::string& name) { ReadPlanRecord(r, *p, name); });
-  bool gridRead = false;
-  while (!r.EndOfList()) {
-    ReadPlanGrid(r, *p);
-    gridRead = true;
-  }
-  r.ReadListEnd();
-  if (!gridRead) p->CreateGrid();
+  ReadRecords(r, className, [&](const std::string& name) { ReadPlanRecord(r, *p, name); });
+  ReadGridChildren(r, *p, ReadPlanGrid);
   return p;
 }
 
