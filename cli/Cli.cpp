@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "Fund/Files.h"
 #include "Options.h"
 #include "Session.h"
 
@@ -32,6 +33,9 @@ int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ost
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // A file written past the file-size limit (ulimit -f) fails as an error the
+  // run reports, with the old file kept, instead of killing the tool.
+  IgnoreFileSizeSignal();
   const int status = RunOptions(args, out, err);
   // Output that could not be written (a full disk, a closed stream) is lost
   // work: the run has failed, whatever it computed.

@@ -3,12 +3,15 @@
 
 #include <QApplication>
 
+#include "Fund/Files.h"
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
 #include "Settings.h"
 #include "ToolkitTexts.h"
 
 int main(int argc, char** argv) {
+  // A save past the file-size limit is reported, not the end of the program.
+  zv::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvanor"));
   // Every text the user sees is Russian, the toolkit's own buttons too.

@@ -1,10 +1,16 @@
 #include "Fund/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "Fund/ObjectStream.h"
@@ -14,29 +20,31 @@ namespace zv {
 
 namespace {
 
+// A save's temporary: ".NAME.XXXXXX.zvsave" beside the file it replaces. The
+// ending marks it as the program's own, so that a later save may remove one
+// that a killed program left behind, and nothing else.
+constexpr const char* kTempSuffix = ".zvsave";
+constexpr std::size_t kTempRandom = 6;  // the X of mkstemps
+
 [[noreturn]] void CannotCreate(const std::string& path) {
   throw EStreamError(FormatMessage(streammsg::CannotCreate, {path}));
 }
 
 [[noreturn]] void WriteFailed() { throw EStreamError(streammsg::WriteError); }
 
-// Removes the temporary file unless the rename has consumed it.
+// The temporary file, locked while it exists so that no other save takes it
+// for a leftover; removed unless the rename has consumed it.
 class TempFile {
  public:
   TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
     if (!path_.empty()) ::unlink(path_.c_str());
+    if (fd_ >= 0) ::close(fd_);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
   void Renamed() { path_.clear(); }
 
  private:
@@ -64,12 +72,98 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The file a path finally names: symbolic links followed (each relative one
+// from its own folder), the last name possibly not existing yet. Sets `st`
+// to that file's status, or leaves `exists` false.
+std::filesystem::path FollowLinks(const std::string& path, struct stat& st, bool& exists) {
+  namespace fs = std::filesystem;
+  fs::path current(path);
+  exists = false;
+  for (int hop = 0; hop < 40; ++hop) {
+    if (::lstat(current.c_str(), &st) != 0) return current;  // a new file
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return current;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) CannotCreate(path);
+    target.resize(static_cast<std::size_t>(n));
+    const fs::path next(target);
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  CannotCreate(path);  // a loop of links
+}
+
+bool IsOurTemporary(const char* name) {
+  const std::size_t length = std::strlen(name);
+  const std::size_t suffix = std::strlen(kTempSuffix);
+  // ".", at least one character of the name, ".", the random part, the ending.
+  return name[0] == '.' && length >= 3 + kTempRandom + suffix &&
+         std::strcmp(name + length - suffix, kTempSuffix) == 0 &&
+         name[length - suffix - kTempRandom - 1] == '.';
+}
+
+// Removes the temporaries of earlier saves in the folder: those last changed
+// before `start`, owned by this user, and not locked by a save still running.
+void RemoveLeftovers(const std::filesystem::path& folder, const timespec& start) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsOurTemporary(entry->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    const bool older = st.st_mtim.tv_sec < start.tv_sec ||
+                       (st.st_mtim.tv_sec == start.tv_sec && st.st_mtim.tv_nsec < start.tv_nsec);
+    if (!older) continue;
+    const int fd =
+        ::openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat opened {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        opened.st_ino == st.st_ino && opened.st_dev == st.st_dev)
+      ::unlinkat(dirFd, entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
+
+std::string FileErrorReason(int error) {
+  switch (error) {
+    case NotRegularFile:
+      return "это не обычный файл (устройство, канал или сокет)";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "нет доступа";
+    case ENOSPC:
+    case EDQUOT:
+      return "диск полон";
+    case EFBIG:
+      return "превышен предельный размер файла";
+    case EISDIR:
+      return "это каталог";
+    case ENOENT:
+    case ENOTDIR:
+      return "нет такого каталога";
+    case ELOOP:
+      return "символические ссылки образуют петлю";
+    case ENAMETOOLONG:
+      return "слишком длинное имя";
+    default:
+      return std::strerror(error);
+  }
+}
 
 TInputFile::TInputFile(const std::string& path) {
   // Opened without blocking, so that a pipe without writer cannot hang the
   // program; only regular files are read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
@@ -84,24 +178,64 @@ TInputFile::~TInputFile() {
   if (file_) std::fclose(file_);
 }
 
+int OpenForAppending(const std::string& path, int& error) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    // A pipe that nobody reads refuses a non-blocking writer.
+    struct stat st {};
+    if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      error = NotRegularFile;
+    return -1;
+  }
+  struct stat st {};
+  error = ::fstat(fd, &st) != 0                                           ? errno
+          : !S_ISREG(st.st_mode)                                          ? NotRegularFile
+          : ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ? errno
+                                                                          : 0;
+  if (error != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string NotRegularTargetMessage(const std::string& path) {
+  return "Файл " + path +
+         " не сохранен: это не обычный файл (каталог, устройство, канал или сокет)";
+}
+
 void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) CannotCreate(path);
-  TempFile temp(fd, pattern);
+  timespec start{};
+  ::clock_gettime(CLOCK_REALTIME, &start);
 
   struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  bool exists = false;
+  const fs::path target = FollowLinks(path, old, exists);
+  if (exists && !S_ISREG(old.st_mode)) throw EStreamError(NotRegularTargetMessage(path));
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+
+  RemoveLeftovers(folder, start);
+
+  const std::string name = target.filename().string();
+  std::string pattern =
+      (folder / ("." + name + "." + std::string(kTempRandom, 'X') + kTempSuffix)).string();
+  const int fd = ::mkstemps(pattern.data(), static_cast<int>(std::strlen(kTempSuffix)));
+  if (fd < 0) CannotCreate(path);
+  TempFile temp(fd, pattern);
+  if (::flock(temp.fd(), LOCK_EX) != 0) CannotCreate(path);
+
+  const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
   if (::fchmod(temp.fd(), mode) != 0) CannotCreate(path);
 
   if (!WriteAll(temp.fd(), bytes.data(), bytes.size())) WriteFailed();
   if (::fsync(temp.fd()) != 0) WriteFailed();
-  if (!temp.Close()) WriteFailed();
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) WriteFailed();
+  // Renamed while still open and locked: no other save may take it for a
+  // leftover in between. The flush above has already seen every write error.
+  if (::rename(temp.path().c_str(), target.c_str()) != 0) WriteFailed();
   temp.Renamed();
   // The rename itself reaches the disk with the folder.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -110,5 +244,7 @@ void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     ::close(dir);
   }
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace zv

@@ -15,6 +15,7 @@
 
 #include "Fund/CodePage.h"
 #include "Fund/Desktop.h"
+#include "Fund/Files.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Matrix.h"
 
@@ -32,28 +33,8 @@ constexpr const char* kPrinterFallback = "PRN.PTL";
 // The record's line end.
 constexpr const char* kLineEnd = "\r\n";
 
-// The user's reason for a failed file operation.
-std::string Reason(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "нет доступа";
-    case ENOSPC:
-    case EDQUOT:
-      return "диск полон";
-    case EISDIR:
-      return "это каталог";
-    case ENOENT:
-    case ENOTDIR:
-      return "нет такого каталога";
-    default:
-      return std::strerror(error);
-  }
-}
-
 [[noreturn]] void RaiseFileError(const std::string& file, int error) {
-  throw EInOutError("Протокол не записан в файл " + file + ": " + Reason(error));
+  throw EInOutError("Протокол не записан в файл " + file + ": " + FileErrorReason(error));
 }
 
 std::string InDirectory(const std::string& file) {
@@ -62,13 +43,15 @@ std::string InDirectory(const std::string& file) {
   return dir.back() == '/' ? dir + file : dir + "/" + file;
 }
 
-// Appends the bytes to the file (created when missing), all or nothing: a
-// write that stops part way (a full disk) is cut back to the old end, so the
-// earlier records stay as they were and no half record remains.
+// Appends the bytes to the file (created when missing; only a regular file,
+// opened without blocking), all or nothing: a write that stops part way (a
+// full disk, the file-size limit) is cut back to the old end, so the earlier
+// records stay as they were and no half record remains.
 void AppendToFile(const std::string& file, const std::string& bytes) {
   const std::string path = InDirectory(file);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseFileError(file, errno);
+  int error = 0;
+  const int fd = OpenForAppending(path, error);
+  if (fd < 0) RaiseFileError(file, error);
   struct stat before {};
   if (::fstat(fd, &before) != 0) {
     const int error = errno;

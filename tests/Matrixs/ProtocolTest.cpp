@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Fund/Files.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
@@ -117,17 +120,48 @@ TEST_F(ProtocolTest, FileNameRules) {
 TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
   auto doc = Protocolled("A", {{1, 2}});
   doc->RefreshGrid(false);
-  const std::string kept = ReadAll(dir / "A.PTL");
 
-  // A full disk: nothing of the record stays behind.
-  auto full = Protocolled("F", {{1, 2}});
-  fs::create_symlink("/dev/full", dir / "F.PTL");
+  // A write that stops part way (here at the file-size limit, in a child
+  // process): nothing of the record stays behind, and the program lives on.
+  const std::string kept = ReadAll(dir / "A.PTL");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IgnoreFileSizeSignal();
+    const rlimit limit{static_cast<rlim_t>(kept.size() + 10), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
+    try {
+      doc->RefreshGrid(false);
+      code = 2;
+    } catch (const EInOutError& e) {
+      code = e.Message() == "Протокол не записан в файл A.PTL: превышен предельный размер файла"
+                 ? 0
+                 : 3;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadAll(dir / "A.PTL"), kept);
+
+  // A pipe of the protocol's name is refused at once (nobody would read it:
+  // waiting for a reader would hang the program), and so is a device.
+  auto piped = Protocolled("P", {{1, 2}});
+  ASSERT_EQ(::mkfifo((dir / "P.PTL").c_str(), 0644), 0);
   try {
-    full->RefreshGrid(false);
+    piped->RefreshGrid(false);
     ADD_FAILURE() << "no error";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message(), "Протокол не записан в файл F.PTL: диск полон");
+    EXPECT_EQ(
+        e.Message(),
+        "Протокол не записан в файл P.PTL: это не обычный файл (устройство, канал или сокет)");
   }
+  auto full = Protocolled("F", {{1, 2}});
+  fs::create_symlink("/dev/full", dir / "F.PTL");
+  EXPECT_THROW(full->RefreshGrid(false), EInOutError);
   // The grid is up to date all the same.
   full->Massiv()->SetElement(1, 1, 7);
   EXPECT_THROW(full->RefreshGrid(false), EInOutError);
