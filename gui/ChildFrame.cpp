@@ -1,6 +1,8 @@
 #include "ChildFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <algorithm>
@@ -42,6 +44,15 @@ void ApplyClientSize(QMdiSubWindow& w, const QWidget& grid, const TChildWindow& 
   w.resize(want + FrameExtra(w, grid));
   // A visible window lays its grid out at once; correct an estimate that was off.
   if (w.isVisible() && grid.size() != want) w.resize(w.size() + (want - grid.size()));
+}
+
+ChildSubWindow::ChildSubWindow(QWidget* parent) : QMdiSubWindow(parent) {
+  // The sub-window's system menu binds the platform's close keys (Ctrl+F4,
+  // Ctrl+W) to its own actions, while the frame's command rows own those keys
+  // (close the window, swap two lines); Qt runs neither action of a key bound
+  // twice. The entries stay in the menu and close through closeEvent.
+  if (QMenu* menu = systemMenu())
+    for (QAction* action : menu->actions()) action->setShortcuts({});
 }
 
 void ChildSubWindow::closeEvent(QCloseEvent* event) {

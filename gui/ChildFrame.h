@@ -19,7 +19,7 @@ class TChildWindow;
 // window really closes only when the frame removes it.
 class ChildSubWindow : public QMdiSubWindow {
  public:
-  using QMdiSubWindow::QMdiSubWindow;
+  explicit ChildSubWindow(QWidget* parent = nullptr);
   // The model dropped the child: from now on the window must not touch it.
   void Detach() { detached_ = true; }
   bool Detached() const { return detached_; }

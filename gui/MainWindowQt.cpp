@@ -216,7 +216,7 @@ void MainWindowQt::AddWindow(TMatrix* document) {
   connect(window, &MatrixWindow::CloseRequested, this, [this](MatrixWindow* w) {
     if (w->Detached()) return;
     TMatrix* doc = &w->Document();
-    Guard([&] { model_.CloseChild(doc); });
+    Guard([&] { model_.CloseAsked(doc); });
     SyncWithModel();
   });
   connect(window, &QMdiSubWindow::windowStateChanged, this,

@@ -74,7 +74,7 @@ void PlanWindows::Add(TPlan* plan) {
     // A plan between two steps of its run is not freed under it.
     if (w->Detached() || Running()) return;
     TPlan* p = &w->Plan();
-    guard_([&] { model_.ClosePlan(p); });
+    guard_([&] { model_.CloseAsked(p); });
     sync_();
   });
   window->applying_ = true;

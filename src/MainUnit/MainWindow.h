@@ -23,6 +23,11 @@ namespace zv {
 namespace mainmsg {
 inline constexpr const char* QuitUnsaved =
     "Информация некоторых матриц несохранена.\r\nЗакончить работу без сохранения?";
+// Closing one modified window asks in the quit question's style; %s is the name.
+inline constexpr const char* CloseUnsavedMatrix =
+    "Матрица %s несохранена.\r\nЗакрыть окно без сохранения?";
+inline constexpr const char* CloseUnsavedPlan =
+    "План %s несохранен.\r\nЗакрыть окно без сохранения?";
 // The open dialog's filters: with only the buffer open, and otherwise.
 inline constexpr const char* OpenFilterAll =
     "файл с матрицами (*.mxs)|*.mxs|файл с матрицей (*.mtx)|*.mtx|файл с планом (*.pln)|*.pln";
@@ -86,6 +91,15 @@ class Tsimply : public FrameServices, public PlanHost {
   void ClosePlan(TPlan* plan);
   // Closes any child window as its close box does.
   void CloseWindow(TChildWindow* child);
+  // A close the user asked for (the close command, a window's close button or
+  // its system menu): a window whose unsaved work would be lost asks first,
+  // and Cancel leaves it as it was. Closes made by the program (views going
+  // with their document, a plan's "MD" key, quitting) use CloseChild or
+  // ClosePlan and never ask.
+  void CloseAsked(TChildWindow* child);
+  // Whether closing the window would lose unsaved work: a modified plan, or a
+  // modified ordinary document that its header cannot simply recompute.
+  static bool LosesWorkOnClose(const TChildWindow& child);
   // Grows with every change of the child list, the active child or a window state.
   std::uint64_t FrameRevision() const { return frameRevision_; }
   void FrameChanged() { ++frameRevision_; }

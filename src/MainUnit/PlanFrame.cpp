@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Fund/Desktop.h"
+#include "Fund/ObjectStream.h"
 #include "Fund/Text.h"
 #include "MainUnit/MainWindow.h"
 #include "Mass2D/Context.h"
@@ -57,6 +58,26 @@ void Tsimply::CloseWindow(TChildWindow* child) {
     ClosePlan(plan);
   else if (auto* document = dynamic_cast<TMatrix*>(child))
     CloseChild(document);
+}
+
+bool Tsimply::LosesWorkOnClose(const TChildWindow& child) {
+  if (auto* plan = dynamic_cast<const TPlan*>(&child)) return plan->Modified;
+  const auto& document = dynamic_cast<const TMatrix&>(child);
+  // A formula document is its header's value again after F9, unless the
+  // formula reads the document itself: then its contents are history too.
+  const bool recomputable = document.Formula && !document.RecurentFormula;
+  return document.Kind == mkOrdinary && document.Modified && !recomputable;
+}
+
+void Tsimply::CloseAsked(TChildWindow* child) {
+  if (!child) return;
+  if (LosesWorkOnClose(*child)) {
+    const bool plan = dynamic_cast<TPlan*>(child) != nullptr;
+    const std::string question = FormatMessage(
+        plan ? mainmsg::CloseUnsavedPlan : mainmsg::CloseUnsavedMatrix, {child->Name()});
+    if (!Desktop().ShowMessage(MessageKind::Warning, ApplicationTitle, question)) return;
+  }
+  CloseWindow(child);
 }
 
 bool Tsimply::NameInUse(const TPlan* window, const std::string& name) const {

@@ -268,6 +268,81 @@ TEST_F(MainWindowTest, QuitAsksOnlyForUnsavedOrdinaryDocuments) {
   EXPECT_TRUE(window->FormCloseQuery());
 }
 
+// Closing one window by the close command: modified work asks first, in the
+// quit question's style; Cancel leaves the window exactly as it was.
+TEST_F(MainWindowTest, CloseCommandAsksBeforeModifiedWorkGoes) {
+  window->AppIdle();
+  TMatrix* a = NewMatrix("A", 2, 2);
+  ASSERT_TRUE(a->Modified);
+  desktop.Answers.push_back(false);
+  window->RunCommand("Close1");
+  ASSERT_EQ(desktop.Messages.size(), 1u);
+  EXPECT_EQ(desktop.Messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(desktop.Messages[0].text, "Матрица A несохранена.\r\nЗакрыть окно без сохранения?");
+  EXPECT_EQ(window->FindMatrixByName("A"), a);
+  EXPECT_EQ(window->ActiveChild(), a);
+  EXPECT_TRUE(a->Modified);
+  desktop.Answers.push_back(true);
+  window->RunCommand("Close1");
+  EXPECT_EQ(desktop.Messages.size(), 2u);
+  EXPECT_EQ(window->FindMatrixByName("A"), nullptr);
+
+  desktop.Inputs.push_back("Plan1");
+  window->RunCommand("PlanCreate");
+  TPlan* plan = window->ActivePlan();
+  ASSERT_NE(plan, nullptr);
+  plan->SetSteps({"X = ID(2)"});
+  plan->ToggleInput();
+  plan->ToggleInput();  // leaving input mode marks the plan modified
+  ASSERT_TRUE(plan->Modified);
+  desktop.Messages.clear();
+  desktop.Answers.push_back(false);
+  window->RunCommand("Close1");
+  ASSERT_EQ(desktop.Messages.size(), 1u);
+  EXPECT_EQ(desktop.Messages[0].text, "План Plan1 несохранен.\r\nЗакрыть окно без сохранения?");
+  EXPECT_EQ(window->FindPlanByName("Plan1"), plan);
+  desktop.Answers.push_back(true);
+  window->RunCommand("Close1");
+  EXPECT_EQ(window->FindPlanByName("Plan1"), nullptr);
+}
+
+TEST_F(MainWindowTest, CloseCommandAsksNothingWhereNothingIsLost) {
+  window->AppIdle();
+  TMatrix* buffer = window->BufferWindow();
+  buffer->Modified = true;
+  window->Activate(buffer);
+  window->RunCommand("Close1");  // the buffer only minimises
+  EXPECT_EQ(window->BufferWindow(), buffer);
+  EXPECT_EQ(buffer->WindowState, TWindowState::wsMinimized);
+
+  TMatrix* saved = NewMatrix("S", 2, 2);
+  saved->Modified = false;  // as after saving
+  window->RunCommand("TransfMatrix");
+  TMatrix* view = window->View(mkTrnsf);
+  ASSERT_NE(view, nullptr);
+  view->Modified = true;
+  window->Activate(view);
+  window->RunCommand("Close1");
+  EXPECT_EQ(window->View(mkTrnsf), nullptr);
+  window->Activate(saved);
+  window->RunCommand("Close1");
+  EXPECT_EQ(window->FindMatrixByName("S"), nullptr);
+
+  NewMatrix("B", 2, 2);
+  TMatrix* formula = NewMatrix("C = B*2", 2, 2);
+  ASSERT_NE(formula->Formula, nullptr);
+  ASSERT_TRUE(formula->Modified);
+  window->RunCommand("Close1");  // its header computes it again
+  EXPECT_EQ(window->FindMatrixByName("C"), nullptr);
+
+  desktop.Inputs.push_back("Plan1");
+  window->RunCommand("PlanCreate");
+  ASSERT_FALSE(window->ActivePlan()->Modified);
+  window->RunCommand("Close1");
+  EXPECT_EQ(window->FindPlanByName("Plan1"), nullptr);
+  EXPECT_TRUE(desktop.Messages.empty());
+}
+
 TEST_F(MainWindowTest, CommandStatesFollowTheActiveDocument) {
   window->AppIdle();
   EXPECT_EQ(window->OpenFilter(),

@@ -293,9 +293,11 @@ TEST_F(PlanTest, ClosingTheDocumentAPlanWaitsForEndsTheWait) {
 }
 
 TEST_F(PlanTest, ClosingKeyClosesTheWindowAfterItsKeys) {
-  AddMatrix("A", {{1}});
+  ASSERT_TRUE(AddMatrix("A", {{1}})->Modified);
   TPlan* plan = NewPlan({"A /MN/MD/P+", "A = ID(2)", "/"});
   Command(plan, "RunPlan");
+  // The plan closed an unsaved document without a question: its author asked for it.
+  EXPECT_TRUE(desktop.Messages.empty());
   // The window went, nobody waits for it, and the next step made A anew.
   EXPECT_EQ(planState().StopMarker, "");
   ASSERT_TRUE(Find("A"));

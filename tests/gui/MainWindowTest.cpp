@@ -376,12 +376,54 @@ class MainWindowTest : public QObject {
     QVERIFY(!left->isChecked());
     QVERIFY(doc->LeftMass);  // the view never owned the factor
 
-    // Closing the document closes its view as well.
+    // Closing the document closes its view as well (once its unsaved work
+    // may go).
     QPointer<QMdiSubWindow> viewPtr = viewWindow;
+    ShownBox box;
+    zv::test::AnswerNextBox(&box, QMessageBox::Ok);
     window_->WindowOf(doc)->close();
+    QVERIFY(box.seen);
     QVERIFY(zv::test::RunLoopUntil([&] { return viewPtr.isNull(); }));
     QCOMPARE(Model().View(mkTrnsf), nullptr);
     QCOMPARE(window_->MdiArea()->subWindowList().size(), 1);  // the buffer
+  }
+
+  // Ctrl+F4 and the window's close button ask before unsaved work goes;
+  // Cancel keeps the window, OK closes it.
+  void closingAModifiedWindowAsksFirst() {
+    TMatrix* doc = AddDocument("A", 2, 2);
+    QVERIFY(doc->Modified);
+    QPointer<MatrixWindow> w = window_->WindowOf(doc);
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->MdiArea()->activeSubWindow() == w; }));
+    ShownBox cancelled;
+    zv::test::AnswerNextBox(&cancelled, QMessageBox::Cancel);
+    QTest::keyClick(w->Grid(), Qt::Key_F4, Qt::ControlModifier);
+    QVERIFY(zv::test::RunLoopUntil([&] { return cancelled.seen; }));
+    QCOMPARE(cancelled.text,
+             QString::fromUtf8("Матрица A несохранена.\r\nЗакрыть окно без сохранения?"));
+    QCOMPARE(cancelled.icon, QMessageBox::Warning);
+    QCOMPARE(cancelled.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    zv::test::RunLoop(50);
+    QVERIFY(!w.isNull());
+    QCOMPARE(Model().FindMatrixByName("A"), doc);
+
+    ShownBox confirmed;
+    zv::test::AnswerNextBox(&confirmed, QMessageBox::Ok);
+    w->close();  // the close button's way
+    QVERIFY(confirmed.seen);
+    QVERIFY(zv::test::RunLoopUntil([&] { return w.isNull(); }));
+    QCOMPARE(Model().FindMatrixByName("A"), nullptr);
+
+    // A saved document goes at once.
+    TMatrix* saved = AddDocument("S", 2, 2);
+    saved->Modified = false;
+    QPointer<MatrixWindow> s = window_->WindowOf(saved);
+    ShownBox none;
+    zv::test::AnswerNextBox(&none, QMessageBox::Cancel, 200);
+    s->close();
+    QVERIFY(zv::test::RunLoopUntil([&] { return s.isNull(); }));
+    QVERIFY(!none.seen);
+    zv::test::RunLoop(250);
   }
 
   // Whether the window shows its whole grid without scroll bars and without
