@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "Formulas/Evaluate.h"
+#include "Formulas/FormulaOperand.h"
 #include "Formulas/FormulaState.h"
 #include "Fund/Desktop.h"
 #include "Mass2D/Errors.h"
-#include "Matrixs/FrameServices.h"
-#include "Matrixs/Matrix.h"
 
 namespace zv {
 
@@ -17,23 +16,31 @@ bool IsOperandName(const std::string& item) {
   return !item.empty() && item[0] >= 'A' && item[0] <= 'Z';
 }
 
-bool Contains(const std::vector<TMatrix*>& list, const TMatrix* m) {
+bool Contains(const std::vector<const TFormulaOperand*>& list, const TFormulaOperand* m) {
   return std::find(list.begin(), list.end(), m) != list.end();
 }
 
-TMatrix& FindOperand(const std::string& name) {
-  TMatrix* w = Frame().FindMatrixByName(name);
+TFormulaOperand& FindOperand(const std::string& name) {
+  TOperandLookup* lookup = formulaState().Operands;
+  TFormulaOperand* w = lookup ? lookup->FindOperand(name) : nullptr;
   if (!w) RaiseFormulaError(feUndefinedMatrix);
   return *w;
 }
 
-bool DefinedByFormula(const TMatrix& m) { return m.RegCalc != rcNoFormula && m.Formula; }
+bool DefinedByFormula(const TFormulaOperand& m) {
+  return m.OperandRecalc() != rcNoFormula && m.OperandFormula();
+}
+
+bool HasRightPart(const TFormulaOperand& m) {
+  const TMassiv* store = m.OperandMatrix();
+  return store && store->HasRightPart();
+}
 
 // The self-reference check with the root document R of the calculation.
-bool Reaches(const std::vector<std::string>& items, TMatrix* m, TMatrix* root) {
-  if (!m || m->RegCalc == rcNoFormula) return false;
+bool Reaches(const std::vector<std::string>& items, TFormulaOperand* m, TFormulaOperand* root) {
+  if (!m || m->OperandRecalc() == rcNoFormula) return false;
   // A document that is never recalculated as an operand cannot close a cycle.
-  if (m != root && m->RegCalc == rcNoCalc) return false;
+  if (m != root && m->OperandRecalc() == rcNoCalc) return false;
   std::vector<std::string>& visited = formulaState().Visited;
   const std::size_t first = visited.size();
   for (const std::string& item : items)
@@ -44,9 +51,9 @@ bool Reaches(const std::vector<std::string>& items, TMatrix* m, TMatrix* root) {
     std::string name = visited[k];  // a copy: deeper levels append to the list
     if (name.back() == '{' || name.back() == '}') name.pop_back();
     if (name == "I" || name == "J") continue;
-    TMatrix& w = FindOperand(name);
+    TFormulaOperand& w = FindOperand(name);
     if (&w == root) return true;
-    if (DefinedByFormula(w) && Reaches(w.Formula->Polish, &w, root)) return true;
+    if (DefinedByFormula(w) && Reaches(w.OperandFormula()->Polish, &w, root)) return true;
   }
   // The bodies of MATRIX and SUM name operands too.
   for (const std::string& item : items) {
@@ -80,14 +87,16 @@ class CalculationScope {
 
 }  // namespace
 
-bool IsRecursive(const std::vector<std::string>& items, TMatrix* m) { return Reaches(items, m, m); }
+bool IsRecursive(const std::vector<std::string>& items, TFormulaOperand* m) {
+  return Reaches(items, m, m);
+}
 
 void Calculate(TFormula& formula, TCalcMode mode) {
   BusyCursor busy;  // declared first, so the cursor is restored last
   CalculationScope scope;
-  TMatrix* target = formula.Target;
+  TFormulaOperand* target = formula.Target;
   if (formula.CheckRecursion && target && IsRecursive(formula.Polish, target)) {
-    target->RecurentFormula = true;
+    target->MarkRecurrent();
     formula.CheckRecursion = false;
     return;
   }
@@ -100,13 +109,13 @@ void Calculate(TFormula& formula, TCalcMode mode) {
       run = target != nullptr;
       break;
     case cmLeftFactor:
-      run = target && target->LeftMassAble();
+      run = target && target->OperandLeft();
       break;
     case cmRightFactor:
-      run = target && target->RightMassAble();
+      run = target && target->OperandRight();
       break;
     case cmRightPart:
-      run = target && target->HasRightPart();
+      run = target && HasRightPart(*target);
       break;
   }
   if (run) Compute(formula, mode);
@@ -114,7 +123,7 @@ void Calculate(TFormula& formula, TCalcMode mode) {
 
 void Compute(TFormula& formula, TCalcMode mode) {
   std::unique_ptr<TMassiv> r = Evaluate(formula, 0, 0);
-  TMatrix* target = formula.Target;
+  TFormulaOperand* target = formula.Target;
   // CopyBlock clips to the destination: a copied value never changes the size
   // of a factor or of the matrix.
   const auto copyInto = [&r](TMassiv* destination, std::int32_t destCol) {
@@ -122,17 +131,17 @@ void Compute(TFormula& formula, TCalcMode mode) {
   };
   switch (mode) {
     case cmMatrix:
-      if (target) target->SetMassiv(std::move(r));
+      if (target) target->TakeMatrix(std::move(r));
       break;
     case cmLeftFactor:
-      if (target) copyInto(target->LeftMass.get(), 1);
+      if (target) copyInto(target->OperandLeft(), 1);
       break;
     case cmRightFactor:
-      if (target) copyInto(target->RightMass.get(), 1);
+      if (target) copyInto(target->OperandRight(), 1);
       break;
     case cmRightPart:
-      if (target && target->HasRightPart())
-        copyInto(target->Massiv(), target->Massiv()->LeftCount() + 2);
+      if (target && HasRightPart(*target))
+        copyInto(target->OperandMatrix(), target->OperandMatrix()->LeftCount() + 2);
       break;
     case cmResult: {
       // A value nobody took is not kept twice.
@@ -144,7 +153,9 @@ void Compute(TFormula& formula, TCalcMode mode) {
 
 std::unique_ptr<TMassiv> TakeLastResult() { return std::move(formulaState().LastResult); }
 
-void NoteEvaluated(TMatrix* document) {
+void SetOperandLookup(TOperandLookup* lookup) { formulaState().Operands = lookup; }
+
+void NoteEvaluated(const TFormulaOperand* document) {
   FormulaState& c = formulaState();
   if (c.Calculating && document && !Contains(c.RecalcList, document))
     c.RecalcList.push_back(document);
@@ -153,37 +164,39 @@ void NoteEvaluated(TMatrix* document) {
 void RecalcOperands(TFormula& formula) {
   for (const std::string& item : formula.Polish) {
     if (!IsOperandName(item) || item == "I" || item == "J") continue;
-    TMatrix& w = FindOperand(item);
-    if (w.RegCalc != rcQueryCalc && w.RegCalc != rcCalc) continue;
-    if (!w.Formula || w.Formula->PassStamp == formulaState().PassCounter) continue;
+    TFormulaOperand& w = FindOperand(item);
+    const TRegCalc mode = w.OperandRecalc();
+    if (mode != rcQueryCalc && mode != rcCalc) continue;
+    TFormula* own = w.OperandFormula();
+    if (!own || own->PassStamp == formulaState().PassCounter) continue;
     if (Contains(formulaState().RecalcList, &w)) continue;
     // A cancel is not remembered: an operand named twice is asked about twice.
-    if (w.RegCalc == rcQueryCalc && !Desktop().ShowMessage(MessageKind::Question, ApplicationTitle,
-                                                           msg::RecalcQuestion(w.Name())))
+    if (mode == rcQueryCalc && !Desktop().ShowMessage(MessageKind::Question, ApplicationTitle,
+                                                      msg::RecalcQuestion(w.OperandName())))
       continue;
-    Compute(*w.Formula, cmMatrix);
-    w.RefreshGrid(true);
+    Compute(*own, cmMatrix);
+    w.ShowRecalculated();
   }
 }
 
 TOperandStore OperandStore(const std::string& name) {
-  TMatrix& w = FindOperand(name);
+  TFormulaOperand& w = FindOperand(name);
   TOperandStore operand;
   switch (name.back()) {
     case '{':
-      operand.store = w.LeftMass.get();
+      operand.store = w.OperandLeft();
       break;
     case '}':
-      operand.store = w.RightMass.get();
+      operand.store = w.OperandRight();
       break;
     case '%':
-      if (w.HasRightPart()) {
-        operand.made = w.Massiv()->RightPart();
+      if (HasRightPart(w)) {
+        operand.made = w.OperandMatrix()->RightPart();
         operand.store = operand.made.get();
       }
       break;
     default:
-      operand.store = w.Massiv();
+      operand.store = w.OperandMatrix();
   }
   if (!operand.store) RaiseFormulaError(feUndefinedMatrix);
   return operand;

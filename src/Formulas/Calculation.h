@@ -14,7 +14,7 @@
 
 namespace zv {
 
-class TMatrix;
+class TFormulaOperand;
 
 enum TCalcMode : std::uint8_t {
   cmMatrix = 0,       // replaces the target's matrix
@@ -50,10 +50,10 @@ void RecalcOperands(TFormula& formula);
 // Uses the Visited list of the running calculation, so each operand name is
 // examined once and documents that refer to each other in a circle end the
 // check.
-bool IsRecursive(const std::vector<std::string>& items, TMatrix* m);
+bool IsRecursive(const std::vector<std::string>& items, TFormulaOperand* m);
 
 // Records that the document's formula is being evaluated in the running
 // calculation (nothing outside a calculation, or for no document).
-void NoteEvaluated(TMatrix* document);
+void NoteEvaluated(const TFormulaOperand* document);
 
 }  // namespace zv

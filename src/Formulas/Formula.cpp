@@ -344,7 +344,7 @@ void RaiseFormulaError(std::int32_t code) {
   RaiseMatrixError(msg::FormulaErrorText[known ? std::size_t(code) : std::size_t(feSyntax)]);
 }
 
-TFormula::TFormula(const std::string& text, TMatrix* target) : Target(target) {
+TFormula::TFormula(const std::string& text, TFormulaOperand* target) : Target(target) {
   if (text.size() > MaxFormulaLength) RaiseMatrixError(msg::FormulaTooLong);
   Translator(text, *this).Run();
 }

@@ -17,7 +17,7 @@
 
 namespace zv {
 
-class TMatrix;
+class TFormulaOperand;
 
 // Codes of the built-in functions.
 enum TFunctionCode : std::int32_t {
@@ -72,14 +72,14 @@ class TFormula {
   // messages when the text is no formula (and with msg::FormulaTooLong beyond
   // MaxFormulaLength characters), EOverflow when a number is too large, and
   // ERangeError when the order of an index matrix ("I40000") exceeds 16 bits.
-  TFormula(const std::string& text, TMatrix* target);
+  TFormula(const std::string& text, TFormulaOperand* target);
 
   // Raises "Неопределенная матрица" when the items use the running indices I or
   // J, which only the body of MATRIX and SUM may use.
   void RejectIndexNames() const;
 
-  std::vector<std::string> Polish;  // the items, reverse-Polish order
-  TMatrix* Target = nullptr;        // not owned
+  std::vector<std::string> Polish;    // the items, reverse-Polish order
+  TFormulaOperand* Target = nullptr;  // not owned
   TListR Consts;
   std::int32_t PassStamp = -1;
   bool CheckRecursion = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The formula layer's process-wide values: the pass counter of the
-// recalculation, the running calculation's lists and work, and the value of
-// the last cmResult calculation.
+// recalculation, the running calculation's lists and work, the value of the
+// last cmResult calculation, and the lookup of operands by name.
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,8 @@
 
 namespace zv {
 
-class TMatrix;
+class TFormulaOperand;
+class TOperandLookup;
 
 struct FormulaState {
   // The number of the current pass (grows by one at the end of every
@@ -21,7 +22,7 @@ struct FormulaState {
   // and the operand names examined by its self-reference check.
   std::int32_t PassCounter = 0;
   bool Calculating = false;
-  std::vector<TMatrix*> RecalcList;
+  std::vector<const TFormulaOperand*> RecalcList;
   std::vector<std::string> Visited;
   // The value of the last cmResult calculation until TakeLastResult.
   std::unique_ptr<TMassiv> LastResult;
@@ -32,6 +33,8 @@ struct FormulaState {
   std::int64_t WorkDone = 0;
   std::int64_t WorkLimit = 2'000'000'000;
   std::int32_t EvaluationDepth = 0;  // nesting of Evaluate (MATRIX and SUM bodies)
+  // Where operand names are looked up (SetOperandLookup); none finds nothing.
+  TOperandLookup* Operands = nullptr;
 };
 
 inline FormulaState& formulaState() { return ProcessWide<FormulaState>(); }

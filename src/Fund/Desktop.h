@@ -10,6 +10,10 @@
 
 namespace zv {
 
+// The application's title: the main window's caption and the caption of every
+// plain message box.
+inline constexpr const char* ApplicationTitle = "Zelvanor";
+
 // Base of every dialog model (the dialog's controls and rules, without widgets).
 class TDialogModel {
  public:

@@ -2,8 +2,13 @@
 
 #include "Mass2D/Massiv.h"
 #include "Matrixs/DocumentState.h"
+#include "Matrixs/Matrix.h"
 
 namespace zv {
+
+TFormulaOperand* FrameServices::FindOperand(const std::string& name) {
+  return FindMatrixByName(name);
+}
 
 void FrameServices::PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options) {
   (void)store;
@@ -24,6 +29,9 @@ FrameServices& Frame() {
   return installed ? *installed : idle;
 }
 
-void SetFrameServices(FrameServices* frame) { documentState().MainFrame = frame; }
+void SetFrameServices(FrameServices* frame) {
+  documentState().MainFrame = frame;
+  SetOperandLookup(frame);
+}
 
 }  // namespace zv

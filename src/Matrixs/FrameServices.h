@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Formulas/FormulaOperand.h"
 #include "Matrixs/MatrixKind.h"
 
 namespace zv {
@@ -35,9 +36,12 @@ struct TBufferOptions {
   bool ExportText = true;
 };
 
-class FrameServices {
+class FrameServices : public TOperandLookup {
  public:
   virtual ~FrameServices() = default;
+
+  // Formulas find their operands by FindMatrixByName.
+  TFormulaOperand* FindOperand(const std::string& name) final;
 
   // A document's window is closing (after FormClose decided to free it): a
   // closing view clears the frame's reference to it; a closing buffer or
@@ -81,9 +85,9 @@ class FrameServices {
 
 // The installed frame, or the do-nothing one.
 FrameServices& Frame();
-// Installs the main window's frame (not owned); nullptr returns to the
-// do-nothing frame. Kept in the document layer's process-wide state, so
-// ResetProcessState removes it.
+// Installs the main window's frame (not owned), also as the formulas' lookup of
+// operands; nullptr returns to the do-nothing frame. Kept in the document and
+// formula layers' process-wide state, so ResetProcessState removes it.
 void SetFrameServices(FrameServices* frame);
 
 }  // namespace zv

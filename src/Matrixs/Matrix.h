@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "Formulas/FormulaOperand.h"
+#include "Fund/Desktop.h"
 #include "Fund/Lists.h"
 #include "Fund/StringGrid.h"
 #include "Mass2D/LineKernels.h"
@@ -37,10 +39,6 @@ namespace zv {
 class TArchiv;
 class TFormula;
 struct TNewMatrixRequest;
-
-// The application's title: the main window's caption and the caption of every
-// plain message box.
-inline constexpr const char* ApplicationTitle = "Zelvanor";
 
 // Messages of the matrix document, spelled as the user sees them.
 namespace matrixmsg {
@@ -104,7 +102,7 @@ struct TMarkOptions {
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
-class TMatrix : public TChildWindow {
+class TMatrix : public TChildWindow, public TFormulaOperand {
  public:
   // An empty window, not built yet: FormCreate builds it from the creation
   // request it is given. Prefer Create, which does both.
@@ -203,6 +201,17 @@ class TMatrix : public TChildWindow {
   // Unchanged: nothing. Else true refreshes the grid (no resizing) and false
   // resets all column widths.
   void SetAutoWidth(bool v);
+
+  // ---- as an operand of formulas (Formulas/FormulaOperand.h) ----
+  std::string OperandName() const override { return Name(); }
+  TFormula* OperandFormula() const override { return Formula.get(); }
+  TRegCalc OperandRecalc() const override { return RegCalc; }
+  void MarkRecurrent() override { RecurentFormula = true; }
+  TMassiv* OperandMatrix() const override { return massiv_; }
+  TMassiv* OperandLeft() const override { return LeftMass.get(); }
+  TMassiv* OperandRight() const override { return RightMass.get(); }
+  void TakeMatrix(std::unique_ptr<TMassiv> store) override { SetMassiv(std::move(store)); }
+  void ShowRecalculated() override { RefreshGrid(true); }
 
   // A new identity of order m (left) or LeftCount (right), LeftSide = left.
   std::unique_ptr<TMassiv> NewFactor(bool left) const;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Formulas/FormulaOperand.h"  // TRegCalc
+
 namespace zv {
 
 // What a matrix window shows (stored in one byte; the value 4 is not used).
@@ -14,15 +16,6 @@ enum TMatrixKind : std::uint8_t {
   mkLeft = 2,      // a view of another document's left factor
   mkRight = 3,     // a view of another document's right factor
   mkTrnsf = 5,     // a view of another document's transformation matrix
-};
-
-// How a formula-defined matrix is recalculated when it is an operand of
-// another formula; rcNoFormula when the matrix has no formula.
-enum TRegCalc : std::uint8_t {
-  rcNoFormula = 0,
-  rcNoCalc = 1,     // never
-  rcQueryCalc = 2,  // on request
-  rcCalc = 3,       // always
 };
 
 // The modes of the creation request (TCreationRequest::Mode).

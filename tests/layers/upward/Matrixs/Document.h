@@ -1,0 +1,2 @@
+#pragma once
+#include "Mass2D/Store.h"
