@@ -1,7 +1,9 @@
 // The document files: a workspace of twenty of the largest matrices with both
 // factors written and read back end to end (documents built, grids filled),
 // and the cost of a store's elements in the stream against copying the same
-// bytes.
+// bytes; the crash recovery's work on the program's thread (the workspace's
+// bytes made and compared with the last ones handed over, at most 20 ms for
+// this workspace) and the safe write its own thread does.
 //
 // A store holds at most 10,920 elements, so a right factor of order 105 does
 // not exist: the matrices are 104 x 105 with one right-hand column (relation
@@ -10,12 +12,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "Fund/ObjectStream.h"
 #include "MainUnit/DocumentFiles.h"
 #include "MainUnit/MainWindow.h"
+#include "MainUnit/Recovery.h"
 #include "MainUnit/Workbench.h"
 #include "Mass2D/Operations.h"
 #include "Matrixs/Matrix.h"
@@ -72,6 +77,45 @@ void BM_WorkspaceWriteAndRead(benchmark::State& state) {
   state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_WorkspaceWriteAndRead)->Unit(benchmark::kMillisecond);
+
+// What the desktop program does on its own thread a second after a change:
+// the recovery workspace's bytes, compared with the bytes handed over last.
+void BM_RecoverySnapshot(benchmark::State& state) {
+  Workbench bench;
+  Tsimply& frame = bench.Main();
+  for (TMatrix* d : Workspace(bench)) d->Modified = true;
+  std::optional<std::vector<std::uint8_t>> last = RecoveryBytes(frame);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::optional<std::vector<std::uint8_t>> now = RecoveryBytes(frame);
+    benchmark::DoNotOptimize(now == last);
+    bytes = now->size();
+    last = std::move(now);
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMillisecond);
+
+// The writer thread's part: the same workspace replaced safely (written,
+// flushed to the disk, renamed) in a recovery folder under /tmp.
+void BM_RecoveryWrite(benchmark::State& state) {
+  Workbench bench;
+  Tsimply& frame = bench.Main();
+  for (TMatrix* d : Workspace(bench)) d->Modified = true;
+  const std::vector<std::uint8_t> bytes = *RecoveryBytes(frame);
+  char pattern[] = "/tmp/zv-bench-recovery-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  {
+    TRecoverySession session((std::filesystem::path(pattern) / "recovery").string());
+    for (auto _ : state) session.Write(bytes);
+    session.Finish();
+  }
+  std::filesystem::remove_all(pattern);
+}
+BENCHMARK(BM_RecoveryWrite)->Unit(benchmark::kMillisecond);
 
 // The elements of one largest store: written as the stream's list of
 // extended values, read back into a store, and the same number of bytes

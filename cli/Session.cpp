@@ -7,6 +7,7 @@
 #include "Formulas/Formula.h"
 #include "Fund/NumberText.h"
 #include "MainUnit/MainWindow.h"
+#include "MainUnit/Recovery.h"
 #include "MainUnit/TableFile.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Eigen.h"
@@ -154,6 +155,15 @@ void Session::Save(const std::string& name) {
 void Session::SaveAll(const std::string& path) {
   desktop_.Queue.push_front({Answer::Kind::Text, path});
   frame_->RunCommand("SaveAll");
+}
+
+void Session::Recover(const std::string& folder) {
+  // Claimed while they are read, so that a program starting meanwhile does
+  // not offer them at the same time; left in place for the program.
+  const auto left = ClaimAbandoned(folder);
+  if (left.empty())
+    throw ToolError{"в папке " + folder + " нет рабочих пространств восстановления"};
+  for (const auto& workspace : left) RestoreWorkspace(*frame_, workspace->WorkspacePath());
 }
 
 void Session::PrintFormula(const std::string& text) {

@@ -53,6 +53,9 @@ class Session {
   void OpenFile(const std::string& path);  // -o FILE: the open command with FILE chosen
   void Save(const std::string& name);      // --save NAME: the save command on NAME
   void SaveAll(const std::string& path);   // --save-all FILE: save all with FILE chosen
+  // --recover FOLDER: the workspaces programs that went down left in the
+  // recovery folder, read as the desktop program restores them
+  void Recover(const std::string& folder);
 
   // ---- the new-matrix dialog ----
   void Dialog(const std::string& items);  // --dialog ITEMS

@@ -2,10 +2,12 @@
 // window until it closes.
 
 #include <QApplication>
+#include <QTimer>
 
 #include "Fund/Files.h"
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
+#include "RecoveryKeeper.h"
 #include "Settings.h"
 #include "ToolkitTexts.h"
 
@@ -23,8 +25,12 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     zv::MainWindowQt window(desktop);
+    zv::RecoveryKeeper recovery(window, zv::RecoveryKeeper::DefaultFolder());
     window.show();
+    QTimer::singleShot(0, &recovery, &zv::RecoveryKeeper::OfferRestore);
     status = app.exec();
+    // Only a normal end gets here; after a crash the workspace is offered.
+    recovery.Finish();
   }
   zv::SetDesktop(nullptr);
   return status;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "MainUnit/Recovery.h"
 
 namespace zv::cli {
 namespace {
@@ -73,6 +74,32 @@ TEST_F(ToolFiles, APlanIsSavedInItsOwnFileAndOpensWithItsSteps) {
   ASSERT_EQ(Run({"-o", "P.pln", "-s", "P"}), 0) << err.str();
   EXPECT_NE(out.str().find("A = ID(2)"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("B = A*3"), std::string::npos) << out.str();
+}
+
+TEST_F(ToolFiles, RecoverOpensTheWorkspacesOfProgramsThatWentDownAndLeavesThemInPlace) {
+  ASSERT_EQ(Run({"--dialog", "rows=1,cols=2", "--new", "A", "--save-all", "work.mxs"}), 0)
+      << err.str();
+  std::ifstream in("work.mxs", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  std::string workspace;
+  {
+    TRecoverySession crashed("recovery");  // never finished: a program that went down
+    crashed.Write(bytes);
+    workspace = crashed.WorkspacePath();
+  }
+  TRecoverySession running("recovery");
+  running.Write(bytes);
+  ASSERT_EQ(Run({"--recover", "recovery", "--format", "tsv", "-s", "A"}), 0) << err.str();
+  EXPECT_EQ(out.str(), "1\t2\n");
+  EXPECT_TRUE(fs::exists(workspace));
+  // The running program's workspace is not taken; without the other one
+  // there is nothing to recover.
+  fs::remove(workspace);
+  EXPECT_EQ(Run({"--recover", "recovery"}), 1);
+  EXPECT_EQ(err.str(),
+            "zelvanor-cli: в папке recovery нет рабочих пространств "
+            "восстановления\n");
 }
 
 }  // namespace

@@ -28,63 +28,13 @@
 #include "MatrixWindow.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
+#include "XServer.h"
 #include "widgets/InsFuncDlgWidget.h"
 #include "widgets/NewWinDlgWidget.h"
 
 using namespace zv;
 
 namespace {
-
-// An Xvfb of its own on a free display number, which the server picks and
-// reports (-displayfd); ended with the test program.
-class XServer {
- public:
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The server ends with the test, also when the test is killed.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        dup2(null, 1);
-        dup2(null, 2);
-      }
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) return false;
-    char buffer[32] = {};
-    std::size_t used = 0;
-    // The display number, then a line feed, once the server accepts clients.
-    while (used + 1 < sizeof buffer) {
-      const ssize_t got = read(fds[0], buffer + used, 1);
-      if (got <= 0 || buffer[used] == '\n') break;
-      ++used;
-    }
-    close(fds[0]);
-    buffer[used] = 0;
-    if (used == 0) return false;
-    display_ = std::string(":") + buffer;
-    return true;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // Sends keys or clicks through the X server, as a keyboard and mouse would.
 bool XInput(const QStringList& arguments) {
@@ -223,7 +173,7 @@ class XcbSessionTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  XServer server;
+  zv::test::XServer server;
   if (!server.Start()) {
     std::fprintf(stderr, "Xvfb could not be started (scripts/setup installs it)\n");
     return 1;
