@@ -133,6 +133,7 @@ void TPlan::InsertDeleteStep(bool insert) {
   const std::int32_t row = SGrid.Row();
   const std::int32_t col = TPerGrid::StepColumn;
   if (insert) {
+    if (StepCount() >= MaxPlanSteps) RaiseMatrixError(planmsg::TooManySteps);
     SGrid.SetRowCount(SGrid.RowCount() + 1);
     for (std::int32_t r = SGrid.RowCount() - 1; r > row; --r)
       SGrid.SetCells(col, r, SGrid.Cells(col, r - 1));
@@ -148,6 +149,8 @@ void TPlan::InsertDeleteStep(bool insert) {
 }
 
 void TPlan::SetSteps(const std::vector<std::string>& steps) {
+  if (steps.size() > static_cast<std::size_t>(MaxPlanSteps))
+    RaiseMatrixError(planmsg::TooManySteps);
   SGrid.SetRowCount(static_cast<std::int32_t>(steps.size()) + 2);
   for (std::int32_t row = 1; row < SGrid.RowCount(); ++row)
     SGrid.SetCells(TPerGrid::StepColumn, row, "");
@@ -190,8 +193,14 @@ bool TPlan::SGridSelectCell(std::int32_t col, std::int32_t row) const {
 }
 
 void TPlan::SGridSetEditText(std::int32_t col, std::int32_t row, const std::string& text) {
+  const bool newStep = col == TPerGrid::StepColumn && row == SGrid.RowCount() - 1 && !text.empty();
+  // The empty last row stays empty when no step can be added.
+  if (newStep && StepCount() >= MaxPlanSteps) {
+    SGrid.SetCells(col, row, "");
+    RaiseMatrixError(planmsg::TooManySteps);
+  }
   SGrid.SetCells(col, row, text);
-  if (col != TPerGrid::StepColumn || row != SGrid.RowCount() - 1 || text.empty()) return;
+  if (!newStep) return;
   SGrid.SetRowCount(SGrid.RowCount() + 1);
   if (SGrid.RowCount() <= kGrowingRows)
     ClientHeight += SGrid.DefaultRowHeight() + SGrid.GridLineWidth();

@@ -26,6 +26,12 @@ namespace zv {
 
 class PlanHost;
 
+// The most steps a plan may have. Its file keeps the grid's row count (the
+// steps, the title row and the empty last row) in 16 bits, as it keeps every
+// size of a window, so a plan with more steps would save and never open
+// again: the editor, a text of steps and the reader refuse it instead.
+inline constexpr std::int32_t MaxPlanSteps = 32765;
+
 // A rectangle in the grid's pixels (left, top, right, bottom).
 struct TPixelRect {
   std::int16_t Left = 0;
@@ -56,7 +62,9 @@ class TPlan : public TChildWindow {
   TPixelRect NarrowButton;
   TPixelRect WidenButton;
   bool Modified = false;
-  std::int16_t CurrentStep = 1;  // grid row of the next step
+  // The grid row of the next step; 32-bit, so that moving past the last step
+  // of the longest plan cannot wrap.
+  std::int32_t CurrentStep = 1;
   TPerGrid SGrid;
 
   // ---- document (Plan.cpp) ----
@@ -84,7 +92,8 @@ class TPlan : public TChildWindow {
   std::string StepText(std::int32_t row) const { return SGrid.Cells(TPerGrid::StepColumn, row); }
   std::string Message(std::int32_t row) const { return SGrid.Cells(1, row); }
   // Replaces all steps (a plan read from a text of steps): the grid gets one
-  // row per step and the empty last row.
+  // row per step and the empty last row. More than MaxPlanSteps steps raise
+  // planmsg::TooManySteps and change nothing.
   void SetSteps(const std::vector<std::string>& steps);
 
   // Grid handlers in grid coordinates (column, row); x is the pointer's

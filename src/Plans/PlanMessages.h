@@ -26,6 +26,9 @@ inline constexpr const char* NameBoxPrompt = "Введите название п
 inline constexpr const char* CreationCancelled = "Отказ от создания плана";
 inline constexpr const char* DefaultNamePrefix = "Plan";
 
+// A plan that would get more steps than its file can keep.
+inline constexpr const char* TooManySteps = "В плане не может быть больше 32765 пунктов";
+
 // The plan's state line in the main window's hint line.
 inline std::string StatusWaiting(const std::string& name) {
   return "Надо завершить работу с матрицей " + name + " и нажать F8!";

@@ -55,7 +55,7 @@ void TPlan::NextIteration() {
   const std::int32_t first = std::max<std::int32_t>(InitItem, 0) + 1;
   for (std::int32_t row = first; row < SGrid.RowCount(); ++row) SGrid.SetCells(1, row, "");
   SGrid.SetCells(0, 0, planmsg::IterLater + std::to_string(IterCount));
-  CurrentStep = static_cast<std::int16_t>(first);
+  CurrentStep = first;
   Ready = true;
 }
 
@@ -117,7 +117,7 @@ void TPlan::ExecuteStep() {
     }
   }
   WriteMessage(message);
-  if (Ready) CurrentStep = static_cast<std::int16_t>(CurrentStep + 1);
+  if (Ready) ++CurrentStep;
 }
 
 // Steps 4 to 11 of a named step; errors pass to ExecuteStep.

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "MainUnit/DocumentFiles.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/DocumentState.h"
 #include "Plans/PlanFixture.h"
@@ -411,6 +412,52 @@ TEST_F(PlanTest, DocumentCommandsAreOffWhileAPlanIsActive) {
   EXPECT_FALSE(Enabled(Find("A"), "PlanBeg"));
   EXPECT_FALSE(Enabled(Find("A"), "PlanStep"));
   EXPECT_FALSE(Enabled(Find("A"), "RunPlan"));
+}
+
+// The longest plan its file can keep runs to its end, saves and opens again;
+// no plan of one step more can be made, by a text of steps, by typing or by
+// inserting.
+TEST_F(PlanTest, ThePlanOfTheMostStepsRunsSavesAndOpensAndNoneLongerIsMade) {
+  TPlan* plan = NewPlan({});
+  ASSERT_NE(plan, nullptr);
+  std::vector<std::string> steps(MaxPlanSteps, "/ comment");
+  steps.front() = "X = ID(1)";
+  steps.back() = "X = X+ID(1)";
+  plan->SetSteps(steps);
+  Command(plan, "RunPlan");
+  EXPECT_TRUE(plan->IsFinished());
+  EXPECT_EQ(plan->CurrentStep, MaxPlanSteps + 1);
+  EXPECT_EQ(plan->Message(MaxPlanSteps), planmsg::PlanDone);
+  EXPECT_EQ(Elements(*Find("X")), (Matrix{{2}}));
+
+  const std::string file = (folder / "Plan1.pln").string();
+  SaveDocument(*plan, file);
+  frame->ClosePlan(plan);
+  OpenDocumentFile(*frame, file);
+  plan = frame->ActivePlan();
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(plan->StepCount(), MaxPlanSteps);
+  EXPECT_EQ(plan->StepText(MaxPlanSteps), "X = X+ID(1)");
+
+  const auto refused = [&](const auto& make) {
+    try {
+      make();
+      ADD_FAILURE() << "no error";
+    } catch (const EMatrixError& e) {
+      EXPECT_EQ(e.Message(), "В плане не может быть больше 32765 пунктов");
+    }
+    context().AbortAfterShow = false;
+    EXPECT_EQ(plan->StepCount(), MaxPlanSteps);
+  };
+  refused([&] { plan->SetSteps(std::vector<std::string>(MaxPlanSteps + 1, "/")); });
+  EXPECT_EQ(plan->StepText(1), "X = ID(1)");
+  plan->ToggleInput();
+  const std::int32_t last = plan->SGrid.RowCount() - 1;
+  refused([&] { plan->SGridSetEditText(TPerGrid::StepColumn, last, "Y = ID(2)"); });
+  EXPECT_EQ(plan->StepText(last), "");
+  plan->SGrid.FocusCell(TPerGrid::StepColumn, 1);
+  refused([&] { plan->InsertDeleteStep(true); });
+  EXPECT_EQ(plan->StepText(1), "X = ID(1)");
 }
 
 }  // namespace
