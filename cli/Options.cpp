@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,8 @@
 
 #include "DialogItems.h"
 #include "Fund/CodePage.h"
+#include "Fund/Files.h"
+#include "MainUnit/Clipboard.h"
 #include "MainUnit/Commands.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
@@ -282,7 +285,9 @@ const std::vector<Option> kOptions = {
     {"--script", "ФАЙЛ",
      "выполнить параметры из файла (UTF-8 или cp1251): по одному в\n"
      "строке, значение - остаток строки после одного пробела;\n"
-     "строки с # в начале и пустые строки пропускаются.",
+     "строки с # в начале и пустые строки пропускаются. Файл - не\n"
+     "больше 1 МБ, все сценарии вместе (с каждым включением) - не\n"
+     "больше 4 МБ.",
      nullptr, nullptr},
 };
 
@@ -316,19 +321,23 @@ class Reader {
       } else if (option->valueName.empty() && hasValue) {
         throw UsageError{"параметр " + name + " не имеет значения"};
       }
-      Add(*option, value, "");
+      Add(*option, value);
     }
   }
 
  private:
-  void Add(const Option& option, const std::string& value, const std::string& where) {
+  // `file` and `line`: where in a script the option stands (none on the
+  // command line).
+  void Add(const Option& option, const std::string& value,
+           const std::shared_ptr<const std::string>& file = nullptr, int line = 0) {
+    const std::string where = file ? *file + ":" + std::to_string(line) : "";
     if (option.name == "--script") return Script(value, where);
     try {
       if (option.check) option.check(value);
     } catch (const UsageError& e) {
       throw UsageError{where.empty() ? e.message : where + ": " + e.message};
     }
-    result.actions.push_back({&option, value, where});
+    result.actions.push_back({&option, value, file, line});
   }
 
   void Script(const std::string& path, const std::string& where) {
@@ -336,24 +345,30 @@ class Reader {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path file = fs::weakly_canonical(path, ec);
-    if (ec || !fs::is_regular_file(file, ec))
-      throw UsageError{prefix + "файл сценария " + path + " не найден или не обычный файл"};
     if (std::find(open_.begin(), open_.end(), file) != open_.end())
       throw UsageError{prefix + "сценарий " + path + " вызывает сам себя"};
     if (open_.size() >= MaxScriptNesting)
       throw UsageError{prefix + "слишком глубокая вложенность сценариев: " + path};
-    if (fs::file_size(file, ec) > MaxScriptBytes || ec)
-      throw UsageError{prefix + "файл сценария " + path + " больше 1 МБ"};
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    if (!in || !(bytes << in.rdbuf()) || bytes.str().size() > MaxScriptBytes)
-      throw UsageError{prefix + "не удалось прочитать сценарий " + path};
+    std::string bytes;
+    int error = 0;
+    if (!ReadWholeFile(path, MaxScriptBytes, bytes, error)) {
+      if (error == EFBIG) throw UsageError{prefix + "файл сценария " + path + " больше 1 МБ"};
+      throw UsageError{prefix + "не удалось прочитать сценарий " + path + ": " +
+                       FileErrorReason(error, FileUse::Reading)};
+    }
+    expanded_ += bytes.size();
+    if (expanded_ > MaxExpandedScriptBytes)
+      throw UsageError{prefix + "сценарий " + path +
+                       " не выполнен: все сценарии вместе, с каждым включением, больше 4 МБ"};
     open_.push_back(file);
-    std::istringstream lines(TextFromUtf8Or1251(bytes.str()));
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-      if (line.ends_with('\r')) line.pop_back();
+    const auto script = std::make_shared<const std::string>(path);
+    // Lines end at CR, LF or CR LF, as in every text file the tool reads.
+    const std::vector<std::string> lines =
+        SplitClipboardLines(TextFromUtf8Or1251(bytes), std::string::npos);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string& line = lines[k];
       if (line.empty() || line[0] == '#') continue;
+      const int number = static_cast<int>(k) + 1;
       const std::string here = path + ":" + std::to_string(number);
       const std::size_t blank = line.find(' ');
       const std::string name = line.substr(0, blank);
@@ -362,11 +377,12 @@ class Reader {
       if (!option) throw UsageError{here + ": неизвестный параметр: " + name};
       if (option->valueName.empty() && !value.empty())
         throw UsageError{here + ": параметр " + name + " не имеет значения"};
-      Add(*option, value, here);
+      Add(*option, value, script, number);
     }
     open_.pop_back();
   }
 
+  std::size_t expanded_ = 0;                 // the bytes of every script read so far
   std::vector<std::filesystem::path> open_;  // the scripts being read
 };
 

@@ -8,6 +8,7 @@
 // table in Options.cpp in the section where it belongs, and a case in
 // tests/cli/data.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +34,15 @@ struct Option {
 const std::vector<Option>& OptionTable();
 const Option* FindOption(std::string_view name);
 
-// One option to run, with where it was given ("" on the command line,
-// "FILE:LINE" in a script).
+// One option to run, with where it was given: in a script, the script's name
+// as given (shared by all its lines) and the line; on the command line, none.
 struct Action {
   const Option* option;
   std::string value;
-  std::string where;
+  std::shared_ptr<const std::string> file;
+  int line = 0;
+  // "FILE:LINE", or "" on the command line.
+  std::string Where() const { return file ? *file + ":" + std::to_string(line) : std::string(); }
 };
 
 struct ParsedCommandLine {
@@ -53,8 +57,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The whole help text.
 std::string HelpText();
 
-// The limits of a script file.
+// The limits of a script file, and of all scripts of a run together, each
+// counted as often as it is read: a script that includes another many times
+// over, some levels deep, would otherwise be expanded without end before
+// anything runs.
 inline constexpr std::size_t MaxScriptBytes = 1 << 20;
+inline constexpr std::size_t MaxExpandedScriptBytes = 4 << 20;
 inline constexpr int MaxScriptNesting = 16;
 
 }  // namespace zv::cli

@@ -90,7 +90,7 @@ Session::~Session() = default;
 
 int Session::Run(const std::vector<Action>& actions) {
   for (const Action& action : actions) {
-    const std::string where = action.where.empty() ? "" : action.where + ": ";
+    const std::string where = action.file ? action.Where() + ": " : "";
     try {
       // The desktop runs its idle pass before every gesture reaches the
       // program; the first one creates the buffer.

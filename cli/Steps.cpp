@@ -1,9 +1,9 @@
 #include "Steps.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "Fund/CodePage.h"
+#include "Fund/Files.h"
 #include "MainUnit/Clipboard.h"
 #include "MainUnit/MainWindow.h"
 #include "Mass2D/Errors.h"
@@ -39,18 +39,21 @@ std::vector<std::string> PlanFileSteps(const std::string& bytes) {
   return lines;
 }
 
-// One step, run by the plan executor as the next step of the tool's own plan
-// (a plan that is no window of the frame). A step that writes a failure
+// One step, run by the plan executor as the last step of the tool's own plan
+// (a plan that is no window of the frame). The plan holds that one step and
+// its empty last row, whatever number of steps came before, so the ten
+// thousandth step costs what the first did. A step that writes a failure
 // message fails the run: with the message box it showed, when nobody
 // answered it, or else with the message written beside the step.
 void Session::Step(const std::string& text) {
   TPlan& plan = *steps_;
-  const std::int32_t row = plan.SGrid.RowCount() - 1;
-  plan.SGridSetEditText(TPerGrid::StepColumn, row, text);
-  plan.CurrentStep = static_cast<std::int16_t>(row);
+  constexpr std::int32_t row = 1;
+  plan.SGrid.SetCells(TPerGrid::StepColumn, row, text);
+  plan.SGrid.SetCells(1, row, "");
+  plan.CurrentStep = row;
   plan.Ready = true;
   plan.ExecuteStep();
-  const std::string& message = plan.Message(row);
+  const std::string message = plan.Message(row);
   if (message == planmsg::StepOk || message == planmsg::PlanDone || message == planmsg::StepError)
     return;
   desktop_.Fail(message);
@@ -62,15 +65,23 @@ void Session::OpenPlan(const std::string& value) {
   const std::size_t eq = value.find('=');
   const std::string name = value.substr(0, eq);
   const std::string path = value.substr(eq + 1);
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (!file || !(bytes << file.rdbuf())) RaiseMatrixError("Не удалось прочитать файл " + path);
+  // The longest plan, MaxPlanSteps steps of a formula's 254 characters, fits.
+  constexpr std::size_t kMaxPlanFileBytes = std::size_t{8} << 20;
+  std::string bytes;
+  if (int error = 0; !ReadWholeFile(path, kMaxPlanFileBytes, bytes, error))
+    RaiseMatrixError(error == EFBIG ? "Файл " + path + " слишком велик (больше 8 МБ)"
+                                    : "Не удалось прочитать файл " + path + ": " +
+                                          FileErrorReason(error, FileUse::Reading));
+  const std::vector<std::string> steps = PlanFileSteps(bytes);
+  // Refused before the plan is made, as a plan too long for its file.
+  if (steps.size() > static_cast<std::size_t>(MaxPlanSteps))
+    RaiseMatrixError(planmsg::TooManySteps);
   desktop_.Queue.push_front({Answer::Kind::Text, name});
   RunEnabledCommand("PlanCreate");
   TPlan* plan = frame_->ActivePlan();
   if (!plan) return;  // the name box's failure is the run's
   if (plan->Caption != name) throw ToolError{"имя плана " + name + " занято или недопустимо"};
-  plan->SetSteps(PlanFileSteps(bytes.str()));
+  plan->SetSteps(steps);
   plan->BeginPlan();
 }
 

@@ -133,7 +133,8 @@ void RemoveLeftovers(const std::filesystem::path& folder, const timespec& start)
 
 }  // namespace
 
-std::string FileErrorReason(int error) {
+std::string FileErrorReason(int error, FileUse use) {
+  if (error == ENOENT && use == FileUse::Reading) return "файл не найден";
   switch (error) {
     case NotRegularFile:
       return "это не обычный файл (устройство, канал или сокет)";
@@ -199,6 +200,36 @@ int OpenForAppending(const std::string& path, int& error) {
     return -1;
   }
   return fd;
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, int& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  struct stat st {};
+  error = ::fstat(fd, &st) != 0                               ? errno
+          : S_ISDIR(st.st_mode)                               ? EISDIR
+          : !S_ISREG(st.st_mode)                              ? NotRegularFile
+          : static_cast<std::uint64_t>(st.st_size) > maxBytes ? EFBIG
+                                                              : 0;
+  bytes.clear();
+  if (error == 0) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    // A file that grows while it is read is cut at its size when opened.
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return error == 0;
 }
 
 std::string NotRegularTargetMessage(const std::string& path) {

@@ -33,14 +33,22 @@ class TInputFile {
 inline constexpr int NotRegularFile = -1;
 
 // Why a file operation failed, in the words of the program's own file
-// messages: an errno value or NotRegularFile.
-std::string FileErrorReason(int error);
+// messages: an errno value or NotRegularFile. A missing name is a missing
+// file when reading, and a missing folder when writing (which creates the
+// file).
+enum class FileUse { Reading, Writing };
+std::string FileErrorReason(int error, FileUse use = FileUse::Writing);
 
 // A regular file opened for appending, created when missing (0666 less the
 // process's mask). Opening never blocks: a pipe, a device, a socket or a
 // directory of that name is refused without being waited for. The descriptor,
 // or -1 with `error` set (an errno value or NotRegularFile).
 int OpenForAppending(const std::string& path, int& error);
+
+// Reads the whole of a regular file of at most maxBytes into bytes, opened
+// without blocking. False with `error` set when it cannot: an errno value,
+// NotRegularFile, or EFBIG for a file larger than maxBytes.
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, int& error);
 
 // The message of a save that was refused because its target is no regular
 // file; nothing was changed.

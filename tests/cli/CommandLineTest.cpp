@@ -1,6 +1,7 @@
 // Command lines and scripts the tool refuses before it runs anything.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,6 +61,68 @@ TEST(CommandLine, ScriptsNestButNeverCallThemselves) {
   EXPECT_EQ(o.out, "\t   1\n   1\t1\n\t   1\n   1\t2\n\t   1\n   1\t3\n");
   const ScriptFile missing("--script /nonexistent/zv-script.txt\n");
   EXPECT_EQ(RunTool({"--script", missing.Path()}).status, ExitUsage);
+}
+
+// A script included many times over, some levels deep, counts each time:
+// past the limit of all scripts together the run is refused before any of
+// it runs, at the inclusion that passed it.
+TEST(CommandLine, ScriptsTogetherHaveOneLimitCountedAtEveryInclusion) {
+  const ScriptFile leaf(std::string(1200, '#') + "\n-p 2\n");
+  std::string middle;
+  for (int k = 0; k < 1000; ++k) middle += "--script " + leaf.Path() + "\n";
+  const ScriptFile mid(middle);
+  const ScriptFile top("-p 1\n--script " + mid.Path() + "\n--script " + mid.Path() + "\n" +
+                       "--script " + mid.Path() + "\n--script " + mid.Path() + "\n");
+  const Outcome o = RunTool({"--script", top.Path()});
+  EXPECT_EQ(o.status, ExitUsage);
+  EXPECT_EQ(o.out.size(), 0u);
+  const std::string where = "zelvanor-cli: " + mid.Path() + ":";
+  EXPECT_EQ(o.err.substr(0, where.size()), where) << o.err;
+  EXPECT_NE(o.err.find(": сценарий " + leaf.Path() +
+                       " не выполнен: все сценарии вместе, с каждым включением, больше 4 МБ"),
+            std::string::npos)
+      << o.err;
+  // Three inclusions of the middle script stay within it.
+  const ScriptFile three("--script " + mid.Path() + "\n--script " + mid.Path() + "\n" +
+                         "--script " + mid.Path() + "\n");
+  const Outcome fits = RunTool({"--script", three.Path()});
+  EXPECT_EQ(fits.status, ExitOk) << fits.err.substr(0, 200);
+}
+
+TEST(CommandLine, ScriptLinesEndAtCrLfOrBoth) {
+  const ScriptFile script("-p 1\r-p 2\r\n-p 3\n\r# note\r-p 4");
+  const Outcome o = RunTool({"--script", script.Path()});
+  EXPECT_EQ(o.status, ExitOk) << o.err;
+  EXPECT_EQ(o.out, "\t   1\n   1\t1\n\t   1\n   1\t2\n\t   1\n   1\t3\n\t   1\n   1\t4\n");
+}
+
+TEST(CommandLine, AScriptThatIsNoRegularFileIsRefusedWithTheCause) {
+  const std::string pipe =
+      std::filesystem::temp_directory_path() / ("zv-script-pipe-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const Outcome o = RunTool({"--script", pipe});
+  std::filesystem::remove(pipe);
+  EXPECT_EQ(o.status, ExitUsage);
+  EXPECT_EQ(o.err, "zelvanor-cli: не удалось прочитать сценарий " + pipe +
+                       ": это не обычный файл (устройство, канал или сокет)\n"
+                       "Справка: zelvanor-cli --help\n");
+  const Outcome missing = RunTool({"--script", "/nonexistent/zv.txt"});
+  EXPECT_EQ(missing.err.substr(0, missing.err.find('\n')),
+            "zelvanor-cli: не удалось прочитать сценарий /nonexistent/zv.txt: файл не найден");
+}
+
+// Every -e step costs what the first did: the tool's own plan never grows,
+// and nothing wraps at the 16-bit count of 32,767 steps.
+TEST(CommandLine, StepsPassTheSixteenBitCount) {
+  std::vector<std::string> args = {"-e", "A = ID(1)"};
+  for (int k = 0; k < 33000; ++k) {
+    args.push_back("-e");
+    args.push_back("A /F+");
+  }
+  args.insert(args.end(), {"-e", "A = A+ID(1)", "--format", "tsv", "-s", "A"});
+  const Outcome o = RunTool(args);
+  EXPECT_EQ(o.status, ExitOk) << o.err;
+  EXPECT_EQ(o.out, "2\n");
 }
 
 TEST(CommandLine, OptionsWithoutValueTakeNone) {
