@@ -1,13 +1,18 @@
 #include "Formulas/Evaluate.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Formulas/Calculation.h"
 #include "Formulas/FormulaState.h"
 #include "Mass2D/Eigen.h"
+#include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/LU.h"
 #include "Mass2D/Norms.h"
@@ -126,6 +131,173 @@ std::int32_t IndexArgument(std::int32_t v) {
   if (v > std::numeric_limits<std::int16_t>::max()) throw ERangeError();
   return v;
 }
+
+// A MATRIX or SUM body of numbers only: the running indices, constants, the
+// operators + - * /, the unary minus and the functions of one number. It is
+// translated once into steps on element values, so that an element costs its
+// arithmetic and not the making of 1 x 1 stores, the reading of item texts and
+// a stack of entries. Each step computes the Extended expression that the
+// store operations compute for 1 x 1 operands and narrows it in the same way,
+// charges the same work at the same moment and raises the same errors, so
+// that every value, every error and the work count are those of the
+// evaluation item by item. Any other body is evaluated item by item.
+class NumberBody {
+ public:
+  // The translation, or none when the body has other items (or is no
+  // well-formed item list, whose error the evaluation item by item raises).
+  static std::optional<NumberBody> Translate(const TFormula& body) {
+    NumberBody b;
+    std::size_t depth = 0;
+    for (const std::string& item : body.Polish) {
+      Step s{};
+      const char c = item[0];
+      std::size_t operands = 0;
+      if (item == "I" || item == "J") {
+        s.op = item == "I" ? Op::I : Op::J;
+      } else if (c >= '0' && c <= '9') {
+        if (item.size() > 5 || item.find_first_not_of("0123456789") != std::string::npos)
+          return std::nullopt;
+        s.op = Op::Constant;
+        s.value = body.Consts.GetReal(std::stoi(item));
+      } else if (item.size() == 1 && std::string_view("+-*/_").find(c) != std::string_view::npos) {
+        static constexpr Op kOps[] = {Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::Negate};
+        s.op = kOps[std::string_view("+-*/_").find(c)];
+        operands = c == '_' ? 1 : 2;
+      } else if (c == '#') {
+        if (item.size() > 3 || item.find_first_not_of("0123456789", 1) != std::string::npos)
+          return std::nullopt;
+        s.code = std::stoi(item.substr(1));
+        if (s.code < fcSin || s.code > fcAbs) return std::nullopt;
+        s.op = Op::Function;
+        s.memo = b.memos_.size();
+        b.memos_.push_back(std::make_unique<Memo>());
+        operands = 1;
+      } else {
+        return std::nullopt;
+      }
+      if (depth < operands) return std::nullopt;
+      depth = depth - operands + 1;
+      if (depth > kMaxDepth) return std::nullopt;
+      b.steps_.push_back(s);
+    }
+    if (depth != 1) return std::nullopt;
+    return b;
+  }
+
+  // The value at (i, j), as Evaluate of the body gives it (Evaluator::Run
+  // with its charges; the body names no document, so there are no operands
+  // to recalculate).
+  Real Value(std::int32_t i, std::int32_t j) {
+    const Real ri = NarrowInline(Extended(IndexArgument(i)));
+    const Real rj = NarrowInline(Extended(IndexArgument(j)));
+    const DepthGuard depth;
+    Charge(kEvaluationCost);
+    Real* stack = stack_.data();
+    std::size_t top = 0;
+    // Every operation's result is a new 1 x 1 store, charged one unit when it
+    // is pushed (after it is computed); the product charges its own work
+    // before it runs.
+    for (const Step& s : steps_) {
+      Real& a = stack[top == 0 ? 0 : top - 1];  // the top entry
+      switch (s.op) {
+        case Op::I:
+          stack[top++] = ri;
+          continue;
+        case Op::J:
+          stack[top++] = rj;
+          continue;
+        case Op::Constant:
+          stack[top++] = s.value;
+          break;
+        case Op::Negate:  // the Kronecker product with -1
+          a = NarrowInline(Extended(Real(-1.0L)) * Extended(a));
+          break;
+        case Op::Function:
+          a = Remembered(s, a);
+          break;
+        default: {
+          Real& l = stack[top - 2];
+          const Extended x = l, y = a;
+          --top;
+          if (s.op == Op::Add) {
+            l = NarrowInline(x + y);
+          } else if (s.op == Op::Subtract) {
+            l = NarrowInline(x - y);
+          } else if (s.op == Op::Multiply) {
+            Charge(1);
+            // The running sum of the product, from zero.
+            l = NarrowInline(y * x + Extended(Real()));
+          } else {
+            l = NarrowInline(CheckedDivide(x, y));
+          }
+        }
+      }
+      Charge(1);
+    }
+    return stack[0];
+  }
+
+ private:
+  enum class Op : std::uint8_t {
+    I,
+    J,
+    Constant,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Negate,
+    Function
+  };
+  struct Step {
+    Op op;
+    std::int32_t code;
+    Real value;
+    std::size_t memo;  // of a function: its table of values
+  };
+
+  // The values of one function step for the arguments it met last, by the
+  // bits of the argument. The functions of one number are pure, and their
+  // extended forms cost some hundred nanoseconds, many times the rest of an
+  // element: a body such as SIN(I)*COS(J) meets each argument again in every
+  // row or column. A value is kept only when the function gave one (a fault
+  // is raised again when the argument comes back).
+  // An argument has a place of its own among kProbes in a row, taken while
+  // one is free; when none is, the first is overwritten.
+  static constexpr std::size_t kMemoSize = 512, kProbes = 4;
+  static constexpr std::uint64_t kFree = ~std::uint64_t{0};  // no element has these bits
+  struct Memo {
+    std::array<std::uint64_t, kMemoSize + kProbes> arguments;
+    std::array<Real, kMemoSize + kProbes> values;
+    Memo() { arguments.fill(kFree); }
+  };
+
+  Real Remembered(const Step& s, Real x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x.AsDouble());
+    std::uint64_t h = bits ^ (bits >> 31);
+    h *= 0x9E3779B97F4A7C15u;
+    const std::size_t first = (h ^ (h >> 32)) % kMemoSize;
+    Memo& memo = *memos_[s.memo];
+    std::size_t place = first;
+    for (std::size_t p = first; p < first + kProbes; ++p) {
+      if (memo.arguments[p] == bits) return memo.values[p];
+      if (memo.arguments[p] == kFree) {
+        place = p;
+        break;
+      }
+    }
+    const Real v = NarrowInline(NumberFunction(s.code, x));
+    memo.arguments[place] = bits;
+    memo.values[place] = v;
+    return v;
+  }
+
+  // A formula of at most 254 characters needs far fewer entries.
+  static constexpr std::size_t kMaxDepth = 64;
+  std::vector<Step> steps_;
+  std::vector<std::unique_ptr<Memo>> memos_;
+  std::vector<Real> stack_ = std::vector<Real>(kMaxDepth);
+};
 
 class Evaluator {
  public:
@@ -269,7 +441,38 @@ class Evaluator {
     if (raw.matrix || raw.text.empty() || raw.text[0] != '$') RaiseFormulaError(feBadArgument);
     // The body is translated once for the whole call.
     TFormula body(raw.text.substr(1), formula_.Target);
+    if (auto numbers = NumberBody::Translate(body)) {
+      // Each element notes the body's target as evaluated, which the
+      // evaluation of this formula has already done.
+      NoteEvaluated(body.Target);
+      body.PassStamp = formulaState().PassCounter;
+      Replace(3, code == fcMatrix ? Generate(*numbers, n, k) : Sum(*numbers, n, k));
+      return;
+    }
     Replace(3, code == fcMatrix ? Generate(body, n, k) : Sum(body, n, k));
+  }
+
+  static std::unique_ptr<TMassiv> Generate(NumberBody& body, std::int32_t n, std::int32_t k) {
+    auto result = std::make_unique<TMassiv>(n, k, 0);
+    Real* element = result->RowData(1);
+    const bool reach = result->WithinReach();
+    for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t j = 1; j <= k; ++j) {
+        const Real v = body.Value(i, j);
+        if (reach)
+          *element++ = v;
+        else
+          result->SetElement(i, j, v);
+      }
+    return result;
+  }
+
+  // Add of two 1 x 1 stores, from a zero store.
+  static std::unique_ptr<TMassiv> Sum(NumberBody& body, std::int32_t n, std::int32_t k) {
+    Real total;
+    for (std::int32_t i = 1; i <= n; ++i)
+      for (std::int32_t j = 1; j <= k; ++j) total = Extended(total) + Extended(body.Value(i, j));
+    return TMassiv::FromScalar(total);
   }
 
   // The body's value for the element (i, j); only the first element
