@@ -53,6 +53,11 @@ void CheckArchiveBudget(const std::string& value) {
 
 void CheckDialogItems(const std::string& value) { ParseDialogItems(value); }
 
+void CheckHistoryState(const std::string& value) {
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != value.npos)
+    throw UsageError{"номер состояния истории - целое число от 0, а не " + value};
+}
+
 void CheckLinesAnswer(const std::string& value) { ParseLinesAnswer(value); }
 
 void CheckView(const std::string& value) {
@@ -277,6 +282,16 @@ const std::vector<Option> kOptions = {
      &Session::PrintCommands},
     {"--marks", "", "напечатать отмеченные строки и столбцы активного окна.", nullptr,
      &Session::PrintMarks},
+    {"--history", "",
+     "напечатать историю шагов активной матрицы: по строке на\n"
+     "состояние архива (номер, шаг, который к нему привел), \"> \" -\n"
+     "показанное состояние; в --format latex и html - решение целиком:\n"
+     "каждое состояние и шаги между ними.",
+     nullptr, &Session::PrintHistory},
+    {"--history-go", "N",
+     "перейти к состоянию N истории активной матрицы шагами архива\n"
+     "назад или вперед, как щелчок по строке панели истории.",
+     CheckHistoryState, &Session::GoToHistoryState},
     {"--messages", "",
      "напечатать все показанные сообщения: вид, заголовок, текст\n"
      "(CR и LF как \\r и \\n).",

@@ -2,6 +2,7 @@
 
 #include "MainUnit/MainWindow.h"
 #include "Matrixs/Matrix.h"
+#include "Matrixs/StepHistory.h"
 
 namespace zv::cli {
 
@@ -80,6 +81,11 @@ void PrintCommands(std::ostream& out, const Tsimply& frame) {
 void PrintMarks(std::ostream& out, const TMatrix& document) {
   PrintList(out, "rows:", document.MarkedRows);
   PrintList(out, "cols:", document.MarkedCols);
+}
+
+void PrintHistory(std::ostream& out, const THistory& history) {
+  for (std::int32_t k = 0; k < std::int32_t(history.States.size()); ++k)
+    out << (k == history.Current ? "> " : "  ") << HistoryLine(history, k) << '\n';
 }
 
 void PrintMessages(std::ostream& out, const std::vector<ScriptedDesktop::Shown>& messages) {

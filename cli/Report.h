@@ -12,6 +12,7 @@ namespace zv {
 class Tsimply;
 class TMatrix;
 class TStringGrid;
+struct THistory;
 }  // namespace zv
 
 namespace zv::cli {
@@ -33,5 +34,8 @@ void PrintMarks(std::ostream& out, const TMatrix& document);
 // Every message box shown, "kind<TAB>caption<TAB>text" with CR and LF as \r
 // and \n.
 void PrintMessages(std::ostream& out, const std::vector<ScriptedDesktop::Shown>& messages);
+// The step history, a line per state ("> " before the state shown, two
+// blanks before the others).
+void PrintHistory(std::ostream& out, const THistory& history);
 
 }  // namespace zv::cli

@@ -17,6 +17,7 @@
 #include "Matrixs/FormulaHeader.h"
 #include "Matrixs/GridGestures.h"
 #include "Matrixs/Matrix.h"
+#include "Matrixs/StepHistory.h"
 #include "Plans/Plan.h"
 #include "Report.h"
 #include "dialogs/InsDelLinesDlg.h"
@@ -378,5 +379,18 @@ void Session::PrintCaptions(const std::string&) { cli::PrintCaptions(out_, *fram
 void Session::PrintCommands(const std::string&) { cli::PrintCommands(out_, *frame_); }
 void Session::PrintMarks(const std::string&) { cli::PrintMarks(out_, ActiveMatrix()); }
 void Session::PrintMessages(const std::string&) { cli::PrintMessages(out_, desktop_.Messages); }
+
+void Session::PrintHistory(const std::string&) {
+  const TMatrix& d = ActiveMatrix();
+  cli::PrintHistory(out_, History(d));
+}
+
+void Session::GoToHistoryState(const std::string& state) {
+  TMatrix& d = ActiveMatrix();
+  frame_->AppIdle();
+  if (!HistoryMovable(d)) throw ToolError{"окно " + d.Caption + " не может сейчас идти по истории"};
+  if (!zv::GoToHistoryState(d, std::stoi(state)))
+    throw ToolError{"в истории окна " + d.Caption + " нет состояния " + state};
+}
 
 }  // namespace zv::cli

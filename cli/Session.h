@@ -80,11 +80,13 @@ class Session {
   void QueueAnswers(const std::string& list);  // --answer LIST
 
   // ---- what the desktop shows ----
-  void PrintStatus(const std::string&);    // --status
-  void PrintCaptions(const std::string&);  // --captions
-  void PrintCommands(const std::string&);  // --commands
-  void PrintMarks(const std::string&);     // --marks
-  void PrintMessages(const std::string&);  // --messages
+  void PrintStatus(const std::string&);             // --status
+  void PrintCaptions(const std::string&);           // --captions
+  void PrintCommands(const std::string&);           // --commands
+  void PrintMarks(const std::string&);              // --marks
+  void PrintMessages(const std::string&);           // --messages
+  void PrintHistory(const std::string&);            // --history
+  void GoToHistoryState(const std::string& state);  // --history-go N
 
   // The active window, which must hold a matrix (else a ToolError).
   TMatrix& ActiveMatrix();

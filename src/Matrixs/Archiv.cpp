@@ -99,6 +99,12 @@ void TArchiv::Delete(std::int32_t index) {
     Account(-(*list)[static_cast<std::size_t>(index)].Bytes);
     list->erase(list->begin() + index);
   }
+  Steps.erase(Steps.begin() + index);
+}
+
+void TArchiv::Describe(std::string text) {
+  if (Count() == 0 || Position != Count()) return;
+  Steps.back() = std::move(text);
 }
 
 void TArchiv::Clear() {
@@ -109,6 +115,7 @@ void TArchiv::Clear() {
   }
   ReleaseLists();
   Position = 0;
+  droppedStates_ = 0;
 }
 
 void TArchiv::ReserveEntry(bool checked) {
@@ -123,12 +130,14 @@ void TArchiv::ReserveEntry(bool checked) {
     list->reserve(room);
     held += Allocated(std::int64_t(sizeof(Item) * list->capacity()));
   }
+  Steps.reserve(room);
   Account(held - listBytes_);
   listBytes_ = held;
 }
 
 void TArchiv::ReleaseLists() {
   for (auto* list : {&MassList, &LeftList, &RightList, &TrnsfList}) std::vector<Item>().swap(*list);
+  std::vector<std::string>().swap(Steps);
   Account(-listBytes_);
   listBytes_ = 0;
 }
@@ -143,6 +152,7 @@ void TArchiv::Append(Item mass, Item left, Item right, Item trnsf) {
   LeftList.push_back(std::move(left));
   RightList.push_back(std::move(right));
   TrnsfList.push_back(std::move(trnsf));
+  Steps.emplace_back();
 }
 
 void TArchiv::Record() {
@@ -190,6 +200,7 @@ void TArchiv::Push() {
     Discard(0);
     Delete(0);
     Position = static_cast<std::int16_t>(Position - 1);
+    ++droppedStates_;
   }
 }
 

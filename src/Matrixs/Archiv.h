@@ -94,6 +94,23 @@ class TArchiv {
   // budget besides the items' stores.
   std::int64_t ListBytes() const { return listBytes_; }
 
+  // The step history: Steps[k] says in one line what was done to the state
+  // of entry k, leading to the next state (entry k + 1, or the live state
+  // when k is the last entry and Position is Count). It runs parallel to the
+  // four lists, so every state the archive drops (its redo tail, its oldest
+  // states when memory runs out, an unchanged last state) takes its line
+  // along. Empty: nothing recorded a description (the last state shown after
+  // an undo leads nowhere yet). The lines are short texts, not counted
+  // against the budget.
+  std::vector<std::string> Steps;
+  // Describes the step that leads from the last recorded state to the live
+  // state; an operation calls it after its Push. Does nothing while an
+  // archived state is shown or nothing is recorded.
+  void Describe(std::string text);
+  // How many of the oldest states memory pressure threw away since the last
+  // Clear: the history numbers its steps on from them.
+  std::int32_t DroppedStates() const { return droppedStates_; }
+
  private:
   // One attempt to record; throws std::bad_alloc when memory (or the budget)
   // does not suffice, leaving the lists as they were.
@@ -109,6 +126,7 @@ class TArchiv {
   void ReleaseLists();
 
   std::int64_t listBytes_ = 0;
+  std::int32_t droppedStates_ = 0;
 };
 
 }  // namespace zv

@@ -14,6 +14,7 @@
 #include "Mass2D/NumberReading.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
+#include "Matrixs/StepText.h"
 
 namespace zv {
 
@@ -46,6 +47,16 @@ void MoveLabel(TStringGrid& grid, bool rowLabels, std::int32_t from, std::int32_
   set(to, moved);
 }
 
+// "перенос R1 на место R3", with the paired move of the other direction.
+std::string MoveText(LineKind lines, std::int32_t from, std::int32_t to, bool paired) {
+  const LineKind crossed = lines == LineKind::Rows ? LineKind::Columns : LineKind::Rows;
+  std::string text =
+      "перенос " + steptext::Line(lines, from) + " на место " + steptext::Line(lines, to);
+  if (paired)
+    text += ", " + steptext::Line(crossed, from) + " на место " + steptext::Line(crossed, to);
+  return text;
+}
+
 }  // namespace
 
 void TMatrix::ToggleEditMode() {
@@ -69,7 +80,13 @@ void TMatrix::ToggleEditMode() {
   CommitCellEdit();
   SGrid.ExcludeOption(GridOption::goEditing);
   SGrid.SetEditorMode(false);
-  if (!RecurentFormula && Archive) Archive->DropIfUnchanged();
+  if (!RecurentFormula && Archive) {
+    Archive->DropIfUnchanged();
+    // What the stretch of edit mode changed, cell by cell.
+    TArchiv& a = *Archive;
+    if (a.Count() > 0 && a.Position == a.Count() && a.MassList.back().Object && A)
+      a.Describe(steptext::Edit(HeaderName(Caption), *a.MassList.back().Object, *A));
+  }
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
   RefreshGrid(false);
 }
@@ -215,6 +232,7 @@ void TMatrix::SGridColumnMoved(std::int32_t from, std::int32_t to) {
   }
   BeginOperation(false, false);
   PermuteLines(true, TLinePermutation::Move, from, to);
+  if (Archive) Archive->Describe(MoveText(LineKind::Columns, from, to, bothMain && PairedMoves()));
   if (bothMain && PairedMoves()) MoveLabel(SGrid, true, from, to);
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
   RefreshGrid(false);
@@ -231,6 +249,7 @@ void TMatrix::SGridRowMoved(std::int32_t from, std::int32_t to) {
   }
   BeginOperation(true, false);
   PermuteLines(false, TLinePermutation::Move, from, to);
+  if (Archive) Archive->Describe(MoveText(LineKind::Rows, from, to, PairedMoves()));
   if (PairedMoves()) MoveLabel(SGrid, false, from, to);
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
   RefreshGrid(false);

@@ -11,6 +11,7 @@
 #include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
+#include "Matrixs/StepText.h"
 
 namespace zv {
 
@@ -119,6 +120,9 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
     return;
 
   BeginOperation(true, true);
+  if (Archive)
+    Archive->Describe(
+        steptext::InsertDelete(insert, columns ? LineKind::Columns : LineKind::Rows, K, after, L));
   const bool editor = SGrid.EditorMode();
   SetMassiv(std::move(B));
   // The factors of the old shape stay in the archive.
@@ -225,7 +229,10 @@ TCutPiece TMatrix::CutCopy(bool cut) {
 
   result.Piece = std::make_unique<TMassiv>(static_cast<std::int32_t>(rows.size()),
                                            static_cast<std::int32_t>(cols.size()), R);
-  if (changes && !RecurentFormula && Archive) Archive->Push();
+  if (changes && !RecurentFormula && Archive) {
+    Archive->Push();
+    Archive->Describe(steptext::CutToBuffer);
+  }
   for (std::size_t p = 0; p < rows.size(); ++p) {
     Real* from = A->RowData(rows[p]);
     Real* to = result.Piece->RowData(static_cast<std::int32_t>(p + 1));
@@ -243,7 +250,11 @@ TCutPiece TMatrix::CutCopy(bool cut) {
 void TMatrix::Paste(const TMassiv& source) {
   TMassiv* A = Massiv();
   if (!A) return;
-  if (!RecurentFormula && Archive) Archive->Push();
+  if (!RecurentFormula && Archive) {
+    Archive->Push();
+    Archive->Describe("вставка из буфера в (" + std::to_string(SGrid.Row()) + "," +
+                      std::to_string(SGrid.Col()) + ")");
+  }
   // A symmetric matrix takes the symmetric part of the piece, pasted on its
   // diagonal, so that it stays symmetric.
   std::unique_ptr<TMassiv> symmetric;

@@ -19,6 +19,7 @@
 #include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
+#include "Matrixs/StepText.h"
 
 namespace zv {
 
@@ -76,6 +77,7 @@ class TStep {
     d_.BeginOperation(left, noFactor);
     const TArchiv* a = d_.Archive.get();
     if (a && a->Count() > 0 && a->Position == a->Count()) {
+      recorded_ = true;
       mass_ = a->MassList.back().Object;
       left_ = a->LeftList.back().Object;
       right_ = a->RightList.back().Object;
@@ -92,8 +94,30 @@ class TStep {
     trnsf_ = CopyOf(previousT_.get());
   }
 
+  // The step history: what the transformation did, part by part, and the
+  // line its archive state gets (only when Begin recorded one).
+  void Note(std::string part) { notes_.push_back(std::move(part)); }
+  // The pivot element of the simplex step (row, column).
+  void Pivot(std::int32_t row, std::int32_t col) { pivotRow_ = row, pivotCol_ = col; }
+  std::int32_t PivotRow() const { return pivotRow_; }
+  std::int32_t PivotCol() const { return pivotCol_; }
+  void Describe(std::string text) { text_ = std::move(text); }
+  void Describe() const {
+    if (!recorded_) return;
+    const std::string text = !text_.empty()   ? text_
+                             : notes_.empty() ? std::string(steptext::Unchanged)
+                                              : steptext::Join(notes_);
+    d_.Archive->Describe(text);
+  }
+
   void Restore() noexcept {
     if (!begun_) return;
+    if (recorded_) {
+      try {
+        d_.Archive->Describe(steptext::Failed);
+      } catch (...) {  // no room for the text: the state stays undescribed
+      }
+    }
     if (mass_ && d_.Massiv()) CopyElements(*mass_, *d_.Massiv());
     if (left_ && d_.LeftMass) CopyElements(*left_, *d_.LeftMass);
     if (right_ && d_.RightMass) CopyElements(*right_, *d_.RightMass);
@@ -114,7 +138,11 @@ class TStep {
   TMatrix& d_;
   std::shared_ptr<TMassiv> previousT_;
   bool begun_ = false;
+  bool recorded_ = false;
   std::shared_ptr<const TMassiv> mass_, left_, right_, trnsf_;
+  std::vector<std::string> notes_;
+  std::string text_;
+  std::int32_t pivotRow_ = 0, pivotCol_ = 0;
 };
 
 // Runs a transformation; body returns whether the grid is to be refreshed.
@@ -126,6 +154,7 @@ void Transform(TMatrix& d, Body body) {
   bool refresh = false;
   try {
     refresh = body(step);
+    step.Describe();
   } catch (...) {
     step.Restore();
     throw;
@@ -156,12 +185,18 @@ void Negate(TMatrix& d, TStep& step) {
   for (std::int32_t k : marks.Values()) {
     ScaleLine(A, lines, k, -1);
     objective = objective || (!columns && d.SimplMet && k == A.mRow());
-    if (!MainLine(A, columns, k)) continue;
+    if (!MainLine(A, columns, k)) {
+      step.Note(steptext::Negation(lines, k));
+      continue;
+    }
     SetDiagonal(T, k, -1);
     if (own) ScaleLine(*own, crossed, k, -1);
     if (paired) {
       ScaleLine(A, crossed, k, -1);
       if (other) ScaleLine(*other, lines, k, -1);
+      step.Note(steptext::Negation(lines, k) + ", " + steptext::Negation(crossed, k));
+    } else {
+      step.Note(steptext::Negation(lines, k));
     }
   }
   // Negating the objective turns a minimisation into a maximisation.
@@ -185,7 +220,8 @@ void Normalise(TMatrix& d, TStep& step) {
     Real p;
     std::int32_t q = 0;
     const Real f = Focused(A, i, j);
-    if (SingleNonZero(A, lines, k, q))
+    const bool single = SingleNonZero(A, lines, k, q);
+    if (single)
       p = columns ? A.Element(q, k) : A.Element(k, q);
     else if ((columns ? j : i) == k && !f.IsZero() && Extended(f) != 1)
       p = f;
@@ -193,16 +229,27 @@ void Normalise(TMatrix& d, TStep& step) {
       continue;
     const Real r = CheckedDivide(1, p);
     ScaleLine(A, lines, k, r);
-    if (!MainLine(A, columns, k)) continue;
+    if (single)
+      step.Pivot(columns ? q : k, columns ? k : q);
+    else
+      step.Pivot(i, j);
+    std::string note = steptext::Division(lines, k, p);
+    if (!MainLine(A, columns, k)) {
+      step.Note(note);
+      continue;
+    }
     SetDiagonal(T, k, r);
     if (own) ScaleLine(*own, crossed, k, p);
     if (paired && d.CongruenceTransform) {
       ScaleLine(A, crossed, k, r);
       if (other) ScaleLine(*other, lines, k, p);
+      note += ", " + steptext::Division(crossed, k, p);
     } else if (paired) {
       ScaleLine(A, crossed, k, p);
       if (other) ScaleLine(*other, lines, k, r);
+      note += ", " + steptext::Product(crossed, k, p);
     }
+    step.Note(note);
   }
 }
 
@@ -229,6 +276,13 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
     TMassiv* T = d.TrnsfMass.get();
     TMassiv* L = d.LeftMass.get();
     TMassiv* R = d.RightMass.get();
+    const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
+    std::string note = steptext::Combination(lines, B, P, -x);
+    if (paired && congruence)
+      note += ", " + steptext::Combination(crossed, B, P, -x);
+    else if (paired)
+      note += ", " + steptext::Combination(crossed, P, B, x);
+    step.Note(std::move(note));
     if (columns) {
       AddColumnMultiple(A, P, B, -x);
       if (T) AddColumnMultiple(*T, P, B, -x);
@@ -303,6 +357,13 @@ void Givens(TMatrix& d, TStep& step) {
   TMassiv* T = d.TrnsfMass.get();
   TMassiv* L = d.LeftMass.get();
   TMassiv* R = d.RightMass.get();
+  {
+    const LineKind lines = rowsMode ? LineKind::Rows : LineKind::Columns;
+    const LineKind crossed = rowsMode ? LineKind::Columns : LineKind::Rows;
+    std::string text = "вращение " + steptext::Line(lines, p) + ", " + steptext::Line(lines, q);
+    if (paired) text += " и " + steptext::Line(crossed, p) + ", " + steptext::Line(crossed, q);
+    step.Describe(text + " (c = " + steptext::Number(g.c) + ", s = " + steptext::Number(g.s) + ")");
+  }
   if (rowsMode) {
     RotateRows(A, p, q, g.c, g.s);
     if (T) RotateRows(*T, p, q, g.c, g.s);
@@ -344,6 +405,10 @@ void Jacobi(TMatrix& d, TStep& step) {
   const std::int32_t q = std::max(d.SGrid.Row(), d.SGrid.Col());
   step.Begin(true);
   const TJacobi r = JacobiParameters(A, p, q);
+  step.Describe("вращение Якоби " + steptext::Line(LineKind::Rows, p) + ", " +
+                steptext::Line(LineKind::Rows, q) + " и " + steptext::Line(LineKind::Columns, p) +
+                ", " + steptext::Line(LineKind::Columns, q) + " (c = " + steptext::Number(r.c) +
+                ", s = " + steptext::Number(r.s) + ")");
   RotateColumns(A, p, q, r.c, -r.s);
   RotateRows(A, p, q, r.c, r.s);
   if (TMassiv* T = d.TrnsfMass.get()) RotateRows(*T, p, q, r.c, r.s);
@@ -365,6 +430,9 @@ void Householder(TMatrix& d, TStep& step) {
   const bool column = d.MarkedCols.IndexOf(j) >= 0;
   step.Begin(column);
   const bool paired = Paired(d);
+  step.Describe(
+      column ? "отражение по столбцу " + std::to_string(j) + (paired ? " слева и справа" : "")
+             : "отражение по строке " + std::to_string(i) + (paired ? " справа и слева" : ""));
   TMassiv* T = d.TrnsfMass.get();
   TMassiv* L = d.LeftMass.get();
   TMassiv* R = d.RightMass.get();
@@ -506,6 +574,9 @@ void TMatrix::GaussCommand() {
   Transform(*this, [&](TStep& step) {
     Normalise(*this, step);
     Eliminate(*this, step, false);
+    if (step.PivotRow() > 0)
+      step.Describe("шаг симплекс-метода: ведущий элемент (" + std::to_string(step.PivotRow()) +
+                    "," + std::to_string(step.PivotCol()) + ")");
     return true;
   });
 }
@@ -552,6 +623,11 @@ void TMatrix::SwapMarkedLines() {
   Transform(*this, [&](TStep& step) {
     step.Begin(!columns);
     PermuteLines(columns, TLinePermutation::Exchange, a, b);
+    const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
+    const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
+    std::string text = steptext::Exchange(lines, a, b);
+    if (main && paired) text += ", " + steptext::Exchange(crossed, a, b);
+    step.Describe(text);
     return true;
   });
   // Without renumbering the header labels follow the lines and so show the
@@ -598,6 +674,7 @@ void TMatrix::TransposeMatrix() {
   MarkedRows = std::move(rows);
   MarkedCols = std::move(cols);
   if (MarkedRows.Count() == 0 && MarkedCols.Count() == 0) SGrid.SetDefaultDrawing(true);
+  if (Archive) Archive->Describe(steptext::Transposition);
   // Transposing a matrix equal to its transpose leaves no undo state.
   if (Archive) Archive->DropIfUnchanged();
   RefreshGrid(true);

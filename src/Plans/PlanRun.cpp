@@ -24,6 +24,14 @@ bool IsTrappedError(const Exception& e) {
          dynamic_cast<const EZeroDivide*>(&e) || dynamic_cast<const EInvalidOp*>(&e);
 }
 
+// The step history's line for a matrix that a plan step assigns to:
+// "план P: A = B*2" ("A{ = ..." for the left factor and so on).
+std::string PlanStepText(const std::string& plan, const TStep& step) {
+  std::string target = step.typedName;
+  if (step.suffix) target += step.suffix;
+  return "план " + plan + ": " + target + " = " + step.formula;
+}
+
 }  // namespace
 
 void TPlan::ClearMessages() {
@@ -172,7 +180,10 @@ std::string TPlan::ExecuteNamed(const TStep& step) {
                         : step.suffix == '}' ? m->RightMassAble()
                                              : m->HasRightPart();
     if (exists) {
-      if (m->Archive) m->Archive->Push();
+      if (m->Archive) {
+        m->Archive->Push();
+        m->Archive->Describe(PlanStepText(Caption, step));
+      }
       Calculate(*formula, step.suffix == '{'   ? cmLeftFactor
                           : step.suffix == '}' ? cmRightFactor
                                                : cmRightPart);
@@ -183,7 +194,10 @@ std::string TPlan::ExecuteNamed(const TStep& step) {
   if (!hasFormula && step.assignment && !step.suffix) {  // F
     Calculate(*formula, cmResult);
     const std::unique_ptr<TMassiv> value = TakeLastResult();
-    if (m->Archive) m->Archive->Push();
+    if (m->Archive) {
+      m->Archive->Push();
+      m->Archive->Describe(PlanStepText(Caption, step));
+    }
     if (value && m->Massiv())
       CopyBlock(*value, *m->Massiv(), 1, 1, 1, 1, value->nCol(), value->mRow());
     host_.ShowDocument(*m, minimised);
