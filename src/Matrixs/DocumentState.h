@@ -1,12 +1,15 @@
 #pragma once
 // The document layer's process-wide values: the creation request of the
 // window being built, the hooks to the new-matrix dialog and the main window,
-// the mouse shared by all grids, and the undo archives' memory budget.
+// the mouse shared by all grids, the undo archives' memory budget and the
+// printer's time limit.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "Fund/Printer.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/MatrixKind.h"
@@ -52,6 +55,10 @@ class DocumentState {
   // (6 per element); reaching it counts as running out of memory.
   std::int64_t ArchiveBudgetBytes = std::int64_t{512} * 1024 * 1024;
   std::int64_t ArchiveBytesInUse = 0;
+
+  // How long the print spooler may take with one protocol record of a
+  // document named PRN before the record goes to its file instead.
+  std::chrono::milliseconds PrintTimeLimit = DefaultPrintTimeLimit;
 
  private:
   friend class TMatrix;

@@ -3,10 +3,7 @@
 // its records to the printer through the system's print spooler instead.
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,10 +13,9 @@
 #include "Fund/CodePage.h"
 #include "Fund/Desktop.h"
 #include "Fund/Files.h"
+#include "Fund/Printer.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Matrix.h"
-
-extern char** environ;
 
 namespace zv {
 
@@ -75,49 +71,6 @@ void AppendToFile(const std::string& file, const std::string& bytes) {
   if (::close(fd) != 0 && errno != EINTR) RaiseFileError(file, errno);
 }
 
-// Hands the bytes to the print spooler: `lp` is started directly (no shell
-// reads anything of ours) with the bytes on its standard input. True when it
-// took them and finished without error.
-bool PrintWithSpooler(const std::string& bytes) {
-  // A socket rather than a pipe: sending with MSG_NOSIGNAL cannot raise
-  // SIGPIPE in the program when the spooler ends before it read everything.
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-  // Its request number and complaints are not the program's output.
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char program[] = "lp";
-  char* argv[] = {program, nullptr};
-  pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(ends[1]);
-  if (spawned != 0) {
-    ::close(ends[0]);
-    return false;
-  }
-  bool sent = true;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::send(ends[0], bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sent = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::shutdown(ends[0], SHUT_WR);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  ::close(ends[0]);
-  return sent && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The text right-aligned in a field of `width` bytes, not cut when longer.
 void AppendField(std::string& out, const std::string& bytes, std::size_t width) {
   if (bytes.size() < width) out.append(width - bytes.size(), ' ');
@@ -160,8 +113,17 @@ void TMatrix::WriteProtocol() {
     AppendToFile(file, record);
     return;
   }
-  if (PrintWithSpooler(record)) return;
-  // No spooler took the record: it goes to a file instead of being lost.
+  // The printer gets the same text as a file would, in UTF-8, the one
+  // encoding the spooler's text filter reads (a record in code page 1251
+  // prints up to its first Cyrillic letter and no further).
+  // One print job per record, as a file gets one append per record: the
+  // record leaves the program when the change is made, so nothing waits in
+  // memory for an end that a crash, a kill or a power cut never brings, and a
+  // spooler's failure is reported at the change that met it.
+  if (PrintText(Cp1251ToUtf8(record), documentState().PrintTimeLimit)) return;
+  // No spooler took the record in time: it goes to a file instead of being
+  // lost. (A spooler killed at the limit may have queued the job already; a
+  // record printed and kept in the file both is better than one lost.)
   AppendToFile(kPrinterFallback, record);
   throw EInOutError(
       "Протокол не напечатан: служба печати (lp) недоступна. Запись добавлена в файл PRN.PTL");

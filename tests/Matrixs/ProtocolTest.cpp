@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "Fund/CodePage.h"
 #include "Fund/Files.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
@@ -179,7 +181,8 @@ TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
   EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 2}}));
 }
 
-// The printer: a stand-in spooler on PATH that keeps what it is given.
+// The printer: a stand-in spooler first on PATH that keeps what it is given,
+// so that no test ever reaches a real printer.
 class PrinterTest : public ProtocolTest {
  protected:
   void SetUp() override {
@@ -187,6 +190,9 @@ class PrinterTest : public ProtocolTest {
     oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     bin = dir / "bin";
     fs::create_directories(bin);
+    // No spooler at all until a test puts one there.
+    ::setenv("PATH", bin.string().c_str(), 1);
+    documentState().PrintTimeLimit = std::chrono::milliseconds(300);
   }
   void TearDown() override {
     ::setenv("PATH", oldPath.c_str(), 1);
@@ -198,39 +204,115 @@ class PrinterTest : public ProtocolTest {
     fs::permissions(lp, fs::perms::owner_all);
     ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
   }
+  // A spooler that keeps its standard input and its arguments, one a line.
+  void RecordingSpooler() {
+    Spooler("cat > '" + (dir / "printed").string() + "'; printf '%s\\n' \"$@\" > '" +
+            (dir / "args").string() + "'");
+  }
+
+  static constexpr const char* kNotPrinted =
+      "Протокол не напечатан: служба печати (lp) недоступна. Запись добавлена в файл PRN.PTL";
 
   std::string oldPath;
   fs::path bin;
 };
 
-TEST_F(PrinterTest, PrnGoesToTheSpoolerOnItsStandardInput) {
-  Spooler("cat > \"" + (dir / "printed").string() + "\"; echo \"$#\" > \"" +
-          (dir / "args").string() + "\"");
-  auto doc = Protocolled("PRN", {{1, 2}, {3, 4}});
+TEST_F(PrinterTest, PrnGoesToTheSpoolerInUtf8) {
+  RecordingSpooler();
+  auto doc = Protocolled("PRN = Б*2", {{1, 2.5}, {-3, 4}});
+  doc->SGrid.FocusCell(2, 1);
   doc->RefreshGrid(false);
-  EXPECT_EQ(ReadAll(dir / "printed"), doc->ProtocolRecord());
-  EXPECT_EQ(ReadAll(dir / "args"), "0\n");  // started with no arguments of ours
+  // The text of the file's record, in the encoding the spooler's text filter
+  // reads; the record itself stays code page 1251.
+  EXPECT_EQ(ReadAll(dir / "printed"),
+            "Matrix : PRN = Б*2\r\n"
+            "Row, Column numbers: 2 2  Focused element : 1 2\r\n"
+            "        !       1!       2!\r\n"
+            "       1!       1!     2.5!\r\n"
+            "       2!      -3!       4!\r\n");
+  EXPECT_EQ(doc->ProtocolRecord().substr(0, 20), "Matrix : PRN = \xC1*2\r\n");
+  EXPECT_EQ(ReadAll(dir / "args"), "-o\ndocument-format=text/plain;charset=utf-8\n");
   EXPECT_FALSE(fs::exists(dir / "PRN"));
   EXPECT_FALSE(fs::exists(dir / "PRN.PTL"));
+
+  // Each change is one job with the record of that change.
+  doc->Massiv()->SetElement(1, 1, 7);
+  doc->RefreshGrid(false);
+  EXPECT_EQ(ReadAll(dir / "printed"), Cp1251ToUtf8(doc->ProtocolRecord()));
 }
 
-TEST_F(PrinterTest, WithoutASpoolerTheRecordGoesToAFile) {
-  const std::string message =
-      "Протокол не напечатан: служба печати (lp) недоступна. Запись добавлена в файл PRN.PTL";
-  auto doc = Protocolled("PRN", {{1, 2}, {3, 4}});
-  ::setenv("PATH", bin.string().c_str(), 1);  // no lp anywhere
-  try {
-    doc->RefreshGrid(false);
-    ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-  EXPECT_EQ(ReadAll(dir / "PRN.PTL"), doc->ProtocolRecord());
-
-  // A spooler that refuses (no printer set up).
+TEST_F(PrinterTest, ThePrintedTextIsTheFilesRecord) {
+  // The same state once to the fallback file and once to the printer.
+  auto doc = Protocolled("PRN", {{1, 0, 2}, {-1, 1, 0.5}}, 1);
+  doc->BeginOperation(true, false);
+  auto view = Window(crTrnsfView, doc.get());  // a corner in Cyrillic
+  view->Caption = "PRN";
+  view->Protocol = true;
   Spooler("cat > /dev/null; exit 1");
+  EXPECT_THROW(view->WriteProtocol(), EInOutError);
+  RecordingSpooler();
+  view->WriteProtocol();
+  const std::string file = ReadAll(dir / "PRN.PTL");
+  EXPECT_EQ(file, view->ProtocolRecord());
+  EXPECT_EQ(ReadAll(dir / "printed"), Cp1251ToUtf8(file));
+  EXPECT_NE(ReadAll(dir / "printed"), file);
+}
+
+// Whatever keeps the spooler from taking the record, the record goes to
+// PRN.PTL with the one message, and the program waits no longer than the
+// time limit.
+struct Failing {
+  const char* name;
+  const char* spooler;  // the stand-in's script; null: no lp on PATH
+};
+
+class SpoolerFailureTest : public PrinterTest, public ::testing::WithParamInterface<Failing> {};
+
+TEST_P(SpoolerFailureTest, TheRecordGoesToPrnPtl) {
+  if (GetParam().spooler) Spooler(GetParam().spooler);
+  // The largest matrix the program holds: more than a socket takes at once.
+  Rows rows(104, std::vector<double>(105, -0.123456789));
+  auto doc = Protocolled("PRN", rows);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      doc->RefreshGrid(false);
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), kNotPrinted);
+    }
+    std::string expected;
+    for (int k = 0; k < attempt; ++k) expected += doc->ProtocolRecord();
+    // (Compared whole, not shown: the record is 100 kB.)
+    EXPECT_TRUE(ReadAll(dir / "PRN.PTL") == expected) << "attempt " << attempt;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoolers, SpoolerFailureTest,
+    ::testing::Values(Failing{"Missing", nullptr}, Failing{"Refuses", "cat > /dev/null; exit 1"},
+                      Failing{"FailsUnread", "exit 2"},
+                      Failing{"KilledBySignal", "cat > /dev/null; kill -9 $$"},
+                      Failing{"ReadsAndNeverEnds", "cat > /dev/null; exec sleep 600"},
+                      Failing{"NeverReadsNeverEnds", "exec sleep 600"},
+                      Failing{"ChildKeepsItsInput", "sleep 600 & wait"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrinterTest, ASpoolerPastItsTimeIsKilledWithWhatItStarted) {
+  const fs::path child = dir / "child";
+  Spooler("sleep 600 & echo $! > '" + child.string() + "'; wait");
+  auto doc = Protocolled("PRN", {{1}});
   EXPECT_THROW(doc->RefreshGrid(false), EInOutError);
-  EXPECT_EQ(ReadAll(dir / "PRN.PTL"), doc->ProtocolRecord() + doc->ProtocolRecord());
+  const pid_t pid = std::stoi(ReadAll(child));
+  // Killed at once; only its reaping by the system may take a moment.
+  auto gone = [&] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t paren = all.rfind(')');
+    return !stat.is_open() || paren == std::string::npos || all.compare(paren + 2, 1, "Z") == 0 ||
+           all.compare(paren + 2, 1, "X") == 0;
+  };
+  for (int k = 0; k < 200 && !gone(); ++k) ::usleep(10000);
+  EXPECT_TRUE(gone());
 }
 
 }  // namespace
