@@ -22,6 +22,10 @@ int RunOptions(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << HelpText();
     return ExitOk;
   }
+  if (line.version) {
+    out << VersionText();
+    return ExitOk;
+  }
   if (line.actions.empty()) {
     err << HelpText();
     return ExitUsage;

@@ -11,6 +11,7 @@
 #include "DialogItems.h"
 #include "Fund/CodePage.h"
 #include "Fund/Files.h"
+#include "Fund/Version.h"
 #include "MainUnit/Clipboard.h"
 #include "MainUnit/Commands.h"
 #include "Matrixs/Archiv.h"
@@ -320,6 +321,10 @@ class Reader {
         result.help = true;
         continue;
       }
+      if (a == "--version") {
+        result.version = true;
+        continue;
+      }
       std::string name = a, value;
       bool hasValue = false;
       if (a.starts_with("--") && a.find('=') != std::string::npos) {
@@ -410,6 +415,7 @@ constexpr std::string_view kHead = R"TXT(Использование: zelvanor-cl
 )TXT";
 
 constexpr std::string_view kTail = R"TXT(  -h, --help         эта справка.
+  --version          версия программы.
 
 При первой ошибке ее сообщение (с точкой в конце, как в окне ошибки программы)
 выводится в стандартный поток ошибок, и программа завершается с кодом 1; так же
@@ -453,8 +459,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return std::move(reader.result);
 }
 
+std::size_t TextWidth(std::string_view text) {
+  // Columns on a terminal: one per character, not per byte (a Cyrillic
+  // letter is two bytes of UTF-8), so every byte but a continuation counts.
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 std::string HelpText() {
-  constexpr std::size_t kColumn = 21;
   std::string text(kHead);
   for (const Option& o : kOptions) {
     std::string first = "  " + std::string(o.name);
@@ -465,11 +478,11 @@ std::string HelpText() {
     while (std::getline(lines, line)) {
       std::string lead = firstLine ? first : std::string();
       // A name too long for its column gets a line of its own.
-      if (firstLine && lead.size() + 1 > kColumn) {
+      if (firstLine && TextWidth(lead) + 1 > HelpColumn) {
         text += lead + "\n";
         lead.clear();
       }
-      lead.resize(kColumn, ' ');
+      lead.append(HelpColumn - TextWidth(lead), ' ');
       text += lead + line + "\n";
       firstLine = false;
     }
@@ -477,5 +490,7 @@ std::string HelpText() {
   text += kTail;
   return text;
 }
+
+std::string VersionText() { return std::string("zelvanor-cli ") + ProgramVersion + "\n"; }
 
 }  // namespace zv::cli

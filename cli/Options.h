@@ -48,14 +48,23 @@ struct Action {
 struct ParsedCommandLine {
   std::vector<Action> actions;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments after the program name; `--script FILE` is read in
 // place. Throws UsageError.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The whole help text.
+// The whole help text. Each option's explanation starts in the column
+// HelpColumn (counted in characters), or on a line of its own under a name
+// too long for that.
 std::string HelpText();
+inline constexpr std::size_t HelpColumn = 21;
+// The columns the UTF-8 text takes on a terminal.
+std::size_t TextWidth(std::string_view text);
+
+// What --version prints: the tool's name and the program's version.
+std::string VersionText();
 
 // The limits of a script file, and of all scripts of a run together, each
 // counted as often as it is read: a script that includes another many times

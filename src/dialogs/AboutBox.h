@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Fund/Desktop.h"
+#include "Fund/Version.h"
 
 namespace zv {
 
@@ -13,7 +14,7 @@ namespace about {
 inline constexpr const char* Caption = "О программе";
 inline constexpr const char* ProductName = "ZELVANOR";
 inline constexpr const char* Description = "Учебная программа работы с матрицами";
-inline constexpr const char* Version = "Версия 0.1";
+inline constexpr const char* Version = "Версия " ZV_VERSION;
 inline constexpr const char* Comments =
     "Элементарные преобразования строк и столбцов, формулы над матрицами, планы вычислений";
 inline constexpr const char* OKButton = "OK";

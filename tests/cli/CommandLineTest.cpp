@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,44 @@ TEST(CommandLine, OptionsWithoutValueTakeNone) {
   EXPECT_EQ(o.status, ExitUsage);
   EXPECT_NE(o.err.find("не имеет значения"), std::string::npos) << o.err;
   EXPECT_EQ(RunTool({"-s", ""}).status, ExitUsage);
+}
+
+TEST(CommandLine, HelpExplanationsStartInOneColumnOfCharacters) {
+  // Counted in characters, so that names with Cyrillic placeholders
+  // ("-m ИМЯ=ФАЙЛ") line up with the rest on a terminal and in the manual page.
+  std::vector<std::string> lines;
+  std::istringstream help(HelpText());
+  for (std::string line; std::getline(help, line);) lines.push_back(line);
+  int cyrillic = 0;
+  for (const Option& o : OptionTable()) {
+    std::string lead = "  " + std::string(o.name);
+    if (!o.valueName.empty()) lead += " " + std::string(o.valueName);
+    cyrillic += TextWidth(lead) != lead.size();
+    const std::string first(o.help.substr(0, o.help.find('\n')));
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line == lead || line.starts_with(lead + " ");
+    });
+    ASSERT_NE(at, lines.end()) << lead;
+    if (*at == lead) {
+      // A name too long for the column: its explanation on the next line.
+      ASSERT_NE(at + 1, lines.end());
+      EXPECT_EQ(at[1], std::string(HelpColumn, ' ') + first) << lead;
+    } else {
+      ASSERT_TRUE(at->ends_with(first)) << *at;
+      EXPECT_EQ(TextWidth(at->substr(0, at->size() - first.size())), HelpColumn) << *at;
+    }
+  }
+  EXPECT_GT(cyrillic, 5);
+}
+
+TEST(CommandLine, VersionAndHelpRunNothing) {
+  const Outcome version = RunTool({"-p", "1", "--version"});
+  EXPECT_EQ(version.status, ExitOk);
+  EXPECT_EQ(version.out, VersionText());
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(RunTool({"--version", "--help"}).out, HelpText());
+  // An option still has to be one the tool knows.
+  EXPECT_EQ(RunTool({"--version", "--bogus"}).status, ExitUsage);
 }
 
 }  // namespace
