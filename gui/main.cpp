@@ -1,9 +1,12 @@
 // The desktop program: installs the Qt desktop services and runs the main
-// window until it closes.
+// window until it closes; the document files named on its command line are
+// opened in it.
 
 #include <QApplication>
 #include <QTimer>
+#include <iostream>
 
+#include "CommandLine.h"
 #include "Fund/Files.h"
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
@@ -14,7 +17,19 @@
 int main(int argc, char** argv) {
   // A save past the file-size limit is reported, not the end of the program.
   zv::IgnoreFileSizeSignal();
+  // --help and --version answer before the toolkit starts, without a display.
+  if (const zv::DesktopCommandLine early = zv::ParseDesktopCommandLine({argv + 1, argv + argc});
+      early.help || early.version) {
+    std::cout << (early.help ? zv::DesktopHelpText() : zv::DesktopVersionText());
+    return std::cout.flush() ? 0 : 1;
+  }
   QApplication app(argc, argv);
+  // The toolkit has taken its own options (-platform, -style, ...) out.
+  const zv::DesktopCommandLine line = zv::ParseDesktopCommandLine({argv + 1, argv + argc});
+  if (!line.unknownOption.empty()) {
+    std::cerr << zv::DesktopUsageError(line.unknownOption);
+    return 2;
+  }
   QApplication::setApplicationName(QStringLiteral("Zelvanor"));
   // Every text the user sees is Russian, the toolkit's own buttons too.
   zv::InstallToolkitTexts(app);
@@ -28,6 +43,7 @@ int main(int argc, char** argv) {
     zv::RecoveryKeeper recovery(window, zv::RecoveryKeeper::DefaultFolder());
     window.show();
     QTimer::singleShot(0, &recovery, &zv::RecoveryKeeper::OfferRestore);
+    QTimer::singleShot(0, &window, [&] { zv::OpenCommandLineFiles(window, line.files); });
     status = app.exec();
     // Only a normal end gets here; after a crash the workspace is offered.
     recovery.Finish();
