@@ -125,11 +125,12 @@ double LargestMagnitude(const Real* x, std::int32_t n) {
   return r;
 }
 
-Real CancelledSum(Extended fresh, Extended old) {
-  // "Not at most", so that a non-finite sum reaches the narrowing, which
-  // reports it, instead of being taken for a cancellation.
-  if (!(std::fabs(fresh) <= Extended(CancelTolerance) * std::fabs(old))) return Real(fresh);
-  return Real();
+Real CancelledSum(Extended product, Extended old) {
+  const Extended fresh = product + old;
+  const Extended larger = std::max(std::fabs(product), std::fabs(old));
+  // An infinite operand is no cancellation either: the narrowing reports it.
+  if (std::fabs(fresh) <= CancelRatio * larger && std::isfinite(larger)) return Real();
+  return Real(fresh);
 }
 
 void AddMultipleCancelled(Real* y, const Real* x, const Extended& f, std::int32_t n,
@@ -139,7 +140,7 @@ void AddMultipleCancelled(Real* y, const Real* x, const Extended& f, std::int32_
   if (HasAvx2() && AddMultipleCancelledVector(y, x, f, n, step)) return;
 #endif
   for (std::int32_t j = 0; j < n; ++j)
-    y[j * step] = CancelledSum(f * Extended(x[j * step]) + Extended(y[j * step]), y[j * step]);
+    y[j * step] = CancelledSum(f * Extended(x[j * step]), y[j * step]);
 }
 
 void RotateNarrowed(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r) {

@@ -105,16 +105,45 @@ void DivideNarrowed(Real* y, Real d, std::int32_t n);
 // The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
 double LargestMagnitude(const Real* x, std::int32_t n);
 
-// The cancellation rule of the combining line kernels: Real(fresh), except
-// that a sum not above CancelTolerance times |old| becomes exactly 0 (an old
-// zero takes any non-zero sum).
-Real CancelledSum(Extended fresh, Extended old);
+// The cancellation rule of the combining line kernels (Gauss elimination, the
+// simplex pivot, rotations, reflections, the sum and difference of two lines).
+// A combined element is the sum of two operands, product + old; it becomes
+// exactly 0 when that sum is not above CancelRatio times the larger operand.
+//
+// Why against the larger operand, and why 2^-30. A result that is zero in
+// exact arithmetic comes out as the rounding left over by the two operands,
+// and each operand carries the rounding of every earlier step that made it,
+// so the leftover is some number of rounding units (2^-40) of the operands,
+// not of the old element alone: two differently rounded copies of 1/3 differ
+// by 2^-41, more than 1e-12 of 1/3. Played through Gauss-Jordan on random
+// integer and one-decimal matrices of order 2 to 10 (singular and not, every
+// pivot order), the leftovers stayed below 2^-33 of the larger operand up to
+// order 4 and below 2^-30 up to order 6, and reached about 2^-22 in rare
+// matrices of order 7 to 10, while no result that is not zero in exact
+// arithmetic came nearer than 2^-19 to its operands. 2^-30 (about 1,000
+// rounding units) clears every leftover up to order 6 and all but one or two
+// matrices in a hundred of order 10 (a measure against the whole matrix, as
+// numerical libraries take, would clear more, but would also zero a value
+// that is small only beside other lines: no rule that looks at one
+// combination can know how ill-conditioned the steps before it were);
+// it keeps every result that retains more than the last 30 of the 40 bits of
+// its operands, and it is a ratio, so a matrix scaled by any power (1e-20,
+// 1e20) reduces exactly as the unscaled one. It does zero a true difference
+// of two exact operands that agree in their first ten bits (1,073,741,825
+// less 1,073,741,824), which no lesson's elimination meets.
+inline constexpr Extended CancelRatio = 0x1p-30L;
+
+// product + old by the cancellation rule, narrowed. A non-finite sum or
+// operand reaches the narrowing, which reports it, instead of being taken for
+// a cancellation; an old zero takes any non-zero product.
+Real CancelledSum(Extended product, Extended old);
 
 // AddMultipleNarrowed with the cancellation rule of the combining line
-// kernels: where |f x[j] + y[j]| (in Extended) is not above CancelTolerance
-// times the old |y[j]|, y[j] becomes exactly 0. A zero f changes nothing.
-// Element j of each line is y[j * step] and x[j * step] (step 1: rows; the
-// row length: two columns of a row-major block). The lines must not overlap.
+// kernels: where |f x[j] + y[j]| (in Extended) is not above CancelRatio times
+// the larger of |f x[j]| and |y[j]|, y[j] becomes exactly 0. A zero f changes
+// nothing. Element j of each line is y[j * step] and x[j * step] (step 1:
+// rows; the row length: two columns of a row-major block). The lines must not
+// overlap.
 void AddMultipleCancelled(Real* y, const Real* x, const Extended& f, std::int32_t n,
                           std::ptrdiff_t step = 1);
 

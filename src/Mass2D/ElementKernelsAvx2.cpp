@@ -289,7 +289,7 @@ __attribute__((noinline, cold)) void RedoLanesCancelled(double* y, const double*
   for (std::ptrdiff_t b = 0; redo != 0; ++b, redo >>= 1)
     if (redo & 1) {
       const double old = y[b * step];
-      y[b * step] = CancelledSum(f * Extended(x[b * step]) + Extended(old), old).AsDouble();
+      y[b * step] = CancelledSum(f * Extended(x[b * step]), old).AsDouble();
     }
 }
 
@@ -374,11 +374,13 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t 
 // value to store, and in `unsafe` the lanes to redo (left as y).
 // hi is formed as in MultipleStep, and tested against y (DoubtAgainstY),
 // which keeps T within the 0.26 units of V that MultipleStep needs. The
-// comparison of |hi| with 2^-9 |y| also marks every lane the rule may turn to zero:
-// their |hi| is near CancelTolerance |y| at most, far below 2^-9 |y|. Of
-// those, the lanes with |hi| below half the threshold become 0 here: T is
-// within 2^-62 |y| of hi, so |T| stays below CancelTolerance |y|, and the
-// rule gives 0 whatever the rounding. A zero x leaves y as it is.
+// comparison of |hi| with 2^-9 |y| also marks every lane the rule may turn to
+// zero: the rule zeroes |T| up to CancelRatio max(|f x|, |y|), and since
+// |f x| <= |y| + |T| that is at most CancelRatio |y| / (1 - CancelRatio),
+// far below 2^-9 |y|. Of those, the lanes with |hi| below half of
+// CancelRatio |y| become 0 here: T is within 2^-62 |y| of hi, so |T| stays
+// below CancelRatio |y|, which the larger operand only raises, and the rule
+// gives 0 whatever the rounding. A zero x leaves y as it is.
 template <bool kSplitFactor>
 ZV_AVX2_INLINE __m256d CancelledStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
                                      __m256d halfThreshold, const Masks& m, __m256d& unsafe) {
@@ -409,7 +411,7 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, const Extended& f,
   double* py = reinterpret_cast<double*>(y);
   const double* px = reinterpret_cast<const double*>(x);
   const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
-  const __m256d halfThreshold = _mm256_set1_pd(0.5 * CancelTolerance.AsDouble());
+  const __m256d halfThreshold = _mm256_set1_pd(0.5 * static_cast<double>(CancelRatio));
   const Masks m = MakeMasks();
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) {

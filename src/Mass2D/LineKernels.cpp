@@ -73,6 +73,37 @@ T* Scratch(std::int32_t n) {
   return space.data();
 }
 
+// The cancellation rule for a rotated element fresh = x u + y v (what the
+// rotation kernel stored, already narrowed): exactly zero when the sum is not
+// above CancelRatio times the larger of the two products. A result twice the
+// ratio above the sum of the products (in doubles) cannot cancel and is kept
+// without the Extended test.
+Real RotatedCancelled(Real rotated, Extended x, Extended u, Extended y, Extended v) {
+  const double products = std::fabs(static_cast<double>(x * u)) + std::fabs(static_cast<double>(y * v));
+  if (!(std::fabs(rotated.AsDouble()) <= 2 * static_cast<double>(CancelRatio) * products))
+    return rotated;
+  return CancelledSum(x * u, y * v);
+}
+
+// RotateNarrowed by the cancellation rule of the combining kernels: the
+// element kernel rotates (its vector and element-by-element forms agree bit
+// for bit), and the results that cancel are then set to zero from the old
+// values, which are kept for that.
+void RotateCancelled(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r) {
+  if (n <= 0) return;
+  Real* old = Scratch<Real>(2 * n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    old[2 * i] = a[i * step];
+    old[2 * i + 1] = b[i * step];
+  }
+  RotateNarrowed(a, b, step, n, r);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Extended u = old[2 * i], v = old[2 * i + 1];
+    a[i * step] = RotatedCancelled(a[i * step], r.aa, u, r.ab, v);
+    b[i * step] = RotatedCancelled(b[i * step], r.ba, u, r.bb, v);
+  }
+}
+
 }  // namespace
 
 void MoveColumn(TMassiv& A, std::int32_t from, std::int32_t to) {
@@ -144,7 +175,7 @@ void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extend
     // A row added to itself: the kernel's lines would overlap.
     for (std::int32_t j = offset; j < offset + count; ++j) {
       const Extended old = target[j];
-      target[j] = CancelledSum(x * source[j] + old, old);
+      target[j] = CancelledSum(x * source[j], old);
     }
   });
 }
@@ -157,7 +188,7 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Ext
   if (src == tgt || !A.WithinReach()) {
     for (std::int32_t i = 1; i <= m; ++i) {
       const Extended old = A.Element(i, tgt);
-      A.SetElement(i, tgt, CancelledSum(x * A.Element(i, src) + old, old));
+      A.SetElement(i, tgt, CancelledSum(x * A.Element(i, src), old));
     }
     return;
   }
@@ -185,7 +216,7 @@ void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended
   Real* rowB = A.RowData(b);
   const TRotation r{c, -s, s, c};
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
-    RotateNarrowed(rowA + offset, rowB + offset, 1, count, r);
+    RotateCancelled(rowA + offset, rowB + offset, 1, count, r);
   });
 }
 
@@ -196,14 +227,14 @@ void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Exten
     for (std::int32_t i = 1; i <= A.mRow(); ++i) {
       const Extended u = A.Element(i, a);
       const Extended v = A.Element(i, b);
-      A.SetElement(i, a, c * u + s * v);
-      A.SetElement(i, b, -s * u + c * v);
+      A.SetElement(i, a, CancelledSum(c * u, s * v));
+      A.SetElement(i, b, CancelledSum(-s * u, c * v));
     }
     return;
   }
   if (A.mRow() <= 0) return;
-  RotateNarrowed(A.RowData(1) + (a - 1), A.RowData(1) + (b - 1), A.nCol(), A.mRow(),
-                 TRotation{c, s, -s, c});
+  RotateCancelled(A.RowData(1) + (a - 1), A.RowData(1) + (b - 1), A.nCol(), A.mRow(),
+                  TRotation{c, s, -s, c});
 }
 
 TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
@@ -298,12 +329,15 @@ void ReflectRows(const TVector& V, TMassiv& A) {
     sums[c] = s0;
   }
   // A(i, j) - V[i] s_j is -s_j V[i] + A(i, j) (the negated product rounds
-  // alike): a multiple of V added to the column, by the row kernel.
+  // alike): a multiple of V added to the column, by the row kernel, with the
+  // cancellation rule, so that the elements a reflection makes zero in exact
+  // arithmetic outside the reflected line (the dependent lines of a singular
+  // matrix) are stored as zeros.
   Real* column = Scratch<Real>(m);
   for (c = 0; c < n; ++c) {
     if (c + 1 == relation) continue;
     for (std::int32_t i = 0; i < m; ++i) column[i] = first[std::size_t(i) * n + c];
-    AddMultipleNarrowed(column, v, -sums[c], m);
+    AddMultipleCancelled(column, v, -sums[c], m);
     for (std::int32_t i = 0; i < m; ++i) A.RowData(i + 1)[c] = column[i];
   }
 }
@@ -315,8 +349,8 @@ void ReflectColumns(const TVector& V, TMassiv& A) {
   const Real* v = V.Data();
   const std::int32_t m = A.mRow();
   // row - s V is -s V + row (the negated product rounds alike): the row
-  // kernel adds the multiple.
-  auto update = [&](Real* row, Extended s) { AddMultipleNarrowed(row, v, -s, left); };
+  // kernel adds the multiple, with the cancellation rule as in ReflectRows.
+  auto update = [&](Real* row, Extended s) { AddMultipleCancelled(row, v, -s, left); };
   // Four rows at a time, so that their sums (each still in its own order)
   // run side by side.
   std::int32_t i = 1;
@@ -367,6 +401,18 @@ void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i) A.SetElement(i, line, A.Element(i, line) * factor);
   } else {
     for (std::int32_t j = 1; j <= A.nCol(); ++j) A.SetElement(line, j, A.Element(line, j) * factor);
+  }
+}
+
+void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
+  const bool columns = lines == LineKind::Columns;
+  CheckLine(A, columns, line);
+  if (columns) {
+    for (std::int32_t i = 1; i <= A.mRow(); ++i)
+      A.SetElement(i, line, CheckedDivide(A.Element(i, line), x));
+  } else {
+    for (std::int32_t j = 1; j <= A.nCol(); ++j)
+      A.SetElement(line, j, CheckedDivide(A.Element(line, j), x));
   }
 }
 
@@ -447,19 +493,22 @@ bool SingleNonZero(const TMassiv& A, LineKind lines, std::int32_t line, std::int
 
 namespace {
 
-Extended Apply(TLineOperation op, Extended x, Extended y) {
+// A sum or a difference of two lines is a combination like a Gauss step and
+// takes the same cancellation rule: the difference of two differently rounded
+// copies of 1/3 is 0.
+Real Apply(TLineOperation op, Extended x, Extended y) {
   switch (op) {
     case loSum:
-      return x + y;
+      return CancelledSum(x, y);
     case loDifference:
-      return x - y;
+      return CancelledSum(x, -y);
     case loProduct:
       return x * y;
     case loQuotient:
       // y = 0 gives 0 as well, so the division below never meets a zero.
       return std::fabs(x) + std::fabs(y) == std::fabs(x) ? 0 : x / y;
   }
-  return 0;
+  return Real();
 }
 
 bool KnownOperation(TLineOperation op) { return op >= loSum && op <= loQuotient; }

@@ -39,9 +39,10 @@ void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b);
 Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                     std::int32_t k);
 
-// Row tgt += x * row src, skipping the relation column. An element whose new
-// value is not larger than CancelTolerance times its old value becomes exactly
-// zero; an old zero takes any non-zero new value.
+// Row tgt += x * row src, skipping the relation column, by the cancellation
+// rule of CancelledSum (ElementKernels.h): an element whose new value is not
+// above CancelRatio times the larger of x * A(src, j) and its old value
+// becomes exactly zero; an old zero takes any non-zero new value.
 void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x);
 // Column tgt += x * column src, with the same cancellation rule, in every row.
 void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x);
@@ -60,9 +61,11 @@ TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std:
                          std::int32_t k);
 
 // Rows a, b := G(c, s) * (rows a, b), G = ((c, -s), (s, c)); the relation
-// column is skipped.
+// column is skipped. Each new element is a sum of two products and takes the
+// cancellation rule of AddRowMultiple (against the larger product).
 void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s);
-// Columns a, b := (columns a, b) * G(c, s), in every row.
+// Columns a, b := (columns a, b) * G(c, s), in every row, with the same
+// cancellation rule.
 void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s);
 
 struct TJacobi {
@@ -85,11 +88,13 @@ TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q);
 std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, LineKind lines, std::int32_t k,
                                            std::int32_t p, std::span<const std::int32_t> excluded);
 
-// A := (I - V * V^T) * A over all rows; the relation column is skipped.
+// A := (I - V * V^T) * A over all rows; the relation column is skipped. Each
+// A(i, j) - V[i] s_j takes the cancellation rule of AddRowMultiple.
 // V must have at least mRow elements (else ERangeError).
 void ReflectRows(const TVector& V, TMassiv& A);
 // A := A * (I - V * V^T) on the coefficient part; the right-hand columns are
-// not touched. V must have at least LeftCount elements.
+// not touched. V must have at least LeftCount elements. The same
+// cancellation rule.
 void ReflectColumns(const TVector& V, TMassiv& A);
 
 // Sets exactly to zero the elements of line k that a reflection at pivot p
@@ -100,6 +105,12 @@ void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
 
 // line := x * line; a row is scaled across all its columns, relation included.
 void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x);
+
+// line := line / x, each quotient in Extended and narrowed: the normalisation
+// of a line by its pivot, which so becomes exactly 1 (a multiplication by the
+// narrowed reciprocal leaves 19 / 19 at 0.999999999999). Rows and columns as
+// in ScaleLine; a zero x raises EZeroDivide (EInvalidOp for 0 / 0).
+void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x);
 
 // New n x n store (A + A^T) / 2 of the leading square block, n = min(mRow,
 // LeftCount).
@@ -133,7 +144,8 @@ enum TLineOperation : std::int32_t {
 };
 
 // Element-wise a op b into R, which the caller has made mRow x 1 for columns
-// and 1 x nCol for rows (else ERangeError). Rows run over all nCol columns.
+// and 1 x nCol for rows (else ERangeError). A sum or difference takes the
+// cancellation rule of AddRowMultiple. Rows run over all nCol columns.
 // The result is 1, except for a quotient of columns, where it is the simplex
 // ratio-test row: the first row with A(k, b) > 0 and the least non-negative
 // quotient, ties keeping the first; the last row takes no part, and a result of

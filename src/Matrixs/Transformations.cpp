@@ -227,8 +227,12 @@ void Normalise(TMatrix& d, TStep& step) {
       p = f;
     else
       continue;
+    // The line is divided by the pivot, not multiplied by its narrowed
+    // reciprocal, so that the pivot becomes exactly 1 (19 / 19, where
+    // 19 * Real(1 / 19) is 0.999999999999); the step's matrix T and the
+    // factors keep the reciprocal and the pivot.
     const Real r = CheckedDivide(1, p);
-    ScaleLine(A, lines, k, r);
+    DivideLine(A, lines, k, p);
     if (single)
       step.Pivot(columns ? q : k, columns ? k : q);
     else
@@ -241,7 +245,7 @@ void Normalise(TMatrix& d, TStep& step) {
     SetDiagonal(T, k, r);
     if (own) ScaleLine(*own, crossed, k, p);
     if (paired && d.CongruenceTransform) {
-      ScaleLine(A, crossed, k, r);
+      DivideLine(A, crossed, k, p);
       if (other) ScaleLine(*other, lines, k, p);
       note += ", " + steptext::Division(crossed, k, p);
     } else if (paired) {

@@ -455,9 +455,10 @@ void ExpectCancelledSums(TwoLines& lines, Extended f, std::size_t n) {
   AddMultipleCancelled(lines.first(), lines.second(), f, std::int32_t(n), lines.step);
   for (std::size_t i = 0; i < n; ++i) {
     const Extended old = before.a(i);
-    const Extended fresh = f * Extended(before.b(i)) + old;
-    const Real expected =
-        std::fabs(fresh) <= Extended(CancelTolerance) * std::fabs(old) ? Real() : Real(fresh);
+    const Extended product = f * Extended(before.b(i));
+    const Extended fresh = product + old;
+    const Extended larger = std::max(std::fabs(product), std::fabs(old));
+    const Real expected = std::fabs(fresh) <= 0x1p-30L * larger ? Real() : Real(fresh);
     ASSERT_EQ(lines.a(i).AsDouble(), expected.AsDouble())
         << "y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i)) << " f=" << double(f);
     ASSERT_EQ(lines.b(i).AsDouble(), before.b(i).AsDouble());
@@ -479,11 +480,11 @@ TEST(AddMultipleCancelled, AgreesWithTheExtendedForm) {
       lines.b(i) = gen() % 3 == 0 ? Real() : RandomElement(gen, -30, 30);
       const Extended product = f * Extended(lines.b(i));
       switch (gen() % 5) {
-        case 0:  // cancels to within a few units, around the threshold
-          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-40L));
+        case 0:  // cancels to within a few units of the threshold 2^-30
+          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-31L));
           break;
-        case 1:
-          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 5) + 1) * 0.5e-12L));
+        case 1:  // cancels to within rounding units
+          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-40L));
           break;
         case 2:
           lines.a(i) = Real();

@@ -18,35 +18,38 @@ using test_support::RandomElement;
 
 std::int32_t Relation(const TMassiv& A) { return A.HasRightPart() ? A.LeftCount() + 1 : 0; }
 
-Real Cancel(Extended fresh, Extended old) {
-  return std::fabs(fresh) <= Extended(CancelTolerance) * std::fabs(old) ? Real() : Real(fresh);
+// The cancellation rule: a sum not above 2^-30 times the larger of its two
+// operands is exactly zero.
+Real Cancel(Extended product, Extended old) {
+  const Extended fresh = product + old;
+  return std::fabs(fresh) <= 0x1p-30L * std::max(std::fabs(product), std::fabs(old)) ? Real()
+                                                                                      : Real(fresh);
 }
 
 void AddRowLiterally(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
   for (std::int32_t j = 1; j <= A.nCol(); ++j)
-    if (j != Relation(A))
-      A.SetElement(tgt, j, Cancel(x * A.Element(src, j) + A.Element(tgt, j), A.Element(tgt, j)));
+    if (j != Relation(A)) A.SetElement(tgt, j, Cancel(x * A.Element(src, j), A.Element(tgt, j)));
 }
 
 void AddColumnLiterally(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
   for (std::int32_t i = 1; i <= A.mRow(); ++i)
-    A.SetElement(i, tgt, Cancel(x * A.Element(i, src) + A.Element(i, tgt), A.Element(i, tgt)));
+    A.SetElement(i, tgt, Cancel(x * A.Element(i, src), A.Element(i, tgt)));
 }
 
 void RotateRowsLiterally(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
   for (std::int32_t j = 1; j <= A.nCol(); ++j) {
     if (j == Relation(A)) continue;
     const Extended u = A.Element(a, j), v = A.Element(b, j);
-    A.SetElement(a, j, c * u - s * v);
-    A.SetElement(b, j, s * u + c * v);
+    A.SetElement(a, j, Cancel(c * u, -s * v));
+    A.SetElement(b, j, Cancel(s * u, c * v));
   }
 }
 
 void RotateColumnsLiterally(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
   for (std::int32_t i = 1; i <= A.mRow(); ++i) {
     const Extended u = A.Element(i, a), v = A.Element(i, b);
-    A.SetElement(i, a, c * u + s * v);
-    A.SetElement(i, b, -s * u + c * v);
+    A.SetElement(i, a, Cancel(c * u, s * v));
+    A.SetElement(i, b, Cancel(-s * u, c * v));
   }
 }
 
@@ -56,7 +59,7 @@ void ReflectRowsLiterally(const TVector& V, TMassiv& A) {
     Extended s = 0;
     for (std::int32_t i = 1; i <= A.mRow(); ++i) s += A.Element(i, j) * V.Element(i);
     for (std::int32_t i = 1; i <= A.mRow(); ++i)
-      A.SetElement(i, j, A.Element(i, j) - V.Element(i) * s);
+      A.SetElement(i, j, Cancel(-(V.Element(i) * s), A.Element(i, j)));
   }
 }
 
@@ -65,7 +68,7 @@ void ReflectColumnsLiterally(const TVector& V, TMassiv& A) {
     Extended s = 0;
     for (std::int32_t j = 1; j <= A.LeftCount(); ++j) s += V.Element(j) * A.Element(i, j);
     for (std::int32_t j = 1; j <= A.LeftCount(); ++j)
-      A.SetElement(i, j, A.Element(i, j) - s * V.Element(j));
+      A.SetElement(i, j, Cancel(-(s * V.Element(j)), A.Element(i, j)));
   }
 }
 
@@ -77,7 +80,7 @@ void ExpectSameBits(const TMassiv& a, const TMassiv& b, const std::string& where
 }
 
 // Stores whose rows are nearly multiples of each other (so that sums cancel
-// to nothing, to just above the threshold and to just below it), with
+// to nothing, to just above the threshold 2^-30 and to just below it), with
 // zeros, and of spread exponents.
 std::unique_ptr<TMassiv> Store(std::mt19937_64& gen, std::int32_t m, std::int32_t n,
                                std::int32_t rp, int kind) {
@@ -86,7 +89,7 @@ std::unique_ptr<TMassiv> Store(std::mt19937_64& gen, std::int32_t m, std::int32_
   for (std::int32_t i = 1; i <= m; ++i)
     for (std::int32_t j = 1; j <= n; ++j) {
       Real v = RandomElement(gen, kind == 2 ? -60 : -3, kind == 2 ? 60 : 3);
-      if (kind == 1) v = Real(Extended(base) * (j % 3 + 1) * (1 + (gen() % 5) * 1e-12L));
+      if (kind == 1) v = Real(Extended(base) * (j % 3 + 1) * (1 + (gen() % 5) * 0x1p-32L));
       if (gen() % 7 == 0) v = Real();
       A->SetElement(i, j, v);
     }
@@ -113,11 +116,11 @@ TEST(LineKernelsExact, AgreeWithTheElementByElementForms) {
       // (and column p against column q).
       x = Extended(RandomElement(gen, -1, 1));
       for (std::int32_t j = 1; j <= n; ++j)
-        start->SetElement(b, j, -x * start->Element(a, j) * (1 + (gen() % 4) * 0.6e-12L));
+        start->SetElement(b, j, -x * start->Element(a, j) * (1 + (gen() % 4) * 0x1p-31L));
       for (std::int32_t i = 1; i <= m; ++i)
-        start->SetElement(i, q, -x * start->Element(i, p) * (1 + (gen() % 4) * 0.6e-12L));
+        start->SetElement(i, q, -x * start->Element(i, p) * (1 + (gen() % 4) * 0x1p-31L));
     }
-    const Extended c = std::cos(Extended(round)), s = std::sin(Extended(round));
+    Extended c = std::cos(Extended(round)), s = std::sin(Extended(round));
 
     auto fast = start->Clone(), slow = start->Clone();
     AddRowMultiple(*fast, a, b, x);
@@ -126,6 +129,13 @@ TEST(LineKernelsExact, AgreeWithTheElementByElementForms) {
     AddColumnMultiple(*fast, p, q, x);
     AddColumnLiterally(*slow, p, q, x);
     ExpectSameBits(*fast, *slow, where + " columns");
+    if (kind == 1) {
+      // The rotation that zeroes element (b, 1) with row a: the rows are
+      // nearly multiples of each other, so row b cancels almost everywhere.
+      const TGivens g = GivensParameters(*fast, LineKind::Rows, a, b, 1);
+      c = g.c;
+      s = g.s;
+    }
     RotateRows(*fast, a, b, c, s);
     RotateRowsLiterally(*slow, a, b, c, s);
     ExpectSameBits(*fast, *slow, where + " row rotation");

@@ -144,13 +144,19 @@ TEST_P(LineKernelsCancellation, RowAndColumnCombinationsCancelAlike) {
 INSTANTIATE_TEST_SUITE_P(
     LineKernels, LineKernelsCancellation,
     testing::Values(CancelCase{"exact_cancellation", 3, 3, -1, 0},
-                    // 5e-13 is not above 1e-12 x 1: becomes exactly zero.
-                    CancelCase{"within_twelve_digits_becomes_zero", 1, 1, -0.9999999999995L, 0},
-                    // 2e-12 is above the threshold and stays (narrowed).
-                    CancelCase{"beyond_twelve_digits_stays", 1, 1, -0.999999999998L,
-                               Extended(Real(1 - 0.999999999998L))},
-                    CancelCase{"threshold_scales_with_the_old_value", 1e6L, 1e6L, -0.9999999999995L,
-                               0},
+                    // 5e-13 is a rounding unit of 1: exactly zero.
+                    CancelCase{"within_a_rounding_unit_becomes_zero", 1, 1, -0.9999999999995L, 0},
+                    // 2e-12, a few units, is a leftover of rounding too.
+                    CancelCase{"within_a_few_units_becomes_zero", 1, 1, -0.999999999998L, 0},
+                    // 2^-31 of the operands is not above 2^-30 ...
+                    CancelCase{"below_the_ratio_becomes_zero", 1, 1, -1 + 0x1p-31L, 0},
+                    // ... and 2^-29 is, and stays, exactly.
+                    CancelCase{"above_the_ratio_stays", 1, 1, -1 + 0x1p-29L, 0x1p-29L},
+                    CancelCase{"threshold_scales_with_the_operands", 1e6L, 1e6L, -1 + 0x1p-31L, 0},
+                    // A ratio: tiny and huge twins cancel and stay alike.
+                    CancelCase{"tiny_twin_stays", 0x1p-66L, 0x1p-66L, -1 + 0x1p-29L, 0x1p-95L},
+                    CancelCase{"tiny_twin_becomes_zero", 0x1p-66L, 0x1p-66L, -1 + 0x1p-31L, 0},
+                    CancelCase{"huge_twin_stays", 0x1p66L, 0x1p66L, -1 + 0x1p-29L, 0x1p37L},
                     CancelCase{"old_zero_takes_any_value", 0, 1e-30L, 1, Extended(Real(1e-30L))},
                     CancelCase{"zero_stays_zero", 0, 0, 5, 0},
                     // x * source + old is rounded once, on the way into the element.
