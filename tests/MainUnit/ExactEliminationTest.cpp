@@ -1,0 +1,290 @@
+// Elimination a student can trust: small integer matrices reduced by
+// Gauss-Jordan through the window's commands (exchange, normalisation, Gauss)
+// end in the exact reduced row echelon form, computed here in rational
+// arithmetic: zeros and pivots exactly, the rest within the element format's
+// precision. A singular matrix keeps rows of exact zeros.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "MainUnit/Workbench.h"
+#include "Mass2D/Operations.h"
+
+namespace zv {
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+// A fraction of 128-bit integers, always reduced, with a positive
+// denominator: enough for the reduced forms of the matrices below.
+struct Rational {
+  __int128 num = 0, den = 1;
+
+  Rational(__int128 n = 0, __int128 d = 1) : num(n), den(d) {
+    if (den < 0) num = -num, den = -den;
+    const __int128 g = Gcd(num < 0 ? -num : num, den);
+    if (g > 1) num /= g, den /= g;
+  }
+  static __int128 Gcd(__int128 a, __int128 b) {
+    while (b != 0) a = std::exchange(b, a % b);
+    return a;
+  }
+  // A decimal written with `places` digits after the point, such as 0.5.
+  static Rational Decimal(double v, int places) {
+    __int128 scale = 1;
+    for (int k = 0; k < places; ++k) scale *= 10;
+    return Rational(__int128(std::llround(v * double(scale))), scale);
+  }
+  bool IsZero() const { return num == 0; }
+  double Value() const { return double(num) / double(den); }
+  Rational operator-(const Rational& o) const { return {num * o.den - o.num * den, den * o.den}; }
+  Rational operator*(const Rational& o) const { return {num * o.num, den * o.den}; }
+  Rational operator/(const Rational& o) const { return {num * o.den, den * o.num}; }
+};
+
+using Exact = std::vector<std::vector<Rational>>;
+
+// The reduced row echelon form by Gauss-Jordan in exact arithmetic.
+Exact ReducedForm(Exact a) {
+  const std::size_t m = a.size(), n = a[0].size();
+  std::size_t r = 0;
+  for (std::size_t k = 0; k < n && r < m; ++k) {
+    std::size_t p = r;
+    while (p < m && a[p][k].IsZero()) ++p;
+    if (p == m) continue;
+    std::swap(a[p], a[r]);
+    const Rational pivot = a[r][k];
+    for (auto& e : a[r]) e = e / pivot;
+    for (std::size_t i = 0; i < m; ++i) {
+      if (i == r || a[i][k].IsZero()) continue;
+      const Rational x = a[i][k];
+      for (std::size_t j = 0; j < n; ++j) a[i][j] = a[i][j] - x * a[r][j];
+    }
+    ++r;
+  }
+  return a;
+}
+
+class ExactEliminationTest : public testing::Test {
+ protected:
+  void SetUp() override { window->AppIdle(); }
+
+  TMatrix* Document(const Rows& rows, double scale = 1, std::int32_t rightCount = 0) {
+    auto store = std::make_unique<TMassiv>(std::int32_t(rows.size()), std::int32_t(rows[0].size()),
+                                           rightCount);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      for (std::size_t j = 0; j < rows[i].size(); ++j)
+        store->SetElement(std::int32_t(i + 1), std::int32_t(j + 1),
+                          Extended(rows[i][j]) * Extended(scale));
+    TMatrix* d = window->AddChild(TMatrix::FromStore("A", std::move(store)));
+    d->LeftMass = Identity(d->Massiv()->mRow());
+    return d;
+  }
+
+  void Run(const std::string& command) {
+    window->AppIdle();
+    ASSERT_TRUE(window->CommandState(command).Enabled) << command;
+    window->RunCommand(command);
+  }
+
+  // Gauss-Jordan as a student plays it: for each column, the first row at or
+  // below the current one with a non-zero element is exchanged up (two rows
+  // marked, "SwapLines"), normalised by its element (the row marked, the
+  // focus on the element, "Normline1") and used to clear the column (the
+  // focus on the pivot row, "ZeroByLine1").
+  void GaussJordan(TMatrix* d) {
+    const TMassiv& A = *d->Massiv();
+    std::int32_t r = 1;
+    for (std::int32_t k = 1; k <= A.LeftCount() && r <= A.mRow(); ++k) {
+      std::int32_t p = r;
+      while (p <= A.mRow() && A.Element(p, k).IsZero()) ++p;
+      if (p > A.mRow()) continue;
+      if (p != r) {
+        d->ToggleMark(LineKind::Rows, r);
+        d->ToggleMark(LineKind::Rows, p);
+        Run("SwapLines");
+        d->ClearMarks(true, true);
+      }
+      d->ToggleMark(LineKind::Rows, r);
+      d->SGrid.FocusCell(k, r);
+      if (A.Element(r, k).AsDouble() != 1) Run("Normline1");
+      Run("ZeroByLine1");
+      d->ClearMarks(true, true);
+      ++r;
+    }
+  }
+
+  Workbench bench;
+  Tsimply* window = &bench.Main();
+};
+
+// The reduced form of the stored matrix against the exact one: zeros and
+// ones exactly, the rest to the element format's precision; and L * A still
+// the starting matrix.
+void ExpectReducedForm(const TMatrix& d, const Exact& start, double scale, const char* name) {
+  const Exact exact = ReducedForm(start);
+  const TMassiv& A = *d.Massiv();
+  for (std::int32_t i = 1; i <= A.mRow(); ++i)
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+      const Rational& e = exact[i - 1][j - 1];
+      const double got = A.Element(i, j).AsDouble();
+      if (e.IsZero() || (e.num == 1 && e.den == 1))
+        EXPECT_EQ(got, e.Value()) << name << " element " << i << "," << j;
+      else
+        EXPECT_NEAR(got, e.Value(), 1e-10 * std::fabs(e.Value())) << name << " " << i << "," << j;
+    }
+  auto product = Multiply(*d.LeftMass, A);
+  for (std::int32_t i = 1; i <= A.mRow(); ++i)
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+      const double want = start[i - 1][j - 1].Value() * scale;
+      EXPECT_NEAR(product->Element(i, j).AsDouble(), want, 1e-9 * std::fabs(scale))
+          << name << " L * A at " << i << "," << j;
+    }
+}
+
+Exact ExactOf(const Rows& rows, int places) {
+  Exact e(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (double v : rows[i]) e[i].push_back(Rational::Decimal(v, places));
+  return e;
+}
+
+struct ReductionCase {
+  const char* name;
+  Rows rows;
+  int places = 0;  // decimal places of the entries
+};
+
+const std::vector<ReductionCase> kReductions = {
+    // Singular: two differently rounded copies of 1/3 once left 4.5E-13 in
+    // the last row, and two more steps made the identity of it.
+    {"SingularThreeByThree", {{-3, 0, 1}, {-2, 1, 1}, {1, 1, 0}}},
+    {"OneToNine", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+    {"ExchangeFirst", {{0, 2, 4}, {1, 1, 1}, {2, 4, 6}}},
+    {"Permutation", {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}},
+    {"SystemWithRightHandSide", {{2, 1, -1, 8}, {-3, -1, 2, -11}, {-2, 1, 2, -3}}},
+    {"RankTwoOfFour", {{1, 2, 3, 4}, {2, 4, 6, 8}, {3, 5, 7, 9}, {1, 1, 1, 1}}},
+    {"ThirdsAndSevenths", {{3, 7, 1, 2}, {6, 1, 7, 3}, {9, 8, 8, 5}, {1, 3, 2, 7}}},
+    {"WideRankTwo", {{2, -1, 3, 0, 5}, {4, -2, 6, 0, 10}, {1, 1, 1, 1, 1}}},
+    {"TallDependent", {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}},
+    {"ShortDecimals", {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}, {0.7, 0.8, 0.9}}, 1},
+    {"HalvesAndTenths", {{0.5, 1.5, -2.5}, {1.2, 0.3, 0.9}, {1.7, 1.8, -1.6}}, 1},
+    {"FiveByFiveRankThree",
+     {{2, -3, 1, 4, 0},
+      {1, 5, -2, 3, 7},
+      {3, 2, -1, 7, 7},
+      {-1, 8, -3, -1, 7},
+      {0, 1, 4, -2, 6}}},
+    {"SixBySixDependent",
+     {{4, -2, 7, 1, 0, 3},
+      {-5, 6, 2, 8, -1, 9},
+      {3, 3, -4, 2, 5, -6},
+      {2, 10, 5, 11, 4, 6},
+      {1, -7, 0, 6, 2, 8},
+      {6, -3, 5, 9, 7, 5}}},
+    // i + j - 1 of order 10: rank 2, eight rows of exact zeros.
+    {"IPlusJMinusOneOfOrderTen",
+     [] {
+       Rows r(10);
+       for (int i = 1; i <= 10; ++i)
+         for (int j = 1; j <= 10; ++j) r[i - 1].push_back(i + j - 1);
+       return r;
+     }()},
+};
+
+TEST_F(ExactEliminationTest, GaussJordanEndsInTheExactReducedForm) {
+  for (const ReductionCase& c : kReductions) {
+    TMatrix* d = Document(c.rows);
+    GaussJordan(d);
+    ExpectReducedForm(*d, ExactOf(c.rows, c.places), 1, c.name);
+  }
+}
+
+// The rule is a ratio: the matrix scaled by 1e-20 or 1e20 reduces to the same
+// exact form, with the same zero rows.
+TEST_F(ExactEliminationTest, ScaledTwinsReduceAlike) {
+  const ReductionCase& c = kReductions[0];
+  for (double scale : {1e-20, 1e20}) {
+    TMatrix* d = Document(c.rows, scale);
+    GaussJordan(d);
+    ExpectReducedForm(*d, ExactOf(c.rows, 0), scale, scale < 1 ? "times 1e-20" : "times 1e20");
+  }
+  // A genuinely small element is no leftover: 1e-20 beside 1 is kept,
+  // although it is far below the size of the lines.
+  TMatrix* d = Document({{1, 1e-20}, {1, 3e-20}});
+  d->ToggleMark(LineKind::Rows, 1);
+  d->SGrid.FocusCell(1, 2);
+  Run("ZeroByLine1");
+  EXPECT_EQ(d->Massiv()->Element(2, 1).AsDouble(), 0);
+  EXPECT_NEAR(d->Massiv()->Element(2, 2).AsDouble(), 2e-20, 1e-31);
+}
+
+// Every integer 1 ... 199 as the pivot of a normalisation gives exactly 1
+// (and 2 p / p exactly 2); the factor L keeps the pivot.
+TEST_F(ExactEliminationTest, NormalisationByEveryPivotGivesExactlyOne) {
+  for (int p = 2; p <= 199; ++p) {
+    TMatrix* d = Document({{double(p), 2.0 * p}});
+    d->ToggleMark(LineKind::Rows, 1);
+    d->SGrid.FocusCell(1, 1);
+    Run("Normline1");
+    EXPECT_EQ(d->Massiv()->Element(1, 1).AsDouble(), 1) << p;
+    EXPECT_EQ(d->Massiv()->Element(1, 2).AsDouble(), 2) << p;
+    EXPECT_EQ(d->LeftMass->Element(1, 1).AsDouble(), p) << p;
+    window->AppIdle();
+    EXPECT_EQ(window->StatusTexts().Label4, " 1.00000000000E+0000") << p;
+  }
+}
+
+TEST_F(ExactEliminationTest, SimplexPivotStartsWithAnExactOne) {
+  TMatrix* d = Document({{19, 38, 0, 57}, {3, 1, 0, 4}, {-1, -2, 0, 0}}, 1, 1);
+  d->SimplMet = true;
+  d->ToggleMark(LineKind::Rows, 1);
+  d->SGrid.FocusCell(1, 1);
+  Run("ZeroByLine1");
+  const TMassiv& A = *d->Massiv();
+  EXPECT_EQ(A.Element(1, 1).AsDouble(), 1);
+  EXPECT_EQ(A.Element(1, 2).AsDouble(), 2);
+  EXPECT_EQ(A.Element(1, 4).AsDouble(), 3);
+  EXPECT_EQ(A.Element(2, 1).AsDouble(), 0);
+  EXPECT_EQ(A.Element(3, 2).AsDouble(), 0);
+}
+
+// The other combining commands leave exact zeros where exact arithmetic has
+// them: a rotation and a reflection of a rank-one matrix, and the difference
+// of two differently rounded thirds.
+TEST_F(ExactEliminationTest, RotationReflectionAndDifferenceLeaveExactZeros) {
+  TMatrix* g = Document({{3, 6, 0.3}, {4, 8, 0.4}});
+  g->ToggleMark(LineKind::Rows, 1);
+  g->SGrid.FocusCell(1, 2);
+  Run("Rotation");
+  EXPECT_EQ(g->Massiv()->Element(2, 2).AsDouble(), 0);
+  EXPECT_EQ(g->Massiv()->Element(2, 3).AsDouble(), 0);
+  EXPECT_NEAR(g->Massiv()->Element(1, 2).AsDouble(), 10, 1e-11);
+
+  TMatrix* h = Document({{1, 2, 3}, {2, 4, 6}, {2, 4, 6}});
+  h->ToggleMark(LineKind::Columns, 1);
+  h->SGrid.FocusCell(1, 1);
+  Run("Reflection");
+  for (std::int32_t i = 2; i <= 3; ++i)
+    for (std::int32_t j = 1; j <= 3; ++j)
+      EXPECT_EQ(h->Massiv()->Element(i, j).AsDouble(), 0) << i << "," << j;
+
+  const Real third = Real(1.0L / 3);
+  const Real otherThird = Real(1 - Extended(Real(2.0L / 3)));
+  ASSERT_NE(third.AsDouble(), otherThird.AsDouble());
+  TMatrix* v = Document({{third.AsDouble(), 1}, {otherThird.AsDouble(), 1}});
+  v->ToggleMark(LineKind::Rows, 1);
+  v->ToggleMark(LineKind::Rows, 2);
+  Run("SubtVect");
+  const TMassiv& difference = *window->BufferWindow()->Massiv();
+  EXPECT_EQ(difference.Element(1, 1).AsDouble(), 0);
+  EXPECT_EQ(difference.Element(1, 2).AsDouble(), 0);
+}
+
+}  // namespace
+}  // namespace zv
