@@ -19,6 +19,7 @@
 
 #include "Fund/ObjectStream.h"
 #include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainUnit/MainWindow.h"
 #include "MainUnit/Recovery.h"
 #include "MainUnit/Workbench.h"

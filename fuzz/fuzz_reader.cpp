@@ -14,6 +14,7 @@
 
 #include "Fund/ObjectStream.h"
 #include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainUnit/Workbench.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Matrix.h"

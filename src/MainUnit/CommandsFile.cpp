@@ -1,7 +1,7 @@
 // The rows of the File menu (see "How to add a command" in Commands.cpp).
 
 #include "MainUnit/CommandRows.h"
-#include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainUnit/MainWindow.h"
 #include "dialogs/ChDir.h"
 

@@ -6,6 +6,7 @@
 
 #include "Formulas/Formula.h"
 #include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainUnit/Workbench.h"
 #include "Mass2D/Context.h"
 #include "Matrixs/Archiv.h"
