@@ -12,6 +12,7 @@
 #include "Fund/Files.h"
 #include "Fund/ObjectStream.h"
 #include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainUnit/MainWindow.h"
 #include "Mass2D/Errors.h"
 

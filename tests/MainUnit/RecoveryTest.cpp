@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainUnit/Recovery.h"
 #include "MainUnit/Workbench.h"
 #include "Matrixs/Archiv.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/DocumentState.h"
 #include "Plans/PlanFixture.h"

@@ -19,6 +19,7 @@
 
 #include "GuiTestSupport.h"
 #include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainUnit/Recovery.h"
 #include "MainUnit/Workbench.h"
 #include "Mass2D/Massiv.h"
