@@ -137,4 +137,20 @@ void BM_RefreshGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshGrid)->Unit(benchmark::kMicrosecond);
 
+// The same with every value changed since the last refresh: the document
+// shows two stores by turns.
+void BM_RefreshGridAllChanged(benchmark::State& state) {
+  zv::Workbench bench;
+  std::shared_ptr<zv::TMassiv> stores[2] = {Operand(104, 105, kUniform, 7000),
+                                            Operand(104, 105, kUniform, 7001)};
+  auto doc = zv::TMatrix::FromStore("A", stores[0]->Clone());
+  int turn = 0;
+  for (auto _ : state) {
+    doc->SetMassiv(stores[turn ^= 1]);
+    doc->RefreshGrid(true);
+    benchmark::DoNotOptimize(doc->SGrid.Revision());
+  }
+}
+BENCHMARK(BM_RefreshGridAllChanged)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -88,8 +88,8 @@ def numpy_times():
     # The grid's texts: the 104 x 105 values formatted to 8 significant
     # digits, NumPy's nearest counterpart of refreshing the grid.
     g = operand(104, 105, 0, SEED_GRID)
-    times["BM_RefreshGrid"] = best_of_five(
-        lambda: np.char.mod("%.8g", g))
+    times["BM_RefreshGrid"] = best_of_five(lambda: np.char.mod("%.8g", g))
+    times["BM_RefreshGridAllChanged"] = times["BM_RefreshGrid"]
     return times
 
 

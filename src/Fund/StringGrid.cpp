@@ -48,9 +48,11 @@ void TGridText::CopyFrom(const TGridText& other) {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     size_ = other.size_;
   }
+  source_ = other.source_;
 }
 
-void TGridText::Assign(std::string_view text) {
+void TGridText::Assign(std::string_view text, std::uint64_t source) {
+  source_ = source;
   if (text.size() <= kInPlace) {
     // The text may lie in this cell's own string: that goes only afterwards.
     std::string* own = IsLong() ? LongText() : nullptr;
@@ -123,6 +125,13 @@ std::string TStringGrid::Cells(std::int32_t col, std::int32_t row) const {
 void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string_view text) {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
   cells_[Index(col, row)].Assign(text);
+  Changed();
+}
+
+void TStringGrid::SetElementCell(std::int32_t col, std::int32_t row, std::string_view text,
+                                 std::uint64_t valueBits) {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
+  cells_[Index(col, row)].Assign(text, valueBits);
   Changed();
 }
 

@@ -70,8 +70,9 @@ struct GridRect {
 };
 
 // A cell's text as the grid keeps it: up to 15 bytes in the cell itself (the
-// numbers and labels of a matrix), a longer one in a string of its own. Half
-// the size of a string, which a grid of ten thousand cells feels.
+// numbers and labels of a matrix), a longer one in a string of its own. Less
+// than a string, which a grid of ten thousand cells feels. A text made from
+// an element value keeps the value's bits with it (SetElementCell).
 class TGridText {
  public:
   TGridText() = default;
@@ -84,7 +85,14 @@ class TGridText {
   std::string_view View() const {
     return IsLong() ? std::string_view(*LongText()) : std::string_view(bytes_, size_);
   }
-  void Assign(std::string_view text);
+  // Any text; it was made from no element value.
+  void Assign(std::string_view text) { Assign(text, kNoSource); }
+  // A text made from the element value with these bits.
+  void Assign(std::string_view text, std::uint64_t source);
+  bool MadeFrom(std::uint64_t source) const { return source_ == source; }
+
+  // No element value has these bits (a not-a-number).
+  static constexpr std::uint64_t kNoSource = ~std::uint64_t{0};
 
  private:
   static constexpr std::size_t kInPlace = 15;
@@ -100,7 +108,9 @@ class TGridText {
   void TakeFrom(TGridText& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     size_ = other.size_;
+    source_ = other.source_;
     other.size_ = 0;
+    other.source_ = kNoSource;
   }
   void Release() noexcept {
     if (IsLong()) delete LongText();
@@ -110,6 +120,7 @@ class TGridText {
   // The bytes of the text, or the pointer to its string.
   alignas(std::string*) char bytes_[kInPlace] = {};
   std::uint8_t size_ = 0;
+  std::uint64_t source_ = kNoSource;
 };
 
 class TStringGrid {
@@ -140,6 +151,20 @@ class TStringGrid {
   // Texts. Reading outside the grid gives ""; writing outside is ignored.
   std::string Cells(std::int32_t col, std::int32_t row) const;
   void SetCells(std::int32_t col, std::int32_t row, std::string_view text);
+  // The text of an element value, written with the bits of the value: a
+  // refresh that finds a cell still showing the same value need not make its
+  // text again (ElementCellLength). Any other writing of the cell forgets the
+  // value; texts moved with their lines keep it.
+  void SetElementCell(std::int32_t col, std::int32_t row, std::string_view text,
+                      std::uint64_t valueBits);
+  // The length of the cell's text when SetElementCell wrote it from the value
+  // with these bits and nothing has written the cell since; otherwise -1.
+  std::int32_t ElementCellLength(std::int32_t col, std::int32_t row,
+                                 std::uint64_t valueBits) const {
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return -1;
+    const TGridText& cell = cells_[Index(col, row)];
+    return cell.MadeFrom(valueBits) ? static_cast<std::int32_t>(cell.View().size()) : -1;
+  }
 
   // Widths and heights in pixels. Setting a default resets every column (row)
   // to it and forgets that widths (heights) were set one by one; setting one

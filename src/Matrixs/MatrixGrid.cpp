@@ -2,6 +2,7 @@
 // the window to the grid.
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <vector>
 
@@ -84,10 +85,18 @@ void TMatrix::RefreshGrid(bool resize) {
       SGrid.SetCells(j, i, RelationText(value));
       return;
     }
-    std::string text = NumberText(value, 8, 1);
     std::int32_t& l = longest[static_cast<std::size_t>(j)];
+    // A cell that still shows this very value keeps its text: the text is a
+    // function of the value alone, and most refreshes follow a change of a
+    // few lines.
+    const auto bits = std::bit_cast<std::uint64_t>(value.AsDouble());
+    if (const std::int32_t shown = SGrid.ElementCellLength(j, i, bits); shown >= 0) {
+      l = std::max(l, shown);
+      return;
+    }
+    std::string text = NumberText(value, 8, 1);
     l = std::max(l, length(text));
-    SGrid.SetCells(j, i, text);
+    SGrid.SetElementCell(j, i, text, bits);
   };
   auto fitWidth = [&](std::int32_t j) {
     if (j == relation || !AutoWidth) return;

@@ -142,6 +142,35 @@ TEST(StringGrid, MovedLinesCarryTheirTextsAndSizes) {
   EXPECT_EQ(g.RowHeight(2), 40);
 }
 
+// A cell remembers the element value its text was made from until anything
+// else writes it; the value travels with the text.
+TEST(StringGrid, ElementTextsKeepTheirValueUntilWritten) {
+  TStringGrid g = Labelled(4, 3);
+  constexpr std::uint64_t kHalf = 0x3FE0000000000000;  // the bits of 0.5
+  EXPECT_EQ(g.ElementCellLength(1, 1, kHalf), -1);
+  g.SetElementCell(1, 1, "0.5", kHalf);
+  EXPECT_EQ(g.Cells(1, 1), "0.5");
+  EXPECT_EQ(g.ElementCellLength(1, 1, kHalf), 3);
+  EXPECT_EQ(g.ElementCellLength(1, 1, 0), -1);      // another value
+  EXPECT_EQ(g.ElementCellLength(9, 1, kHalf), -1);  // outside
+  g.MoveColumn(1, 3);
+  EXPECT_EQ(g.ElementCellLength(3, 1, kHalf), 3);
+  EXPECT_EQ(g.ElementCellLength(1, 1, kHalf), -1);
+  TStringGrid copy = g;
+  EXPECT_EQ(copy.ElementCellLength(3, 1, kHalf), 3);
+  g.SetRowCount(2);
+  g.SetRowCount(3);  // the cell stays
+  EXPECT_EQ(g.ElementCellLength(3, 1, kHalf), 3);
+  g.SetCells(3, 1, "0.5");
+  EXPECT_EQ(g.ElementCellLength(3, 1, kHalf), -1);
+  // A long text too.
+  const std::string wide(40, '7');
+  g.SetElementCell(2, 2, wide, kHalf);
+  TStringGrid other = g;
+  EXPECT_EQ(other.ElementCellLength(2, 2, kHalf), 40);
+  EXPECT_EQ(other.Cells(2, 2), wide);
+}
+
 TEST(StringGrid, FocusAndSelection) {
   TStringGrid g;  // 5 x 5
   g.FocusCell(3, 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Fund/NumberText.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/LineKernels.h"
 #include "Matrixs/MatrixFixture.h"
@@ -230,6 +231,42 @@ TEST_F(MatrixGridTest, NewDocumentGridOptions) {
   EXPECT_EQ(doc->SGrid.Col(), 1);
   EXPECT_EQ(doc->SGrid.Row(), 1);
   EXPECT_TRUE(doc->SGrid.DefaultDrawing());
+}
+
+// A refresh leaves the cells that still show their element's value as they
+// are; after any change of values, texts, shape or line order, every element
+// cell reads as NumberText of its element again.
+TEST_F(MatrixGridTest, RefreshWritesEveryElementAsItsText) {
+  auto doc = WithRows({{0.5, -12.5, 3}, {1e-7, 2, 0}, {4, 5, 6}});
+  auto expectTexts = [&](const char* when) {
+    const TMassiv& a = *doc->Massiv();
+    for (std::int32_t i = 1; i <= a.mRow(); ++i)
+      for (std::int32_t j = 1; j <= a.nCol(); ++j)
+        EXPECT_EQ(doc->SGrid.Cells(j, i), NumberText(a.Element(i, j), 8, 1))
+            << when << ": " << i << ", " << j;
+  };
+  doc->RefreshGrid(true);
+  expectTexts("again");
+  doc->Massiv()->SetElement(2, 2, Extended(7.25));
+  doc->RefreshGrid(false);
+  expectTexts("one element changed");
+  doc->SGrid.SetCells(1, 1, "typed");
+  doc->SGrid.SetCells(3, 3, "6");  // the same text, written otherwise
+  doc->RefreshGrid(false);
+  expectTexts("texts written");
+  doc->SGrid.MoveRow(1, 3);  // the texts out of their rows
+  doc->RefreshGrid(true);
+  expectTexts("rows of the grid moved");
+  MoveRow(*doc->Massiv(), 1, 3);
+  doc->SGrid.MoveRow(1, 3);  // both moved
+  doc->RefreshGrid(false);
+  expectTexts("rows moved");
+  auto wider = std::make_unique<TMassiv>(3, 4, 0);
+  wider->SetElement(1, 4, Extended(9));
+  wider->SetElement(3, 3, Extended(-1));
+  doc->SetMassiv(std::move(wider));
+  doc->RefreshGrid(true);
+  expectTexts("another shape");
 }
 
 }  // namespace
