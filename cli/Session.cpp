@@ -3,6 +3,7 @@
 #include <sstream>
 #include <utility>
 
+#include "Expect.h"
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
 #include "Fund/NumberText.h"
@@ -194,6 +195,20 @@ void Session::PrintWindow(const std::string& name) {
     return;
   }
   if (m->Massiv()) PrintStore(*m->Massiv());
+}
+
+void Session::Expect(const std::string& value) {
+  const std::size_t eq = value.find('=');
+  const std::string name = value.substr(0, eq);
+  const std::unique_ptr<TMassiv> expected = ReadTableFile(value.substr(eq + 1));
+  const TMatrix* m = frame_->FindMatrixByName(name);
+  if (!m) RaiseFormulaError(feUndefinedMatrix);
+  if (!m->Massiv()) throw ToolError{"в окне " + m->Caption + " нет матрицы"};
+  const std::vector<std::string> lines = Differences(name, *m->Massiv(), *expected);
+  if (lines.empty()) return;
+  std::string message = name + " не совпадает с " + value.substr(eq + 1) + ":";
+  for (const std::string& line : lines) message += "\n  " + line;
+  throw ToolError{message};
 }
 
 void Session::SetFormat(const std::string& format) {

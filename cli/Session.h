@@ -45,6 +45,7 @@ class Session {
   void OpenPlan(const std::string& nameAndFile);   // --plan NAME=FILE
   void InitSteps(const std::string& count);        // --init N
   void PrintFormula(const std::string& formula);   // -p
+  void Expect(const std::string& nameAndFile);     // --expect NAME=FILE
   void PrintWindow(const std::string& name);       // -s NAME, -s . (the active window)
   void SetFormat(const std::string& format);       // --format
   void SetArchiveBudget(const std::string& mib);   // --archive-budget MIB

@@ -79,9 +79,14 @@ std::optional<TFraction> FractionValue(Real x) {
 }
 
 std::string FractionOrGridText(Real x) {
-  if (const auto f = FractionValue(x))
-    return std::to_string(f->Numerator) + "/" + std::to_string(f->Denominator);
-  return NumberText(x, 8, 1);
+  std::string grid = NumberText(x, 8, 1);
+  if (const auto f = FractionValue(x)) {
+    // A fraction longer than the decimal text (592523/49999995 for a rotation's
+    // sine of 0.01185) is a coincidence of digits, not what a reader wants.
+    std::string p = std::to_string(f->Numerator) + "/" + std::to_string(f->Denominator);
+    if (p.size() <= grid.size()) return p;
+  }
+  return grid;
 }
 
 }  // namespace zv

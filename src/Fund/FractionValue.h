@@ -21,7 +21,8 @@ struct TFraction {
 std::optional<TFraction> FractionValue(Real x);
 
 // "p/q" ("-7/3"), or the grid's text NumberText(x, 8, 1) where no fraction
-// is found: a number as a step description or a report shows it.
+// is found or the fraction would be longer than that text: a number as a
+// step description or a report shows it.
 std::string FractionOrGridText(Real x);
 
 }  // namespace zv
