@@ -57,6 +57,11 @@ bool NameAllowed(std::string_view text) {
            std::all_of(name.begin() + 1, name.end(), IsAsciiDigit));
 }
 
+bool StepNameAllowed(std::string_view text) {
+  const std::string name = UpperAscii(std::string(text));
+  return name != "PI" && name != "EN" && FunctionCode(name) >= fcNone;
+}
+
 bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {
   std::size_t k = 0;
   while (k < header.size() && k < kMaxNameLength &&

@@ -30,7 +30,16 @@ bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request);
 // would stand for something else in a formula, so the document could never be
 // named there. ASCII case does not count.
 bool NameAllowed(std::string_view name);
-// The message of a name NameAllowed refuses for a new document.
+// The narrower rule for the document a plan step makes (NAME = FORMULA for a
+// NAME that is no open matrix): the step makes it with the name as typed,
+// however long, also LEFT or RIGHT, I3 or J10 or the name of an open plan;
+// such a document is still found by every later step that names it, kept,
+// shown and saved. Only the names that the formula language reads as a
+// built-in function or a constant (PI, EN) are refused: a step could create
+// the document but never read it back in a formula, and a lesson would
+// compute with pi or the function instead without a word.
+bool StepNameAllowed(std::string_view name);
+// The message of a name NameAllowed or StepNameAllowed refuses.
 inline std::string NameRefused(std::string_view name) {
   return "Имя " + std::string(name) + " занято или недопустимо";
 }

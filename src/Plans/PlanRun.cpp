@@ -85,9 +85,14 @@ void TPlan::DropStepStop() {
 
 void TPlan::WriteMessage(const std::string& text) {
   std::string message = text;
-  // The last step's success tells that the plan is done; a failing last step
-  // keeps its own message, so that a failure never reads as the plan's end.
-  if (CurrentStep == SGrid.RowCount() - 2 && text == planmsg::StepOk) {
+  // The last step tells that the plan is done whenever it did not fail, also
+  // a line without a name ("123", "    -"), which does nothing as a comment
+  // does. A failing last step (an error, no matrix, a wrong key) keeps its
+  // own message and makes no sound, so that a failure never reads as the
+  // plan's end.
+  const bool failed = text == planmsg::StepError || text == planmsg::NoMatrix ||
+                      text == planmsg::BadKey;
+  if (CurrentStep == SGrid.RowCount() - 2 && !failed) {
     message = planmsg::PlanDone;
     Desktop().StopSound();
   }
@@ -147,9 +152,9 @@ std::string TPlan::ExecuteNamed(const TStep& step) {
       Ready = false;
       return planmsg::NoMatrix;
     }
-    // A: a new document named as typed. A name that a formula could not
-    // name (an index matrix, a function, a plan's, too long) is refused.
-    if (!NameAllowed(step.typedName)) RaiseMatrixError(NameRefused(step.typedName));
+    // A: a new document named as typed (StepNameAllowed: only a function's
+    // name or a constant's is refused).
+    if (!StepNameAllowed(step.typedName)) RaiseMatrixError(NameRefused(step.typedName));
     Calculate(*formula, cmResult);
     std::unique_ptr<TMassiv> value = TakeLastResult();
     if (!value) return planmsg::StepOk;

@@ -238,20 +238,43 @@ TEST_F(PlanTest, ErrorOnStepTwoNeedsBeginOrInputModeToGoOn) {
   EXPECT_TRUE(Enabled(plan, "PlanStep"));
 }
 
-TEST_F(PlanTest, LastStepReadsPlanDoneOnlyWhenItSucceeded) {
+TEST_F(PlanTest, LastStepReadsPlanDoneUnlessItFailed) {
   for (const auto& [step, message] :
        std::vector<std::pair<std::string, std::string>>{{"X = ID(1)", kDone},
                                                         {"/ comment", kDone},
                                                         {"X = Q", " Ошибка"},
                                                         {"Q /P+", "Нет матрицы"},
                                                         {"X /Q1", "неверн. ключ"},
-                                                        {"12", "    -"}}) {
+                                                        {"12", kDone}}) {
     desktop.StopSounds = 0;
     TPlan* plan = NewPlan({step});
     Command(plan, "PlanStep");
     EXPECT_EQ(plan->Message(1), message) << step;
     EXPECT_EQ(desktop.StopSounds, message == kDone ? 1 : 0) << step;
     frame->ClosePlan(plan);
+  }
+}
+
+// A new document takes the step's name as typed, however long, also LEFT,
+// an index matrix's name or an open plan's; a later step finds it by that
+// name. Only a function's or a constant's name is refused.
+TEST_F(PlanTest, StepNamesANewDocumentAsTyped) {
+  TPlan* plan = NewPlan({"LONGNAME9 = ID(2)", "Left = LONGNAME9*3", "J10 = ID(1)", "Plan1 = ID(1)",
+                         "LONGNAME9 = Left", "/"});
+  Command(plan, "RunPlan");
+  EXPECT_EQ(Messages(*plan), (std::vector<std::string>{kOk, kOk, kOk, kOk, kOk, kDone}));
+  EXPECT_EQ(Elements(*Find("LONGNAME9")), (Matrix{{3, 0}, {0, 3}}));
+  ASSERT_NE(Find("LEFT"), nullptr);
+  ASSERT_NE(Find("J10"), nullptr);
+  ASSERT_NE(Find("PLAN1"), nullptr);
+  EXPECT_TRUE(desktop.Messages.empty());
+
+  for (const char* refused : {"DET = ID(2)", "pi = ID(2)", "EN = ID(2)"}) {
+    TPlan* other = NewPlan({refused, "/"}, "Other");
+    Command(other, "PlanStep");
+    EXPECT_EQ(other->Message(1), " Ошибка") << refused;
+    EXPECT_EQ(Find(std::string(refused).substr(0, std::string(refused).find(' '))), nullptr);
+    frame->ClosePlan(other);
   }
 }
 
