@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "MainUnit/MainWindow.h"
 #include "Matrixs/MatrixFixture.h"
@@ -129,6 +132,44 @@ TEST_F(DlgMatrOptionTest, TheCommandAppliesOnlyAfterOk) {
   window.RunCommand("DrawMatrParam");
   EXPECT_EQ(doc->FildWidth, 160);
   EXPECT_EQ(desktop.DialogsShown, (Texts{"TDlgMatrOption", "TDlgMatrOption"}));
+}
+
+// OK with the settings as they were leaves the document unmodified and
+// writes no protocol record, also with automatic width (whose refresh would).
+TEST_F(DlgMatrOptionTest, OkThatChangesNothingChangesNothing) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zv-options-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  desktop.Directory = dir.string();
+  Tsimply& window = frame;
+  window.AppIdle();
+  TMatrix* doc = ChildWithRows({{1, 2}});
+  doc->Protocol = true;
+  const std::filesystem::path protocol = dir / doc->ProtocolFileName();
+  for (bool autoWidth : {false, true}) {
+    SCOPED_TRACE(autoWidth);
+    doc->SetAutoWidth(autoWidth);
+    doc->Modified = false;
+    std::filesystem::remove(protocol);
+    window.AppIdle();
+    desktop.DialogAnswers.push_back(
+        [](TDialogModel& m) { return dynamic_cast<TDlgMatrOption&>(m).CloseQuery(); });
+    window.RunCommand("DrawMatrParam");
+    EXPECT_FALSE(doc->Modified);
+    EXPECT_FALSE(std::filesystem::exists(protocol));
+
+    // A change is applied, and with automatic width the grid is refreshed.
+    const bool renumbered = !doc->RowRenum;
+    desktop.DialogAnswers.push_back([](TDialogModel& m) {
+      auto& d = dynamic_cast<TDlgMatrOption&>(m);
+      d.CheckBox1.Checked = !d.CheckBox1.Checked;
+      return d.CloseQuery();
+    });
+    window.RunCommand("DrawMatrParam");
+    EXPECT_EQ(doc->RowRenum, renumbered);
+    EXPECT_EQ(doc->Modified, autoWidth);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
