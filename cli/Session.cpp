@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include <cmath>
 #include <sstream>
 #include <utility>
 
@@ -230,8 +231,17 @@ void Session::PrintStore(const TMassiv& a) {
       if (format_ == PrintFormat::Tsv) {
         out_ << NumberText(x, 0, 0);
       } else {
+        // Common fractions where the number has one, integers as integers
+        // (FractionText has no form for them, and " 4.00000000000E+0000"
+        // is no way to read a 4 among fractions), the exponent text of the
+        // status panel for the rest.
         const std::string fraction = FractionText(x);
-        out_ << (fraction.empty() ? ExponentText(x, ElementDigits()) : fraction);
+        if (!fraction.empty())
+          out_ << fraction;
+        else if (std::floor(x.AsDouble()) == x.AsDouble())
+          out_ << NumberText(x, 0, 0);
+        else
+          out_ << ExponentText(x, ElementDigits());
       }
     }
     out_ << '\n';

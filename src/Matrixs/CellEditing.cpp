@@ -114,6 +114,11 @@ void TMatrix::CommitCellEdit() {
 
   Extended v = 0;
   if (text.empty() || text[0] != '=') {
+    // Read as a clipboard field is, more leniently than the standard real
+    // conversion: a decimal comma may stand for the point and trailing
+    // blanks are allowed. Russian users type the comma, the clipboard
+    // import reads it too, and a cell that refused "2,5" which the same user
+    // can paste would only puzzle; nothing else can be meant by it.
     const auto number = ReadTableField(text);
     if (!number) {
       restore();
@@ -153,6 +158,7 @@ void TMatrix::SGridSetEditText(std::int32_t col, std::int32_t row, const std::st
     SGrid.SetCells(col, row, RelationText(relation));
     return;
   }
+  // The comma is accepted as the decimal point here too (see CommitCellEdit).
   const std::size_t position = NumberErrorPosition(text, true);
   EditErrorPos = static_cast<std::int16_t>(
       std::min<std::size_t>(position, std::numeric_limits<std::int16_t>::max()));

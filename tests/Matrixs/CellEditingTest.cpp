@@ -56,6 +56,8 @@ const std::string k300(300, '7');
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypedTextTest,
     ::testing::Values(TypedCase{"Decimal", "2.5", true, 2.5, "2.5", ""},
+                      // Read more leniently than the standard conversion, on purpose
+                      // (CommitCellEdit says why): a decimal comma, trailing blanks.
                       TypedCase{"DecimalComma", "2,5", true, 2.5, "2,5", ""},
                       TypedCase{"BlanksSignExponent", " -1.5e3 ", true, -1500, " -1.5e3 ", ""},
                       TypedCase{"Expression", "=2*3", true, 6, "6", ""},
