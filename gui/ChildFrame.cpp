@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStyle>
 #include <algorithm>
 
+#include "GridZoom.h"
 #include "Matrixs/ChildWindow.h"
 
 namespace zv {
@@ -39,7 +40,9 @@ QSize FrameExtra(const QMdiSubWindow& w, const QWidget& grid) {
 
 void ApplyClientSize(QMdiSubWindow& w, const QWidget& grid, const TChildWindow& model) {
   if (w.isMinimized() || w.isMaximized()) return;
-  const QSize want(std::max<int>(model.ClientWidth, 1), std::max<int>(model.ClientHeight, 1));
+  // The model's size is in the grid's pixels; the screen shows it zoomed.
+  const QSize want(std::max<int>(Zoomed(model.ClientWidth), 1),
+                   std::max<int>(Zoomed(model.ClientHeight), 1));
   if (grid.size() == want) return;
   w.resize(want + FrameExtra(w, grid));
   // A visible window lays its grid out at once; correct an estimate that was off.

@@ -53,7 +53,7 @@ void ApplyCaptionAndState(QMdiSubWindow& window, const TChildWindow& model);
 // before the first layout.
 QSize FrameExtra(const QMdiSubWindow& window, const QWidget& grid);
 // Resizes a window in the normal state so that its grid gets the model's
-// client size.
+// client size (zoomed, GridZoom.h).
 void ApplyClientSize(QMdiSubWindow& window, const QWidget& grid, const TChildWindow& model);
 
 }  // namespace zv

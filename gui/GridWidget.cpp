@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+
+#include "GridZoom.h"
 
 namespace zv {
 
@@ -26,12 +29,17 @@ const QColor kHighlightText(255, 255, 255);
 const QColor kRed(255, 0, 0);
 const QColor kTextColor(0, 0, 0);
 
+}  // namespace
+
 // The columns or the rows of a grid, so that the walks along the lines are
 // written once for both directions. Every line takes its size plus the grid
-// line after it.
-struct Axis {
+// line after it, in the pixels of the screen (the zoom applied).
+struct GridWidget::Axis {
   const TStringGrid& grid;
   bool columns;
+  // Where each line begins on the screen, all lines unscrolled, and where the
+  // last one ends (GridWidget::Edges).
+  const std::vector<int>& edges;
 
   std::int32_t Count() const { return columns ? grid.ColCount() : grid.RowCount(); }
   std::int32_t Fixed() const { return columns ? grid.FixedCols() : grid.FixedRows(); }
@@ -39,9 +47,7 @@ struct Axis {
   std::int32_t Start() const { return columns ? grid.LeftCol() : grid.TopRow(); }
   // The first line that can scroll.
   std::int32_t FirstScrollable() const { return std::min(Fixed(), Count() - 1); }
-  int Step(std::int32_t k) const {
-    return (columns ? grid.ColWidth(k) : grid.RowHeight(k)) + grid.GridLineWidth();
-  }
+  int Step(std::int32_t k) const { return edges[std::size_t(k) + 1] - edges[std::size_t(k)]; }
   int FixedExtent() const {
     int extent = 0;
     for (std::int32_t k = 0; k < Fixed(); ++k) extent += Step(k);
@@ -106,7 +112,14 @@ struct Axis {
   }
 };
 
-}  // namespace
+GridWidget::Axis GridWidget::ColAxis() const { return {model_, true, Edges(true)}; }
+GridWidget::Axis GridWidget::RowAxis() const { return {model_, false, Edges(false)}; }
+
+QFont GridWidget::ZoomedCellFont() {
+  QFont f = CellFont();
+  f.setPixelSize(Zoomed(f.pixelSize()));
+  return f;
+}
 
 QFont GridWidget::CellFont() {
   static const QFont font = [] {
@@ -127,7 +140,8 @@ QFont GridWidget::CellFont() {
 
 GridWidget::GridWidget(TStringGrid& model, GridHandler* handler, QWidget* parent)
     : QAbstractScrollArea(parent), model_(model), handler_(handler) {
-  setFont(CellFont());
+  zoom_ = GridZoom();
+  setFont(ZoomedCellFont());
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::StyledPanel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -136,7 +150,7 @@ GridWidget::GridWidget(TStringGrid& model, GridHandler* handler, QWidget* parent
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   editor_ = new QLineEdit(viewport());
   editor_->setFrame(false);
-  editor_->setFont(CellFont());
+  editor_->setFont(font());
   editor_->hide();
   editor_->installEventFilter(this);
   connect(editor_, &QLineEdit::textEdited, this, &GridWidget::EditorTextChanged);
@@ -147,8 +161,8 @@ GridWidget::~GridWidget() = default;
 
 QSize GridWidget::sizeHint() const {
   const int frame = 2 * frameWidth();
-  return QSize(std::min(model_.TotalWidth(), 640) + frame,
-               std::min(model_.TotalHeight(), 400) + frame);
+  return QSize(std::min(Edges(true).back(), Zoomed(640)) + frame,
+               std::min(Edges(false).back(), Zoomed(400)) + frame);
 }
 
 std::int32_t GridWidget::FirstCol() const {
@@ -164,8 +178,8 @@ QSize GridWidget::ViewportForScrolling() const {
   const QSize full = maximumViewportSize();
   const int barWidth = verticalScrollBar()->sizeHint().width();
   const int barHeight = horizontalScrollBar()->sizeHint().height();
-  const int w = model_.TotalWidth();
-  const int h = model_.TotalHeight();
+  const int w = Edges(true).back();
+  const int h = Edges(false).back();
   bool horizontal = w > full.width();
   bool vertical = h > full.height() - (horizontal ? barHeight : 0);
   horizontal = w > full.width() - (vertical ? barWidth : 0);
@@ -174,19 +188,19 @@ QSize GridWidget::ViewportForScrolling() const {
 }
 
 std::int32_t GridWidget::MaxTopRow() const {
-  return Axis{model_, false}.MaxStart(ViewportForScrolling().height());
+  return RowAxis().MaxStart(ViewportForScrolling().height());
 }
 
 std::int32_t GridWidget::MaxLeftCol() const {
-  return Axis{model_, true}.MaxStart(ViewportForScrolling().width());
+  return ColAxis().MaxStart(ViewportForScrolling().width());
 }
 
 std::int32_t GridWidget::LastVisibleRow() const {
-  return Axis{model_, false}.LastVisible(viewport()->height());
+  return RowAxis().LastVisible(viewport()->height());
 }
 
 std::int32_t GridWidget::LastVisibleCol() const {
-  return Axis{model_, true}.LastVisible(viewport()->width());
+  return ColAxis().LastVisible(viewport()->width());
 }
 
 void GridWidget::UpdateScrollBars() {
@@ -205,6 +219,16 @@ void GridWidget::UpdateScrollBars() {
 }
 
 void GridWidget::Sync(bool force) {
+  if (zoom_ != GridZoom()) {
+    // Another zoom: the font, the glyphs made with it and the lines' places.
+    zoom_ = GridZoom();
+    setFont(ZoomedCellFont());
+    editor_->setFont(font());
+    rawFont_ = QRawFont();
+    textCache_.clear();
+    edgesRevision_ = ~std::uint64_t{0};
+    force = true;
+  }
   if (!force && model_.Revision() == seenRevision_) return;
   UpdateScrollBars();
   UpdateEditor();
@@ -224,17 +248,42 @@ void GridWidget::resizeEvent(QResizeEvent* event) {
   Sync(true);
 }
 
-QRect GridWidget::CellRect(std::int32_t col, std::int32_t row) const {
-  if (col < 0 || row < 0 || col >= model_.ColCount() || row >= model_.RowCount()) return {};
-  const int x = Axis{model_, true}.Position(col);
-  const int y = Axis{model_, false}.Position(row);
-  if (x < 0 || y < 0) return {};
-  return QRect(x, y, model_.ColWidth(col), model_.RowHeight(row));
+const std::vector<int>& GridWidget::Edges(bool columns) const {
+  if (edgesRevision_ != model_.Revision()) {
+    // Each line's start in the grid's pixels, taken to the screen: the
+    // rounding of the zoom never adds up along many lines, so the whole grid
+    // is the zoomed size of the grid, as the window fitting takes it.
+    auto fill = [&](std::vector<int>& edges, std::int32_t count, bool cols) {
+      edges.assign(std::size_t(count) + 1, 0);
+      long long at = 0;
+      for (std::int32_t k = 0; k < count; ++k) {
+        at += (cols ? model_.ColWidth(k) : model_.RowHeight(k)) + model_.GridLineWidth();
+        edges[std::size_t(k) + 1] = int(std::llround(double(at) * zoom_));
+      }
+    };
+    fill(colEdges_, model_.ColCount(), true);
+    fill(rowEdges_, model_.RowCount(), false);
+    edgesRevision_ = model_.Revision();
+  }
+  return columns ? colEdges_ : rowEdges_;
 }
 
-std::int32_t GridWidget::ColumnAt(int x) const { return Axis{model_, true}.LineAt(x); }
+int GridWidget::LineWidth() const {
+  const int lw = model_.GridLineWidth();
+  return lw > 0 ? std::max(1, Zoomed(lw)) : 0;
+}
 
-std::int32_t GridWidget::RowAt(int y) const { return Axis{model_, false}.LineAt(y); }
+QRect GridWidget::CellRect(std::int32_t col, std::int32_t row) const {
+  if (col < 0 || row < 0 || col >= model_.ColCount() || row >= model_.RowCount()) return {};
+  const int x = ColAxis().Position(col);
+  const int y = RowAxis().Position(row);
+  if (x < 0 || y < 0) return {};
+  return QRect(x, y, ColAxis().Step(col) - LineWidth(), RowAxis().Step(row) - LineWidth());
+}
+
+std::int32_t GridWidget::ColumnAt(int x) const { return ColAxis().LineAt(x); }
+
+std::int32_t GridWidget::RowAt(int y) const { return RowAxis().LineAt(y); }
 
 QPoint GridWidget::CellAt(const QPoint& pos) const {
   const std::int32_t c = ColumnAt(pos.x());
@@ -244,14 +293,15 @@ QPoint GridWidget::CellAt(const QPoint& pos) const {
 }
 
 std::vector<GridWidget::Span> GridWidget::VisibleSpans(bool columns) const {
-  const Axis axis{model_, columns};
+  const Axis axis = columns ? ColAxis() : RowAxis();
   const int extent = columns ? viewport()->width() : viewport()->height();
+  const int lw = LineWidth();
   std::vector<Span> spans;
   int pos = 0;
   auto add = [&](std::int32_t k) {
-    const int size = columns ? model_.ColWidth(k) : model_.RowHeight(k);
-    spans.push_back({k, pos, size});
-    pos += size + model_.GridLineWidth();
+    const int step = axis.Step(k);
+    spans.push_back({k, pos, std::max(step - lw, 0)});
+    pos += step;
   };
   for (std::int32_t k = 0; k < axis.Fixed() && pos < extent; ++k) add(k);
   for (std::int32_t k = std::max(axis.Start(), axis.Fixed()); k < axis.Count() && pos < extent; ++k)
@@ -330,7 +380,7 @@ void GridWidget::paintEvent(QPaintEvent* event) {
 
 void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Span>& cols,
                             const std::vector<Span>& rows, TextBatch& texts) {
-  const int lw = model_.GridLineWidth();
+  const int lw = LineWidth();
   const GridRect& sel = model_.Selection();
   const bool defaultDrawing = model_.DefaultDrawing();
   const bool hasFocusNow = hasFocus() || (editor_->isVisible() && editor_->hasFocus());
@@ -358,30 +408,32 @@ void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Sp
         const bool highlight = selected && !current;
         // The viewport is white already; only other cells are filled.
         if (fixed || highlight) p.fillRect(cell, fixed ? kFixedColor : kHighlight);
-        texts.Write(cell, cell.left() + 2, cell.top() + 2, model_.Cells(col.index, row.index),
-                    highlight ? 1 : 0);
+        texts.Write(cell, cell.left() + Zoomed(2), cell.top() + Zoomed(2),
+                    model_.Cells(col.index, row.index), highlight ? 1 : 0);
       }
       if (look.painted) {
         // A white fill over the white viewport needs no pixels.
         if (look.fill != kCellColor) p.fillRect(cell, look.fill);
         if (look.text)
-          texts.Write(cell, cell.left(), cell.top() + 2, model_.Cells(col.index, row.index), 0);
+          texts.Write(cell, cell.left(), cell.top() + Zoomed(2), model_.Cells(col.index, row.index),
+                      0);
         if (look.doubleUnderline) {
           // Two red lines 3 and 2 pixels above the bottom edge, 2 pixels in
-          // from either side.
-          const int x1 = cell.left() + 2;
-          const int x2 = cell.right() + 1 - 2;
+          // from either side (each pixel as large as the zoom makes it).
+          const int x1 = cell.left() + Zoomed(2);
+          const int x2 = cell.right() + 1 - Zoomed(2);
           const int bottom = cell.bottom() + 1;
-          p.fillRect(x1, bottom - 3, x2 - x1, 2, kRed);
+          p.fillRect(x1, bottom - Zoomed(3), x2 - x1, Zoomed(2), kRed);
         }
       }
       if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused)) {
         // A dotted rectangle just inside the cell, as grids draw their focus.
         p.save();
-        QPen pen(kTextColor, 1, Qt::DotLine);
+        const int width = Zoomed(1);
+        QPen pen(kTextColor, width, Qt::DotLine);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(cell.adjusted(1, 1, -2, -2));
+        p.drawRect(cell.adjusted(width, width, -2 * width, -2 * width));
         p.restore();
       }
     }
@@ -392,7 +444,7 @@ void GridWidget::PaintGridLines(QPainter& p, const std::vector<Span>& cols,
                                 const std::vector<Span>& rows) const {
   // The grid lines, one stroke per line: right of every column and below
   // every row, dark where they bound header cells.
-  const int lw = model_.GridLineWidth();
+  const int lw = LineWidth();
   if (lw <= 0 || cols.empty() || rows.empty()) return;
   const int vw = viewport()->width();
   const int vh = viewport()->height();
@@ -435,7 +487,7 @@ void GridWidget::PaintMoveMark(QPainter& p) const {
   const bool col = state_ == State::MovingCol;
   const QRect target = col ? CellRect(movePos_, 0) : CellRect(0, movePos_);
   if (target.isEmpty()) return;
-  p.setPen(QPen(Qt::black, 2));
+  p.setPen(QPen(Qt::black, Zoomed(2)));
   const bool after = movePos_ > moveFrom_;
   if (col) {
     const int x = after ? target.right() + 1 : target.left();
@@ -477,8 +529,7 @@ void GridWidget::ScrollIntoView(std::int32_t col, std::int32_t row) {
     if (row < model_.TopRow()) {
       model_.SetTopRow(row);
     } else if (row > LastVisibleRow()) {
-      const std::int32_t top =
-          Axis{model_, false}.StartShowing(row, viewport()->height(), MaxTopRow());
+      const std::int32_t top = RowAxis().StartShowing(row, viewport()->height(), MaxTopRow());
       if (top > model_.TopRow()) model_.SetTopRow(top);
     }
   }
@@ -486,8 +537,7 @@ void GridWidget::ScrollIntoView(std::int32_t col, std::int32_t row) {
     if (col < model_.LeftCol()) {
       model_.SetLeftCol(col);
     } else if (col > LastVisibleCol()) {
-      const std::int32_t left =
-          Axis{model_, true}.StartShowing(col, viewport()->width(), MaxLeftCol());
+      const std::int32_t left = ColAxis().StartShowing(col, viewport()->width(), MaxLeftCol());
       if (left > model_.LeftCol()) model_.SetLeftCol(left);
     }
   }

@@ -110,6 +110,8 @@ class GridWidget : public QAbstractScrollArea {
   // character, since the documents size columns as 8 pixels a character and
   // align labels with blanks.
   static QFont CellFont();
+  // The cell font at the present zoom (GridZoom.h).
+  static QFont ZoomedCellFont();
 
   QSize sizeHint() const override;
 
@@ -136,6 +138,15 @@ class GridWidget : public QAbstractScrollArea {
     int size;
   };
   class TextBatch;
+
+  // Where each column (row) begins on the screen, unscrolled, and where the
+  // last one ends; remade when the model or the zoom changed.
+  const std::vector<int>& Edges(bool columns) const;
+  struct Axis;
+  Axis ColAxis() const;
+  Axis RowAxis() const;
+  // The grid lines' width on the screen (at least a pixel where there are lines).
+  int LineWidth() const;
 
   // The steps of one paint pass.
   std::vector<Span> VisibleSpans(bool columns) const;
@@ -199,6 +210,9 @@ class GridWidget : public QAbstractScrollArea {
   QString editorOriginal_;
   std::int32_t editorCol_ = -1;
   std::int32_t editorRow_ = -1;
+  double zoom_ = 1;
+  mutable std::vector<int> colEdges_, rowEdges_;
+  mutable std::uint64_t edgesRevision_ = ~std::uint64_t{0};
   QRawFont rawFont_;
   std::unordered_map<std::string, PreparedText> textCache_;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "CommandBars.h"
+#include "GridZoom.h"
 #include "MatrixWindow.h"
 #include "PlanWindow.h"
 #include "PlanWindows.h"
@@ -76,6 +77,8 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
   connect(status_, &StatusPanel::FractionModeChanged, this,
           [this](bool on) { model_.SetFractionMode(on); });
   connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindowQt::SubWindowActivated);
+  // The projector zoom of the grids (keys no command uses).
+  InstallZoomKeys(*this, [this] { SyncWithModel(); });
   // Alt+F4 quits, as the Exit entry says, also where no window manager
   // closes the window by it (one that does takes the key before the program).
   auto* quit = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);

@@ -5,8 +5,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 #include "ChildFrame.h"
+#include "GridZoom.h"
 #include "MatrixPaint.h"
 #include "Matrixs/Matrix.h"
 
@@ -145,12 +147,18 @@ void MatrixWindow::FitToGrid(const QRect& area, std::optional<QPoint> at) {
   }
   fitPending_ = false;
   const QSize extra = FrameExtra();
-  const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
+  // The document's sizes are in the grid's pixels, the area's on the screen:
+  // the room is the most whose zoomed size fits.
+  const QSize screenRoom = (area.size() - extra).expandedTo(QSize(1, 1));
+  const QSize room(std::max(1, UnzoomedWithin(screenRoom.width())),
+                   std::max(1, UnzoomedWithin(screenRoom.height())));
   // As large as the whole grid with room for a scroll bar, within the area;
   // then the document's own fitting takes away what the grid does not need.
   const TStringGrid& grid = document_.SGrid;
   const int lines = 2 * grid.GridLineWidth() + 2;
-  const int bar = std::max(16, grid_->verticalScrollBar()->sizeHint().width());
+  // The scroll bar is as wide at every zoom.
+  const int bar =
+      std::max(16, int(std::ceil(grid_->verticalScrollBar()->sizeHint().width() / GridZoom())));
   document_.ClientWidth = std::min(room.width(), grid.TotalWidth() + lines + bar);
   document_.ClientHeight = std::min(room.height(), grid.TotalHeight() + lines + bar);
   guard_([&] { document_.FormResize(); });
@@ -169,7 +177,8 @@ QRect MatrixWindow::DocumentArea() const {
 
 void MatrixWindow::TakeClientSize() {
   if (detached_ || isMinimized()) return;
-  const QSize now = grid_->size();
+  // The screen's size back in the grid's pixels.
+  const QSize now(Unzoomed(grid_->width()), Unzoomed(grid_->height()));
   if (now.width() == document_.ClientWidth && now.height() == document_.ClientHeight) return;
   document_.ClientWidth = now.width();
   document_.ClientHeight = now.height();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ChildFrame.h"
+#include "GridZoom.h"
 #include "Plans/Plan.h"
 
 namespace zv {
@@ -117,9 +118,12 @@ void PlanWindow::PlaceButtons() {
     if (shown) {
       // The rectangles are in the grid's pixels from the left of its first
       // column; the cell's rectangle tells where that column is now.
-      const int origin = cell.left() - (plan_.SGrid.ColWidth(0) + plan_.SGrid.GridLineWidth() +
-                                        plan_.SGrid.ColWidth(1) + plan_.SGrid.GridLineWidth());
-      b->setGeometry(origin + r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1);
+      // Both are in the grid's pixels, shown zoomed.
+      const int origin =
+          cell.left() - Zoomed(plan_.SGrid.ColWidth(0) + plan_.SGrid.GridLineWidth() +
+                               plan_.SGrid.ColWidth(1) + plan_.SGrid.GridLineWidth());
+      b->setGeometry(origin + Zoomed(r.Left), Zoomed(r.Top), Zoomed(r.Right - r.Left + 1),
+                     Zoomed(r.Bottom - r.Top + 1));
     }
     if (b->isVisible() != shown) b->setVisible(shown);
   };
@@ -137,7 +141,7 @@ bool PlanWindow::eventFilter(QObject* watched, QEvent* event) {
   // A size the user gave: the plan fits the window to its grid again.
   if (watched == grid_ && event->type() == QEvent::Resize && !applying_ && !detached_ &&
       !isMinimized()) {
-    const QSize now = grid_->size();
+    const QSize now(Unzoomed(grid_->width()), Unzoomed(grid_->height()));
     if (now.width() != plan_.ClientWidth || now.height() != plan_.ClientHeight) {
       plan_.ClientWidth = now.width();
       plan_.ClientHeight = now.height();

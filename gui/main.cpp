@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "Fund/Files.h"
+#include "GridZoom.h"
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
 #include "RecoveryKeeper.h"
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Zelvanor"));
   // Every text the user sees is Russian, the toolkit's own buttons too.
   zv::InstallToolkitTexts(app);
-  const QSettings settings(QStringLiteral("Zelvanor"), QStringLiteral("Zelvanor"));
+  QSettings settings(QStringLiteral("Zelvanor"), QStringLiteral("Zelvanor"));
   zv::ApplySettings(settings);
+  // The grids' zoom of the last run, and every change kept for the next.
+  zv::RememberGridZoom(&settings);
   zv::QtDesktop desktop;
   zv::SetDesktop(&desktop);
   int status = 0;
@@ -49,5 +52,6 @@ int main(int argc, char** argv) {
     recovery.Finish();
   }
   zv::SetDesktop(nullptr);
+  zv::RememberGridZoom(nullptr);
   return status;
 }
