@@ -309,6 +309,16 @@ void Session::Focus(const std::string& cell) {
   MoveFocus(d, n[1], n[0]);
 }
 
+void Session::DoubleClick(const std::string& cell) {
+  std::vector<std::int32_t> n;
+  ReadNumbers(cell, n, 2);
+  TMatrix& d = ActiveMatrix();
+  const TStringGrid& g = d.SGrid;
+  if (n[0] < 0 || n[0] >= g.RowCount() || n[1] < 0 || n[1] >= g.ColCount())
+    throw ToolError{"клетки " + cell + " нет в таблице окна " + d.Caption};
+  DoubleClickCell(d, n[1], n[0]);
+}
+
 void Session::Select(const std::string& block) {
   std::vector<std::int32_t> n;
   ReadNumbers(block, n, 4);

@@ -68,6 +68,7 @@ class Session {
   void ActivateWindow(const std::string& name);  // -a NAME
   void View(const std::string& kind);            // --view left|right|trnsf
   void Focus(const std::string& cell);           // --focus ROW,COL
+  void DoubleClick(const std::string& cell);     // --double-click ROW,COL (0: a header)
   void Select(const std::string& block);         // --select LEFT,TOP,RIGHT,BOTTOM
   void MarkRow(const std::string& lines);        // --mark-row N, N+, A-B, A-B+
   void MarkCol(const std::string& lines);        // --mark-col

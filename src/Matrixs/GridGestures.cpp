@@ -14,6 +14,19 @@ void DragCells(TMatrix& d, TMouseButton button, bool shift, std::int32_t fromCol
   d.SGridMouseUp(button, shift, toCol, toRow);
 }
 
+void DoubleClickCell(TMatrix& d, std::int32_t col, std::int32_t row) {
+  const bool dataCell = col >= d.SGrid.FixedCols() && row >= d.SGrid.FixedRows();
+  auto click = [&] {
+    if (dataCell) MoveFocus(d, col, row);
+    ClickCell(d, TMouseButton::mbLeft, false, col, row);
+  };
+  click();
+  // The double-click event comes with the second press, before it is
+  // handled, and reads the cell of the first.
+  d.SGridDblClick();
+  click();
+}
+
 bool MoveFocus(TMatrix& d, std::int32_t col, std::int32_t row) {
   TStringGrid& g = d.SGrid;
   if (col == g.Col() && row == g.Row()) {

@@ -19,6 +19,13 @@ void ClickCell(TMatrix& document, TMouseButton button, bool shift, std::int32_t 
 // the row or column headers it toggles the whole range.
 void DragCells(TMatrix& document, TMouseButton button, bool shift, std::int32_t fromCol,
                std::int32_t fromRow, std::int32_t toCol, std::int32_t toRow);
+// A double click with the left button on a cell, as the desktop's grid
+// delivers it: the first click (the focus moves to a data cell, press,
+// release), the grid's double-click event, then the second press and
+// release. On a data cell it switches edit mode; on the objective row's
+// header of a simplex tableau it switches "Min" and "Max" (SGridDblClick). A
+// click released on a header also clears marks, as any click there does.
+void DoubleClickCell(TMatrix& document, std::int32_t col, std::int32_t row);
 // The focus moves to a cell (a click, an arrow key): the document's
 // select-cell handler may refuse it (false), else the grid's editor follows
 // the grid's options and the selection collapses to the cell.

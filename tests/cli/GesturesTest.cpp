@@ -115,6 +115,33 @@ const std::vector<Gestures> kTable = {
        });
        m.Do([&] { m.frame->RunCommand("TransfMatrix"); });
      }},
+    // A double click as the desktop's grid delivers it: the first click,
+    // the double-click event, the second press and release. On the
+    // objective row's header it switches "Min" to "Max" (and, released on a
+    // row header, clears the row marks); on an element it starts edit mode.
+    {"DoubleClicksOnTheObjectiveHeaderAndAnElement",
+     {"--dialog", "rows=2,cols=2,simplex", "--new", "S", "--mark-row", "1", "--double-click", "3,0",
+      "--double-click", "2,1"},
+     [](Model& m) {
+       m.NewMatrix("S", [](TNewWinDlg& d) {
+         d.SetEditText(1, "2");
+         d.SetEditText(2, "2");
+         d.ClickCheckBox(4);
+       });
+       m.Do([&] { DragCells(m.Active(), TMouseButton::mbRight, false, 0, 1, 0, 1); });
+       m.Do([&] {
+         ClickCell(m.Active(), TMouseButton::mbLeft, false, 0, 3);
+         m.Active().SGridDblClick();
+         ClickCell(m.Active(), TMouseButton::mbLeft, false, 0, 3);
+       });
+       m.Do([&] {
+         MoveFocus(m.Active(), 1, 2);
+         ClickCell(m.Active(), TMouseButton::mbLeft, false, 1, 2);
+         m.Active().SGridDblClick();
+         MoveFocus(m.Active(), 1, 2);
+         ClickCell(m.Active(), TMouseButton::mbLeft, false, 1, 2);
+       });
+     }},
 };
 
 class ToolAndModel : public ::testing::TestWithParam<Gestures> {};
