@@ -2,6 +2,7 @@
 
 #include "Fund/Version.h"
 #include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainWindowQt.h"
 
 namespace zv {

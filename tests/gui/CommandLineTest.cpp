@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "GuiTestSupport.h"
 #include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainWindowQt.h"
 #include "QtDesktop.h"
 
