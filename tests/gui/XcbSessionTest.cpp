@@ -2,7 +2,9 @@
 // with keys and clicks sent through the server (xdotool), so that the faults
 // of focus and activation the offscreen platform hides are caught: start-up,
 // a new matrix by Ctrl+M and Enter, marking by the shortcut, the p/q box
-// followed by arrow keys, and quitting by Alt+F4.
+// followed by arrow keys, and quitting by Alt+F4; and every shortcut of the
+// command set reaching its own command, from the grid and from the cell
+// editor.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +14,9 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QProcess>
@@ -23,7 +27,10 @@
 
 #include "GridWidget.h"
 #include "GuiTestSupport.h"
+#include "CommandBars.h"
+#include "MainUnit/Commands.h"
 #include "MainWindowQt.h"
+#include "Matrixs/Matrix.h"
 #include "Mass2D/Context.h"
 #include "MatrixWindow.h"
 #include "QtDesktop.h"
@@ -39,6 +46,26 @@ namespace {
 // Sends keys or clicks through the X server, as a keyboard and mouse would.
 bool XInput(const QStringList& arguments) {
   return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// A shortcut of the command table as xdotool names its keys: "Ctrl+G" is
+// "ctrl+g", "F9" stays, "Ctrl+F4" is "ctrl+F4".
+QString XKeyName(const std::string& shortcut) {
+  QStringList parts = QString::fromStdString(shortcut).split(QLatin1Char('+'));
+  for (QString& part : parts)
+    if (part == QLatin1String("Ctrl"))
+      part = QStringLiteral("ctrl");
+    else if (part.size() == 1)
+      part = part.toLower();
+  return parts.join(QLatin1Char('+'));
+}
+
+// The warnings the program prints while a test runs (Qt reports a key that
+// two actions hold as "Ambiguous shortcut overload").
+QStringList* seenWarnings = nullptr;
+void KeepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (seenWarnings && type == QtWarningMsg) *seenWarnings << text;
+  std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 }  // namespace
@@ -166,6 +193,72 @@ class XcbSessionTest : public QObject {
     answer->deleteLater();
     QCOMPARE(question, QString::fromUtf8(mainmsg::QuitUnsaved));
 
+    window_.reset();
+    SetDesktop(nullptr);
+    desktop_.reset();
+  }
+
+  // Every command shortcut, pressed on the keyboard with a matrix window
+  // active, reaches its own command and nothing else: first with the focus
+  // in the grid, then in the cell editor of edit mode. The actions are all
+  // enabled for it (a disabled action leaves its key unused, which would hide
+  // a second holder of the key), and the commands are only recorded, not run.
+  void everyShortcutReachesItsCommand() {
+    ResetProcessState();
+    desktop_ = std::make_unique<QtDesktop>();
+    SetDesktop(desktop_.get());
+    window_ = std::make_unique<MainWindowQt>(*desktop_);
+    window_->show();
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->isActiveWindow(); }));
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->Model().BufferWindow() != nullptr; }));
+    auto store = std::make_unique<TMassiv>(3, 3);
+    TMatrix* doc = window_->Model().AddChild(TMatrix::FromStore("A", std::move(store)));
+    window_->Model().Activate(doc);
+    window_->SyncWithModel();
+    GridWidget* grid = window_->WindowOf(doc)->Grid();
+    QVERIFY(zv::test::RunLoopUntil([&] { return grid->hasFocus(); }));
+
+    QObject::disconnect(QAbstractEventDispatcher::instance(), nullptr, window_.get(), nullptr);
+    QObject::disconnect(window_->Bars(), &CommandBars::Triggered, window_.get(), nullptr);
+    QStringList ran;
+    connect(window_->Bars(), &CommandBars::Triggered, this, [&](const QString& name) { ran << name; });
+    QStringList warnings;
+    seenWarnings = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(KeepWarnings);
+
+    auto pressEvery = [&](const char* where) {
+      for (const TCommandInfo& c : CommandTable()) {
+        if (c.Shortcut.empty()) continue;
+        QAction* action = window_->Bars()->Action(QString::fromStdString(c.Name));
+        QVERIFY(action);
+        action->setEnabled(true);
+      }
+      for (const TCommandInfo& c : CommandTable()) {
+        if (c.Shortcut.empty()) continue;
+        ran.clear();
+        warnings.clear();
+        QVERIFY(XInput({QStringLiteral("key"), XKeyName(c.Shortcut)}));
+        const QString name = QString::fromStdString(c.Name);
+        zv::test::RunLoopUntil([&] { return !ran.isEmpty() || !warnings.isEmpty(); }, 2000);
+        zv::test::RunLoop(30);  // a second command would show up now
+        QVERIFY2(ran == QStringList{name}, qPrintable(QStringLiteral("%1 (%2) %3 ran: %4; %5")
+                                                          .arg(QString::fromStdString(c.Shortcut),
+                                                               name, QString::fromLatin1(where),
+                                                               ran.join(QLatin1Char(',')),
+                                                               warnings.join(QLatin1Char(';')))));
+      }
+    };
+    pressEvery("in the grid");
+    if (QTest::currentTestFailed()) return;
+    window_->Model().RunCommand("InputRegim");
+    window_->SyncWithModel();
+    QVERIFY(zv::test::RunLoopUntil([&] { return grid->Editor()->hasFocus(); }));
+    pressEvery("in the cell editor");
+
+    qInstallMessageHandler(before);
+    seenWarnings = nullptr;
+    window_->Model().RunCommand("InputRegim");
+    doc->Modified = false;
     window_.reset();
     SetDesktop(nullptr);
     desktop_.reset();
