@@ -850,14 +850,15 @@ void GridWidget::ShowModelText() {
   editor_->selectAll();
 }
 
-void GridWidget::CommitEditor() {
+bool GridWidget::CommitEditor() {
   // A message shown while the text is stored takes the focus from the
   // editor; that must not store it once more.
-  if (committing_ || !handler_ || editorCol_ < 0) return;
+  if (committing_ || !handler_ || editorCol_ < 0) return false;
   committing_ = true;
-  handler_->CommitEdit();
+  const bool stored = handler_->CommitEdit();
   committing_ = false;
   Finish();
+  return stored;
 }
 
 bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
@@ -928,11 +929,24 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event) {
       Finish();
       return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      CommitEditor();
+    case Qt::Key_Enter: {
+      const bool stored = CommitEditor();
       ShowModelText();
-      editorOriginal_ = editor_->text();
+      // A text that could not be stored (an expression whose error was
+      // shown) stays for the user to mend, and Escape still brings back the
+      // value the cell holds, so that the user is not held in the cell.
+      if (stored) editorOriginal_ = editor_->text();
       editor_->selectAll();
+      return true;
+    }
+    case Qt::Key_F2:
+      // The editor is always open in edit mode, so F2 switches between the
+      // whole text selected (typing replaces it) and the caret at its end
+      // (typing adds to it).
+      if (editor_->hasSelectedText() && editor_->selectedText() == editor_->text())
+        editor_->end(false);
+      else
+        editor_->selectAll();
       return true;
     default:
       return false;

@@ -72,7 +72,9 @@ class GridHandler {
   virtual void DblClick() {}
   // The editor's text is to be stored now (Enter, the editor losing the
   // focus to another widget); the cell may show another text afterwards.
-  virtual void CommitEdit() {}
+  // False when storing failed (an expression whose error was shown): the
+  // cell still holds its earlier value.
+  virtual bool CommitEdit() { return true; }
   // After every event the grid forwarded: the program brings its widgets in line.
   virtual void AfterGridEvent() {}
 };
@@ -177,7 +179,8 @@ class GridWidget : public QAbstractScrollArea {
   void EditorTextChanged(const QString& text);
   // The editor shows the cell's text again where the handler changed it.
   void ShowModelText();
-  void CommitEditor();
+  // False when the text was not stored (see GridHandler::CommitEdit).
+  bool CommitEditor();
   void Finish();
   GridButton ButtonOf(Qt::MouseButton b) const;
   // A cell text as glyphs of the cell font, made once per distinct text: the
@@ -206,7 +209,8 @@ class GridWidget : public QAbstractScrollArea {
   bool syncing_ = false;
   bool editorSyncing_ = false;
   bool committing_ = false;
-  // The cell's text when its editor opened, for Escape.
+  // The cell's text when its editor opened or its text was last stored, for
+  // Escape.
   QString editorOriginal_;
   std::int32_t editorCol_ = -1;
   std::int32_t editorRow_ = -1;

@@ -104,9 +104,14 @@ void MatrixWindow::DblClick() {
   guard_([&] { document_.SGridDblClick(); });
 }
 
-void MatrixWindow::CommitEdit() {
-  if (detached_) return;
-  guard_([&] { document_.CommitCellEdit(); });
+bool MatrixWindow::CommitEdit() {
+  if (detached_) return false;
+  bool stored = false;
+  guard_([&] {
+    document_.CommitCellEdit();
+    stored = true;
+  });
+  return stored;
 }
 
 void MatrixWindow::AfterGridEvent() {

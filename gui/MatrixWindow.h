@@ -52,7 +52,7 @@ class MatrixWindow : public ChildSubWindow, public GridHandler {
   void ColumnMoved(std::int32_t from, std::int32_t to) override;
   void RowMoved(std::int32_t from, std::int32_t to) override;
   void DblClick() override;
-  void CommitEdit() override;
+  bool CommitEdit() override;
   void AfterGridEvent() override;
 
  signals:

@@ -114,6 +114,58 @@ class CellEditingTest : public QObject {
     QCOMPARE(doc->Archive->Position, 1);
   }
 
+  void failingExpressionLetsTheStudentOutByEscape() {
+    TMatrix* doc = AddDocument();
+    GridWidget* grid = GridOf(doc);
+    StartEditing(doc, grid);
+    QLineEdit* editor = grid->Editor();
+    const QString stored = editor->text();
+
+    // The error is shown once per try, and the text stays to be mended.
+    zv::test::ShownBox box;
+    zv::test::AnswerNextBox(&box, QMessageBox::Ok);
+    QTest::keyClicks(editor, "=1/0");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(box.seen);
+    QCOMPARE(editor->text(), QStringLiteral("=1/0"));
+    zv::test::ShownBox again;
+    zv::test::AnswerNextBox(&again, QMessageBox::Ok);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QVERIFY(again.seen);
+    QCOMPARE(doc->SGrid.Row(), 1);
+
+    // Escape brings back the stored value; then the arrow leaves the cell and
+    // Ctrl+E ends edit mode without another box.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(editor->text(), stored);
+    zv::test::ShownBox none;
+    zv::test::AnswerNextBox(&none, QMessageBox::Ok, 300);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(doc->SGrid.Row(), 2);
+    QVERIFY(zv::test::RunLoopUntil([&] { return editor->hasFocus(); }));
+    QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(zv::test::RunLoopUntil([&] { return !doc->EditMode(); }));
+    zv::test::RunLoop(350);
+    QVERIFY(!none.seen);
+    QCOMPARE(At(doc, 1, 1), 1.0);
+  }
+
+  void f2SwitchesBetweenReplacingAndAddingToTheText() {
+    TMatrix* doc = AddDocument();
+    GridWidget* grid = GridOf(doc);
+    StartEditing(doc, grid);
+    QLineEdit* editor = grid->Editor();
+    QCOMPARE(editor->selectedText(), editor->text());
+    QTest::keyClick(editor, Qt::Key_F2);
+    QVERIFY(!editor->hasSelectedText());
+    QCOMPARE(editor->cursorPosition(), editor->text().size());
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_F2);
+    QCOMPARE(editor->selectedText(), QStringLiteral("15"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(At(doc, 1, 1), 15.0);
+  }
+
   void typingStartsTheEditorInAFocusedCell() {
     TMatrix* doc = AddDocument();
     GridWidget* grid = GridOf(doc);
