@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -137,6 +138,16 @@ void Session::OpenTable(const std::string& value) {
   const std::string path = value.substr(eq + 1);
   RefuseNewName(name);
   NewDocument(name, ReadTableFile(path));
+}
+
+// The file's text is put on the clipboard and the program activated, as when
+// the user comes back from a spreadsheet.
+void Session::Clipboard(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (!file || !(bytes << file.rdbuf())) RaiseMatrixError("Не удалось прочитать файл " + path);
+  desktop_.Clipboard = bytes.str();
+  frame_->FormActivate();
 }
 
 void Session::OpenFile(const std::string& path) {

@@ -41,6 +41,7 @@ class Session {
 
   // ---- documents and steps ----
   void OpenTable(const std::string& nameAndFile);  // -m NAME=FILE
+  void Clipboard(const std::string& path);         // --clipboard FILE
   void Step(const std::string& step);              // -e STEP
   void OpenPlan(const std::string& nameAndFile);   // --plan NAME=FILE
   void InitSteps(const std::string& count);        // --init N

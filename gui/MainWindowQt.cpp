@@ -89,6 +89,7 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
   // "Whenever the event queue is empty": just before the loop would block.
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
           &MainWindowQt::IdlePass);
+  qApp->installEventFilter(this);
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) ApplicationActivated();
@@ -399,6 +400,14 @@ void MainWindowQt::ApplicationActivated() {
 void MainWindowQt::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplicationActivated();
+}
+
+bool MainWindowQt::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) &&
+      !model_.ClipboardNotice().empty())
+    model_.DropClipboardNotice();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindowQt::showEvent(QShowEvent* event) {

@@ -59,6 +59,9 @@ class MainWindowQt : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The user's keys and clicks end the hint line's word on a clipboard text
+  // that was not taken.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SyncFrame();

@@ -12,10 +12,11 @@
 
 namespace zv {
 
-// Lines end at CR, LF or CR LF; a line longer than maxLine characters (255 for
-// the clipboard) is cut after its maxLine-th. A final line end adds no empty
-// line.
-std::vector<std::string> SplitClipboardLines(const std::string& text, std::size_t maxLine = 255);
+// Lines end at CR, LF or CR LF; a line longer than maxLine characters is cut
+// after its maxLine-th (the clipboard's lines are read whole). A final line
+// end adds no empty line.
+std::vector<std::string> SplitClipboardLines(const std::string& text,
+                                             std::size_t maxLine = std::string::npos);
 
 // True when the lines form a table of numbers: every line has the same, non-zero
 // number of tab-separated fields, each a decimal number (with "." or ","). No
@@ -26,6 +27,26 @@ bool ParseClipboardTable(const std::vector<std::string>& lines, std::int32_t& ro
 // The store of a clipboard text, or nothing when the text is no table or the
 // table does not fit a store (too many elements, values out of range).
 std::unique_ptr<TMassiv> ClipboardMatrix(const std::string& text);
+
+// The same with the reason a text was not taken, as the hint line says it
+// (clipmsg below); the reason is empty when the store was made.
+struct TClipboardReading {
+  std::unique_ptr<TMassiv> Store;
+  std::string Refusal;
+};
+TClipboardReading ReadClipboardMatrix(const std::string& text);
+
+// Why a clipboard text did not become the buffer: short lines for the hint
+// line, with the line (and field) where the reading stopped, 1-based.
+namespace clipmsg {
+std::string EmptyLine(std::int64_t line);
+std::string EmptyField(std::int64_t line);
+std::string NotANumber(std::int64_t line, std::int64_t field);
+std::string ShorterLine(std::int64_t line);
+std::string LongerLine(std::int64_t line);
+std::string OutOfRange(std::int64_t line, std::int64_t field);
+std::string TooLarge();
+}  // namespace clipmsg
 
 // A table text read line by line, as a table file holds it: the clipboard's
 // lines and fields, lines of any length, the empty lines at the end ignored.

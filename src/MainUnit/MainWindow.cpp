@@ -294,6 +294,12 @@ void Tsimply::AppIdle() {
     } else {
       status_ = TStatusTexts{};
     }
+    // A clipboard text that was not taken is told on the hint line, over the
+    // status panel, until the user goes on.
+    if (!clipboardNotice_.empty()) {
+      statusPanelShown_ = false;
+      hintLine_ = clipboardNotice_;
+    }
   } catch (const std::exception& e) {
     ReportIdleFault(e);
   }
@@ -313,8 +319,17 @@ void Tsimply::FormActivate() {
   // An empty clipboard holds no table (not even the empty one): the buffer
   // keeps its matrix.
   if (!text || text->empty()) return;
-  auto store = ClipboardMatrix(*text);
-  if (!store) return;
+  TClipboardReading reading = ReadClipboardMatrix(*text);
+  if (!reading.Store) {
+    if (*text != refusedClipboard_) {
+      refusedClipboard_ = *text;
+      clipboardNotice_ = reading.Refusal;
+    }
+    return;
+  }
+  refusedClipboard_.clear();
+  clipboardNotice_.clear();
+  auto store = std::move(reading.Store);
   if (buffer_->Massiv() && store->SameAs(*buffer_->Massiv())) return;
   PutToBuffer(std::move(store), {.AutoWidth = true, .ExportText = false});
 }
@@ -390,6 +405,7 @@ void Tsimply::TogglePanelTransforms() { panelTransformsVisible_ = !panelTransfor
 bool Tsimply::RunCommand(const std::string& name) {
   const TCommandInfo* info = FindCommand(name);
   if (!info || info->DesktopWork != TDesktopWork::None) return false;
+  DropClipboardNotice();
   try {
     if (TPlan* plan = ActivePlan(); plan && info->RunOnPlan) {
       info->RunOnPlan(*this, *plan);

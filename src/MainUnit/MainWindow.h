@@ -159,7 +159,12 @@ class Tsimply : public FrameServices, public PlanHost {
   // header list; every pass recomputes the commands and the status panel.
   void AppIdle();
   // Clipboard import: a table of numbers on the clipboard becomes the buffer.
+  // A text that is not taken leaves the buffer as it was; the hint line then
+  // says why (once for each new text), until DropClipboardNotice.
   void FormActivate();
+  const std::string& ClipboardNotice() const { return clipboardNotice_; }
+  // The user did something after the notice (a key, a click, a command).
+  void DropClipboardNotice() { clipboardNotice_.clear(); }
   TStatusTexts FillStatusTexts(const TMatrix& document) const;
   // The status panel Panel1 (true) or the hint line Panel2 (false) is shown.
   bool StatusPanelShown() const { return statusPanelShown_; }
@@ -235,6 +240,10 @@ class Tsimply : public FrameServices, public PlanHost {
   bool panelTransformsVisible_ = true;
   TStatusTexts status_;
   std::string hintLine_;
+  std::string clipboardNotice_;
+  // The last clipboard text that was not taken, so that coming back to the
+  // program with it still there says nothing new.
+  std::string refusedClipboard_;
   std::string openFilter_ = mainmsg::OpenFilterAll;
   std::vector<TCommandState> states_;  // by the row in CommandTable()
   std::uint64_t frameRevision_ = 0;

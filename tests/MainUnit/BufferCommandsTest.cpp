@@ -113,6 +113,48 @@ TEST_F(BufferCommandsTest, BadClipboardsLeaveTheBufferAlone) {
   }
 }
 
+TEST_F(BufferCommandsTest, AClipboardTextNotTakenIsToldOnTheHintLine) {
+  TMatrix* doc = Document({{1, 2}, {3, 4}});
+  window->AppIdle();
+  ASSERT_TRUE(window->StatusPanelShown());
+  TMassiv* before = &Buffer();
+  const std::string calcRange = "1\t2\r\n3\t\t4\r\n";
+  desktop.Clipboard = calcRange;
+  window->FormActivate();
+  window->AppIdle();
+  EXPECT_EQ(&Buffer(), before);
+  EXPECT_FALSE(window->StatusPanelShown());
+  EXPECT_EQ(window->HintLine(), "Буфер обмена: не таблица чисел — пустое поле в строке 2");
+  EXPECT_TRUE(desktop.Messages.empty());  // no message box
+  // It stays over the status panel until the user goes on.
+  window->AppIdle();
+  EXPECT_FALSE(window->StatusPanelShown());
+  window->DropClipboardNotice();
+  window->AppIdle();
+  EXPECT_TRUE(window->StatusPanelShown());
+  // Coming back with the same text says nothing new; another text does, and
+  // a command the user gives ends the notice.
+  window->FormActivate();
+  window->AppIdle();
+  EXPECT_TRUE(window->StatusPanelShown());
+  desktop.Clipboard = "1\t2\r\nИтого\t3\r\n";
+  window->FormActivate();
+  window->AppIdle();
+  EXPECT_EQ(window->HintLine(), "Буфер обмена: не таблица чисел — не число в строке 2, поле 1");
+  window->Activate(doc);
+  window->RunCommand("MarkAll");
+  window->AppIdle();
+  EXPECT_TRUE(window->StatusPanelShown());
+  // A table of 80 columns (lines far longer than 255 characters) is taken.
+  std::string row;
+  for (int j = 1; j <= 80; ++j) row += std::to_string(j) + ",5" + (j < 80 ? "\t" : "\r\n");
+  desktop.Clipboard = row + row + row;
+  window->FormActivate();
+  window->AppIdle();
+  EXPECT_TRUE(window->StatusPanelShown());
+  EXPECT_EQ(window->StatusTexts().Label3, "3,80");
+}
+
 TEST_F(BufferCommandsTest, DivisionOnATableauShowsTheRatiosInTheRestoredBuffer) {
   // x1, x2, the relation, the right-hand side; row 4 is the objective.
   TMatrix* doc = Document({{1, 2, 0, 8}, {1, 4, 0, 6}, {1, 1, 0, 9}, {-1, -1, 0, 0}}, 1);

@@ -71,14 +71,64 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"no_lines", "", true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ClipboardImport, CutsLinesAfter255Characters) {
+TEST(ClipboardImport, ReadsLinesOfAnyLength) {
   std::string line(300, '1');
-  const auto lines = SplitClipboardLines(line + "\r2");
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].size(), 255u);
-  const auto uncut = SplitClipboardLines(line + "\r\n2\n", std::string::npos);
-  EXPECT_EQ(uncut, (std::vector<std::string>{line, "2"}));
+  EXPECT_EQ(SplitClipboardLines(line + "\r\n2\n"), (std::vector<std::string>{line, "2"}));
   EXPECT_EQ(SplitClipboardLines("12345\n67", 3), (std::vector<std::string>{"123", "67"}));
+  // 80 columns of a spreadsheet, 5 to 6 characters a field: 450 characters.
+  std::string row;
+  for (int j = 1; j <= 80; ++j) row += std::to_string(j) + ",125" + (j < 80 ? "\t" : "\r\n");
+  ASSERT_GT(row.size(), 255u);
+  auto m = ClipboardMatrix(row + row);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->nCol(), 80);
+  EXPECT_EQ(m->Element(2, 80).AsDouble(), 80.125);
+}
+
+struct RefusalCase {
+  const char* name;
+  const char* text;
+  std::string refusal;
+};
+
+class ClipboardRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ClipboardRefusal, SaysWhyATextIsNotTaken) {
+  const TClipboardReading reading = ReadClipboardMatrix(GetParam().text);
+  EXPECT_EQ(reading.Store, nullptr);
+  EXPECT_EQ(reading.Refusal, GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, ClipboardRefusal,
+    testing::Values(
+        // A spreadsheet range with an empty cell, inside a line or at its end.
+        RefusalCase{"empty_inner_cell", "1\t2\r\n3\t\t4\r\n",
+                    "Буфер обмена: не таблица чисел — пустое поле в строке 2"},
+        RefusalCase{"empty_last_cell", "1\t2\t3\r\n4\t5\t\r\n",
+                    "Буфер обмена: не таблица чисел — пустое поле в строке 2"},
+        RefusalCase{"blank_cell", "1\t \r\n", "Буфер обмена: не таблица чисел — пустое поле в строке 1"},
+        RefusalCase{"word", "1\t2\r3\tИтого", "Буфер обмена: не таблица чисел — не число в строке 2, поле 2"},
+        RefusalCase{"prose", "Hello", "Буфер обмена: не таблица чисел — не число в строке 1, поле 1"},
+        RefusalCase{"short_line", "1\t2\r3", "Буфер обмена: не таблица чисел — строка 2 короче первой"},
+        RefusalCase{"long_line", "1\r2\t3", "Буфер обмена: не таблица чисел — строка 2 длиннее первой"},
+        RefusalCase{"empty_line", "1\r\r2", "Буфер обмена: не таблица чисел — пустая строка 2"},
+        RefusalCase{"empty_first_line", "\r1", "Буфер обмена: не таблица чисел — пустая строка 1"},
+        RefusalCase{"beyond_the_element_range", "1\t1e300",
+                    "Буфер обмена: число вне диапазона в строке 1, поле 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardRefusal, TooLargeTablesSaySo) {
+  std::string tall;
+  for (int i = 0; i < 20000; ++i) tall += "1\n";
+  std::string wide = "1";
+  for (int i = 0; i < 12000; ++i) wide += "\t1";
+  for (const std::string& text : {tall, wide, wide + "\r" + wide}) {
+    const TClipboardReading reading = ReadClipboardMatrix(text);
+    EXPECT_EQ(reading.Store, nullptr);
+    EXPECT_EQ(reading.Refusal, "Буфер обмена: в таблице больше 10920 чисел");
+  }
+  EXPECT_EQ(ReadClipboardMatrix("1\t2\r").Refusal, "");
 }
 
 // 91 rows of 120 elements (239 characters a line) fill a store exactly; one row

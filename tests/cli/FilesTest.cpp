@@ -60,6 +60,20 @@ TEST_F(ToolFiles, SavedDocumentsOpenAgainWithTheirValues) {
   EXPECT_EQ(out.str(), "1\t2\n2\t3\n");
 }
 
+TEST_F(ToolFiles, AClipboardTextIsTakenOrTheHintLineSaysWhyNot) {
+  { std::ofstream("range.txt", std::ios::binary) << "1\t2\r\n3\t\t4\r\n"; }
+  std::string wide;
+  for (int j = 1; j <= 80; ++j) wide += std::to_string(j) + ",5" + (j < 80 ? "\t" : "\r\n");
+  { std::ofstream("wide.txt", std::ios::binary) << wide << wide; }
+  ASSERT_EQ(Run({"--clipboard", "range.txt", "--status"}), 0) << err.str();
+  EXPECT_EQ(out.str(), "Label6\tБуфер обмена: не таблица чисел — пустое поле в строке 2\n");
+  ASSERT_EQ(Run({"--clipboard", "wide.txt", "-a", "Buffer", "--format", "tsv", "-s", "."}), 0)
+      << err.str();
+  std::string row;  // as the tool prints it, with decimal points
+  for (int j = 1; j <= 80; ++j) row += std::to_string(j) + ".5" + (j < 80 ? "\t" : "\n");
+  EXPECT_EQ(out.str(), row + row);
+}
+
 TEST_F(ToolFiles, AFileThatCannotBeWrittenIsTheRunsError) {
   EXPECT_EQ(Run({"--dialog", "rows=1,cols=1", "--new", "A", "--save-all", "no/such/folder.mxs"}),
             1);

@@ -157,7 +157,8 @@ class MainWindowTest : public QObject {
     zv::test::RunLoop(20);
     QCOMPARE(buffer->Massiv(), exported);
 
-    // Whatever else the clipboard holds is ignored, without a message: rows of
+    // Whatever else the clipboard holds leaves the buffer as it was, without
+    // a message box; the hint line says why until the user goes on: rows of
     // different lengths, megabytes of binary, a table too large for a store.
     auto comeBackWith = [&](const QString& text) {
       QGuiApplication::clipboard()->setText(text);
@@ -170,6 +171,11 @@ class MainWindowTest : public QObject {
     };
     QVERIFY(comeBackWith(QStringLiteral("1\t2\r3\r")));
     QCOMPARE(buffer->Massiv(), exported);
+    QVERIFY(!window_->Status()->StatusVisible());
+    QCOMPARE(window_->Status()->LabelText("Label6"),
+             QStringLiteral("Буфер обмена: не таблица чисел — строка 2 короче первой"));
+    QTest::keyClick(GridOf(buffer), Qt::Key_Right);
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->Status()->StatusVisible(); }));
     QString binary;
     for (int k = 0; k < 3'000'000; ++k)
       binary.append(QChar(char16_t((unsigned(k) * 7919u) % 0x2FFu)));
@@ -178,11 +184,14 @@ class MainWindowTest : public QObject {
     const QString row = QStringLiteral("1\t").repeated(199) + QStringLiteral("1\r");
     QVERIFY(comeBackWith(row.repeated(100)));  // 100 x 200 elements do not fit
     QCOMPARE(buffer->Massiv(), exported);
-    // A thousand columns in one row: the line is cut after its 255th
-    // character, so 128 columns arrive, and the buffer's window shows them.
+    QCOMPARE(window_->Status()->LabelText("Label6"),
+             QStringLiteral("Буфер обмена: в таблице больше 10920 чисел"));
+    // A thousand columns in one row, a line of 2,000 characters: all of them
+    // arrive, and the buffer's window shows them.
     QVERIFY(comeBackWith(QStringLiteral("2\t").repeated(999) + QStringLiteral("2")));
-    QCOMPARE(buffer->Massiv()->nCol(), 128);
-    QCOMPARE(GridOf(buffer)->Model().ColCount(), 129);
+    QCOMPARE(buffer->Massiv()->nCol(), 1000);
+    QCOMPARE(GridOf(buffer)->Model().ColCount(), 1001);
+    QVERIFY(window_->Status()->StatusVisible());
   }
 
   void marksOutsideASmallerBufferAreDropped() {
