@@ -41,8 +41,9 @@ void CheckWindowName(const std::string& value) {
 }
 
 void CheckFormat(const std::string& value) {
-  if (value != "grid" && value != "tsv" && value != "fraction" && value != "protocol")
-    throw UsageError{"вид печати grid, tsv, fraction или protocol, а не " + value};
+  if (value != "grid" && value != "tsv" && value != "fraction" && value != "protocol" &&
+      value != "latex" && value != "html")
+    throw UsageError{"вид печати grid, tsv, fraction, protocol, latex или html, а не " + value};
 }
 
 void CheckArchiveBudget(const std::string& value) {
@@ -214,7 +215,12 @@ const std::vector<Option> kOptions = {
      "  fraction  элементы обыкновенными дробями, целые числа\n"
      "            целыми, остальные в экспоненциальной форме;\n"
      "  protocol  (для -s) запись, которую окно добавило бы в файл\n"
-     "            протокола: cp1251, строки через CR LF.",
+     "            протокола: cp1251, строки через CR LF;\n"
+     "  latex     формула LaTeX (amsmath): bmatrix, с правой частью -\n"
+     "            матрица с чертами, дроби \\frac{p}{q}; --history -\n"
+     "            документ LaTeX со всеми состояниями и шагами;\n"
+     "  html      таблица HTML (UTF-8, без сценариев) с теми же\n"
+     "            чертами; --history - страница HTML.",
      CheckFormat, &Session::SetFormat},
     {"--archive-budget", "МИБ",
      "память для архивов всех матриц в мебибайтах (по умолчанию\n"
@@ -311,6 +317,10 @@ const std::vector<Option> kOptions = {
      "перейти к состоянию N истории активной матрицы шагами архива\n"
      "назад или вперед, как щелчок по строке панели истории.",
      CheckHistoryState, &Session::GoToHistoryState},
+    {"--protocol-html", "ФАЙЛ",
+     "напечатать файл протокола (cp1251) страницей HTML: по таблице\n"
+     "на запись, с заголовком, размером и элементом с фокусом.",
+     nullptr, &Session::PrintProtocolHtml},
     {"--messages", "",
      "напечатать все показанные сообщения: вид, заголовок, текст\n"
      "(CR и LF как \\r и \\n).",

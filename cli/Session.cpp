@@ -8,6 +8,7 @@
 #include "Expect.h"
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
+#include "Fund/Files.h"
 #include "Fund/NumberText.h"
 #include "MainUnit/MainWindow.h"
 #include "MainUnit/Recovery.h"
@@ -17,6 +18,7 @@
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/Archiv.h"
+#include "Matrixs/Export.h"
 #include "Matrixs/FormulaHeader.h"
 #include "Matrixs/GridGestures.h"
 #include "Matrixs/Matrix.h"
@@ -188,6 +190,11 @@ void Session::PrintFormula(const std::string& text) {
   std::unique_ptr<TMassiv> r = TakeLastResult();
   if (!r) return;
   if (format_ == PrintFormat::Tsv || format_ == PrintFormat::Fraction) return PrintStore(*r);
+  if (format_ == PrintFormat::Latex || format_ == PrintFormat::Html) {
+    const auto value = TMatrix::FromStore("", std::move(r));
+    out_ << (format_ == PrintFormat::Latex ? DocumentLatex(*value) : DocumentHtml(*value));
+    return;
+  }
   // The grid of a document that is not part of the frame shows the value.
   cli::PrintGrid(out_, *TMatrix::FromStore("", std::move(r)));
 }
@@ -200,6 +207,14 @@ void Session::PrintWindow(const std::string& name) {
   TMatrix* m = name == "." ? &ActiveMatrix() : frame_->FindMatrixByName(name);
   if (!m) RaiseFormulaError(feUndefinedMatrix);
   if (format_ == PrintFormat::Grid) return cli::PrintGrid(out_, *m);
+  if (format_ == PrintFormat::Latex) {
+    out_ << DocumentLatex(*m);
+    return;
+  }
+  if (format_ == PrintFormat::Html) {
+    out_ << DocumentHtml(*m);
+    return;
+  }
   // The record the protocol file would get, bytes as written (code page
   // 1251, CR LF).
   if (format_ == PrintFormat::Protocol) {
@@ -227,6 +242,8 @@ void Session::SetFormat(const std::string& format) {
   format_ = format == "tsv"        ? PrintFormat::Tsv
             : format == "fraction" ? PrintFormat::Fraction
             : format == "protocol" ? PrintFormat::Protocol
+            : format == "latex"    ? PrintFormat::Latex
+            : format == "html"     ? PrintFormat::Html
                                    : PrintFormat::Grid;
 }
 
@@ -428,7 +445,24 @@ void Session::PrintMessages(const std::string&) { cli::PrintMessages(out_, deskt
 
 void Session::PrintHistory(const std::string&) {
   const TMatrix& d = ActiveMatrix();
+  if (format_ == PrintFormat::Latex) {
+    out_ << LatexDocument(HistoryLatexBody(d));
+    return;
+  }
+  if (format_ == PrintFormat::Html) {
+    out_ << HtmlDocument(d.Caption, HistoryHtmlBody(d));
+    return;
+  }
   cli::PrintHistory(out_, History(d));
+}
+
+void Session::PrintProtocolHtml(const std::string& path) {
+  std::string bytes;
+  int error = 0;
+  if (!ReadWholeFile(path, MaxProtocolBytes, bytes, error))
+    throw ToolError{"не удалось прочитать протокол " + path + ": " +
+                    FileErrorReason(error, FileUse::Reading)};
+  out_ << ProtocolHtml(bytes, path);
 }
 
 void Session::GoToHistoryState(const std::string& state) {

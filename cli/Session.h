@@ -24,7 +24,10 @@ struct ToolError {
   std::string message;
 };
 
-enum class PrintFormat { Grid, Tsv, Fraction, Protocol };
+// The largest protocol file --protocol-html reads.
+inline constexpr std::size_t MaxProtocolBytes = std::size_t{64} << 20;
+
+enum class PrintFormat { Grid, Tsv, Fraction, Protocol, Latex, Html };
 
 class Session {
  public:
@@ -90,6 +93,7 @@ class Session {
   void PrintMessages(const std::string&);           // --messages
   void PrintHistory(const std::string&);            // --history
   void GoToHistoryState(const std::string& state);  // --history-go N
+  void PrintProtocolHtml(const std::string& path);  // --protocol-html FILE
 
   // The active window, which must hold a matrix (else a ToolError).
   TMatrix& ActiveMatrix();
