@@ -9,7 +9,8 @@ function(zv_add_gtest_suites target)
   add_custom_command(
     TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
-            -D PREFIX=${ARGN} -P ${ZV_SUITES_SCRIPT}
+            -D PREFIX=${ARGN} "-D ENVIRONMENT_MODIFICATION=${ZV_NO_PRINTER_PATH}"
+            -P ${ZV_SUITES_SCRIPT}
     BYPRODUCTS ${ctest_file}
     VERBATIM)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})

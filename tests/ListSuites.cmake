@@ -1,6 +1,7 @@
 # Writes CTEST_FILE with one add_test per suite of the GoogleTest program
 # TEST_EXECUTABLE; each test name is PREFIX followed by the suite's name
-# without its instantiation prefix (the whole name where two would clash).
+# without its instantiation prefix (the whole name where two would clash),
+# with ENVIRONMENT_MODIFICATION (when given) for each.
 execute_process(COMMAND ${TEST_EXECUTABLE} --gtest_list_tests OUTPUT_VARIABLE listing
                 RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
@@ -30,5 +31,9 @@ foreach(suite IN LISTS suites)
   endif()
   string(APPEND content
          "add_test([=[${PREFIX}${name}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n")
+  if(ENVIRONMENT_MODIFICATION)
+    string(APPEND content "set_tests_properties([=[${PREFIX}${name}]=] PROPERTIES "
+                          "ENVIRONMENT_MODIFICATION [=[${ENVIRONMENT_MODIFICATION}]=])\n")
+  endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${content}")
