@@ -2,11 +2,12 @@
 # Builds the Debian package of the build and checks it as Debian would:
 # lintian at the pedantic level fails on any error or warning (the info and
 # pedantic tags it still gives are listed, each explained in CMakeLists.txt
-# here), desktop-file-validate passes the menu entry without a hint, and the
-# document types install into a MIME database.
+# here), mandoc reads the manual pages without a warning, desktop-file-validate
+# passes the menu entry without a hint, and the document types install into a
+# MIME database.
 #   check_package.sh BUILD_DIR WORK_DIR
-# Exits 77 (skipped) only where lintian or desktop-file-validate is missing
-# and cannot be installed (no root, no sudo without a password, no apt).
+# Exits 77 (skipped) only where lintian, mandoc or desktop-file-validate is
+# missing and cannot be installed (no root, no sudo without a password, no apt).
 set -euo pipefail
 build=$1 work=$2
 rm -rf "$work"
@@ -15,6 +16,7 @@ mkdir -p "$work"
 missing=()
 command -v lintian >/dev/null || missing+=(lintian)
 command -v desktop-file-validate >/dev/null || missing+=(desktop-file-utils)
+command -v mandoc >/dev/null || missing+=(mandoc)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
@@ -23,7 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
       "${missing[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; }
   fi
-  for tool in lintian desktop-file-validate; do
+  for tool in lintian desktop-file-validate mandoc; do
     command -v "$tool" >/dev/null ||
       { echo "SKIPPED: $tool is not installed and cannot be installed here"; exit 77; }
   done
@@ -41,6 +43,11 @@ lintian --pedantic --info --display-experimental --fail-on error,warning "$deb" 
 
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -f "$deb" Recommends | grep -q 'cups-client' || { echo "no Recommends: cups-client"; fail=1; }
+
+# The manual pages as mandoc reads them (it refused a .TH date of a year).
+for page in "$work"/root/usr/share/man/man1/*.1.gz; do
+  report=$(mandoc -T lint -W warning "$page" 2>&1) || { echo "mandoc: $report"; fail=1; }
+done
 
 # The menu entry: valid, and not even a hint.
 entry="$work/root/usr/share/applications/zelvanor.desktop"
