@@ -12,24 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GridColours.h"
 #include "GridZoom.h"
 
 namespace zv {
 
-namespace {
-
-// Colours of the grid as designed: white cells, grey header cells, silver lines
-// between normal cells and dark lines around the header cells.
-const QColor kCellColor(255, 255, 255);
-const QColor kFixedColor(192, 192, 192);
-const QColor kLineColor(192, 192, 192);
-const QColor kFixedLineColor(96, 96, 96);
-const QColor kHighlight(0, 0, 128);
-const QColor kHighlightText(255, 255, 255);
-const QColor kRed(255, 0, 0);
-const QColor kTextColor(0, 0, 0);
-
-}  // namespace
+namespace {}  // namespace
 
 // The columns or the rows of a grid, so that the walks along the lines are
 // written once for both directions. Every line takes its size plus the grid
@@ -315,7 +303,8 @@ std::vector<GridWidget::Span> GridWidget::VisibleSpans(bool columns) const {
 // cell, so that no text reaches into a neighbour painted later.
 class GridWidget::TextBatch {
  public:
-  TextBatch(GridWidget& grid, QPainter& p) : grid_(grid), p_(p), metrics_(grid.font()) {
+  TextBatch(GridWidget& grid, QPainter& p, const GridColours& colours)
+      : grid_(grid), p_(p), colours_(colours), metrics_(grid.font()) {
     ascent_ = metrics_.ascent();
     textHeight_ = metrics_.ascent() + metrics_.descent();
   }
@@ -332,7 +321,7 @@ class GridWidget::TextBatch {
     }
     p_.save();
     p_.setClipRect(cell);
-    p_.setPen(ink == 0 ? kTextColor : kHighlightText);
+    p_.setPen(ink == 0 ? colours_.text : colours_.highlightText);
     p_.drawText(x, top + ascent_, QString::fromStdString(text));
     p_.restore();
   }
@@ -344,7 +333,7 @@ class GridWidget::TextBatch {
       run.setRawFont(grid_.rawFont_);
       run.setGlyphIndexes(glyphs_[ink]);
       run.setPositions(positions_[ink]);
-      p_.setPen(ink == 0 ? kTextColor : kHighlightText);
+      p_.setPen(ink == 0 ? colours_.text : colours_.highlightText);
       p_.drawGlyphRun(QPointF(0, 0), run);
       glyphs_[ink].clear();
       positions_[ink].clear();
@@ -354,6 +343,7 @@ class GridWidget::TextBatch {
  private:
   GridWidget& grid_;
   QPainter& p_;
+  const GridColours& colours_;
   const QFontMetrics metrics_;
   int ascent_ = 0;
   int textHeight_ = 0;
@@ -365,21 +355,24 @@ void GridWidget::paintEvent(QPaintEvent* event) {
   ++paintCount_;
   QPainter p(viewport());
   const QRect area = event->rect();
-  p.fillRect(area, kCellColor);
+  // The grid's colours follow the palette (GridColours.h).
+  const GridColours& colours = CurrentGridColours();
+  p.fillRect(area, colours.cell);
   p.setFont(font());
 
   // The visible columns and rows: the fixed ones, then from LeftCol / TopRow on.
   const std::vector<Span> cols = VisibleSpans(true);
   const std::vector<Span> rows = VisibleSpans(false);
-  TextBatch texts(*this, p);
-  PaintCells(p, area, cols, rows, texts);
+  TextBatch texts(*this, p, colours);
+  PaintCells(p, area, cols, rows, texts, colours);
   texts.Flush();
-  PaintGridLines(p, cols, rows);
+  PaintGridLines(p, cols, rows, colours);
   PaintMoveMark(p);
 }
 
 void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Span>& cols,
-                            const std::vector<Span>& rows, TextBatch& texts) {
+                            const std::vector<Span>& rows, TextBatch& texts,
+                            const GridColours& colours) {
   const int lw = LineWidth();
   const GridRect& sel = model_.Selection();
   const bool defaultDrawing = model_.DefaultDrawing();
@@ -407,13 +400,13 @@ void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Sp
       if (defaultDrawing && !look.painted) {
         const bool highlight = selected && !current;
         // The viewport is white already; only other cells are filled.
-        if (fixed || highlight) p.fillRect(cell, fixed ? kFixedColor : kHighlight);
+        if (fixed || highlight) p.fillRect(cell, fixed ? colours.fixed : colours.highlight);
         texts.Write(cell, cell.left() + Zoomed(2), cell.top() + Zoomed(2),
                     model_.Cells(col.index, row.index), highlight ? 1 : 0);
       }
       if (look.painted) {
         // A white fill over the white viewport needs no pixels.
-        if (look.fill != kCellColor) p.fillRect(cell, look.fill);
+        if (look.fill != colours.cell) p.fillRect(cell, look.fill);
         if (look.text)
           texts.Write(cell, cell.left(), cell.top() + Zoomed(2), model_.Cells(col.index, row.index),
                       0);
@@ -423,14 +416,14 @@ void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Sp
           const int x1 = cell.left() + Zoomed(2);
           const int x2 = cell.right() + 1 - Zoomed(2);
           const int bottom = cell.bottom() + 1;
-          p.fillRect(x1, bottom - Zoomed(3), x2 - x1, Zoomed(2), kRed);
+          p.fillRect(x1, bottom - Zoomed(3), x2 - x1, Zoomed(2), colours.basicMark);
         }
       }
       if ((look.painted && look.focusRect) || (!look.painted && defaultDrawing && focused)) {
         // A dotted rectangle just inside the cell, as grids draw their focus.
         p.save();
         const int width = Zoomed(1);
-        QPen pen(kTextColor, width, Qt::DotLine);
+        QPen pen(colours.text, width, Qt::DotLine);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRect(cell.adjusted(width, width, -2 * width, -2 * width));
@@ -441,7 +434,7 @@ void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Sp
 }
 
 void GridWidget::PaintGridLines(QPainter& p, const std::vector<Span>& cols,
-                                const std::vector<Span>& rows) const {
+                                const std::vector<Span>& rows, const GridColours& colours) const {
   // The grid lines, one stroke per line: right of every column and below
   // every row, dark where they bound header cells.
   const int lw = LineWidth();
@@ -466,18 +459,18 @@ void GridWidget::PaintGridLines(QPainter& p, const std::vector<Span>& cols,
   for (const Span& col : cols) {
     const int x = col.start + col.size;
     const bool fixedCol = col.index < model_.FixedCols();
-    if (fixedVert) p.fillRect(x, 0, lw, fixedBottom, kFixedLineColor);
+    if (fixedVert) p.fillRect(x, 0, lw, fixedBottom, colours.fixedLine);
     if (fixedCol ? fixedVert : vert)
       p.fillRect(x, fixedBottom, lw, gridBottom - fixedBottom,
-                 fixedCol ? kFixedLineColor : kLineColor);
+                 fixedCol ? colours.fixedLine : colours.line);
   }
   for (const Span& row : rows) {
     const int y = row.start + row.size;
     const bool fixedRow = row.index < model_.FixedRows();
-    if (fixedHorz) p.fillRect(0, y, fixedRight, lw, kFixedLineColor);
+    if (fixedHorz) p.fillRect(0, y, fixedRight, lw, colours.fixedLine);
     if (fixedRow ? fixedHorz : horz)
       p.fillRect(fixedRight, y, gridRight - fixedRight, lw,
-                 fixedRow ? kFixedLineColor : kLineColor);
+                 fixedRow ? colours.fixedLine : colours.line);
   }
 }
 
@@ -487,7 +480,7 @@ void GridWidget::PaintMoveMark(QPainter& p) const {
   const bool col = state_ == State::MovingCol;
   const QRect target = col ? CellRect(movePos_, 0) : CellRect(0, movePos_);
   if (target.isEmpty()) return;
-  p.setPen(QPen(Qt::black, Zoomed(2)));
+  p.setPen(QPen(CurrentGridColours().text, Zoomed(2)));
   const bool after = movePos_ > moveFrom_;
   if (col) {
     const int x = after ? target.right() + 1 : target.left();

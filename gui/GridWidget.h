@@ -25,6 +25,8 @@ class QPainter;
 
 namespace zv {
 
+struct GridColours;
+
 enum class GridButton { Left, Right, Middle };
 
 // How the document paints one cell itself. When painted is false the cell keeps
@@ -153,9 +155,9 @@ class GridWidget : public QAbstractScrollArea {
   // The steps of one paint pass.
   std::vector<Span> VisibleSpans(bool columns) const;
   void PaintCells(QPainter& p, const QRect& area, const std::vector<Span>& cols,
-                  const std::vector<Span>& rows, TextBatch& texts);
-  void PaintGridLines(QPainter& p, const std::vector<Span>& cols,
-                      const std::vector<Span>& rows) const;
+                  const std::vector<Span>& rows, TextBatch& texts, const GridColours& colours);
+  void PaintGridLines(QPainter& p, const std::vector<Span>& cols, const std::vector<Span>& rows,
+                      const GridColours& colours) const;
   void PaintMoveMark(QPainter& p) const;
 
   std::int32_t FirstCol() const;

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "CommandBars.h"
+#include "GridColours.h"
 #include "GridZoom.h"
 #include "MatrixWindow.h"
 #include "PlanWindow.h"
@@ -55,7 +56,10 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
   row->setSpacing(0);
   row->addWidget(bars_->PanelTransforms(), 0, Qt::AlignTop);
   mdi_ = new QMdiArea(central);
-  mdi_->setBackground(QColor(128, 128, 128));
+  mdi_->setBackground(CurrentGridColours().documentArea);
+  // A palette of another kind (the desktop switched to dark): the document
+  // area follows; the grids take their colours at every paint.
+  FollowPalette(*this, [this] { mdi_->setBackground(CurrentGridColours().documentArea); });
   mdi_->setActivationOrder(QMdiArea::CreationOrder);
   row->addWidget(mdi_, 1);
   plans_ = new PlanWindows(

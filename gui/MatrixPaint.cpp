@@ -18,6 +18,7 @@ std::vector<std::int32_t> BasicRows(const TMatrix& document) {
 CellPaint MatrixCellPaint(const TMatrix& document, std::int32_t col, std::int32_t row,
                           bool selected, bool focused, const std::vector<std::int32_t>& basicRows) {
   CellPaint look;
+  const GridColours& colours = CurrentGridColours();
   const bool header = col == 0 || row == 0;
   const bool marked = document.AnyMarked() && (document.MarkedRows.IndexOf(row) >= 0 ||
                                                document.MarkedCols.IndexOf(col) >= 0);
@@ -26,15 +27,15 @@ CellPaint MatrixCellPaint(const TMatrix& document, std::int32_t col, std::int32_
     look.painted = true;
     look.text = false;
     if (header) {
-      look.fill = kHeaderColor;
+      look.fill = colours.fixed;
     } else {
-      look.fill = kStructureZero;
-      if (selected) look.fill = kStructureSelected;
-      if (marked) look.fill = kMarkedLine;
+      look.fill = colours.structureZero;
+      if (selected) look.fill = colours.structureSelected;
+      if (marked) look.fill = colours.marked;
       const TMassiv* a = document.Massiv();
       if (a && row <= a->mRow() && col <= a->nCol() &&
           static_cast<Extended>(a->Element(row, col)) != 0)
-        look.fill = kStructureNonZero;
+        look.fill = colours.structureNonZero;
     }
     // The grid's own focus rectangle, drawn while it paints by itself.
     look.focusRect = focused && document.SGrid.DefaultDrawing();
@@ -43,7 +44,7 @@ CellPaint MatrixCellPaint(const TMatrix& document, std::int32_t col, std::int32_
   if (!document.AnyMarked()) return look;  // the grid's own painting shows the texts
   look.painted = true;
   look.text = true;
-  look.fill = marked ? kMarkedLine : header ? kHeaderColor : kStructureZero;
+  look.fill = marked ? colours.marked : header ? colours.fixed : colours.cell;
   if (col >= 1 && static_cast<std::size_t>(col) < basicRows.size()) {
     const std::int32_t k = basicRows[static_cast<std::size_t>(col)];
     look.doubleUnderline = k > 0 && (row == 0 || row == k);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "GridColours.h"
 #include "GridWidget.h"
 
 namespace zv {
@@ -38,12 +39,5 @@ class MatrixGridPainter : public GridHandler {
   const TMatrix& document_;
   std::vector<std::int32_t> basicRows_;
 };
-
-// Colours of the painting, as designed.
-inline const QColor kStructureZero(255, 255, 255);
-inline const QColor kStructureSelected(0, 0, 255);
-inline const QColor kMarkedLine(255, 255, 0);
-inline const QColor kStructureNonZero(0, 0, 0);
-inline const QColor kHeaderColor(192, 192, 192);
 
 }  // namespace zv
