@@ -10,12 +10,15 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "CommandBars.h"
+#include "ExportMenu.h"
 #include "GridColours.h"
 #include "GridZoom.h"
+#include "HistoryDock.h"
 #include "MatrixWindow.h"
 #include "PlanWindow.h"
 #include "PlanWindows.h"
@@ -89,6 +92,13 @@ MainWindowQt::MainWindowQt(QtDesktop& desktop, QWidget* parent)
   connect(quit, &QShortcut::activated, this, &QWidget::close);
   if (QMenu* windowMenu = bars_->Menu(QStringLiteral("Window1")))
     connect(windowMenu, &QMenu::aboutToShow, this, &MainWindowQt::FillWindowList);
+  // The step history beside the document area, toggled from the menu bar's
+  // corner next to the window menu (the menus stay the command table's).
+  history_ = new HistoryDock([this](const std::function<void()>& work) { Guard(work); },
+                             [this] { SyncWithModel(); }, this);
+  addDockWidget(Qt::RightDockWidgetArea, history_);
+  history_->hide();
+  menuBar()->setCornerWidget(history_->MakeToggleButton(menuBar()), Qt::TopRightCorner);
 
   // "Whenever the event queue is empty": just before the loop would block.
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -175,6 +185,7 @@ void MainWindowQt::SyncWithModel() {
   for (auto& [document, window] : windows_)
     if (window) window->SyncFromModel();
   plans_->SyncAll();
+  history_->Sync(model_.ActiveChild());
   SyncCommands();
   SyncStatus();
   syncing_ = false;
@@ -221,6 +232,7 @@ void MainWindowQt::AddWindow(TMatrix* document) {
   window->setObjectName(QString::fromStdString(document->Caption));
   mdi_->addSubWindow(window);
   windows_[document] = window;
+  InstallExportMenu(*window->Grid(), *document);
   connect(window, &MatrixWindow::CloseRequested, this, [this](MatrixWindow* w) {
     if (w->Detached()) return;
     TMatrix* doc = &w->Document();

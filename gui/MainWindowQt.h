@@ -18,6 +18,7 @@ class QMdiSubWindow;
 namespace zv {
 
 class CommandBars;
+class HistoryDock;
 class MatrixWindow;
 class PlanWindows;
 class QtDesktop;
@@ -37,6 +38,8 @@ class MainWindowQt : public QMainWindow {
   MatrixWindow* WindowOf(const TMatrix* document) const;
   // The plan windows (each plan's window, and the runs of plans).
   PlanWindows* PlanWindowList() const { return plans_; }
+  // The step history panel of the active document (hidden at start).
+  HistoryDock* History() const { return history_; }
 
   // Runs a command by its entry or button name, as its menu entry does.
   void RunCommand(const QString& name);
@@ -79,6 +82,7 @@ class MainWindowQt : public QMainWindow {
   CommandBars* bars_ = nullptr;
   StatusPanel* status_ = nullptr;
   PlanWindows* plans_ = nullptr;
+  HistoryDock* history_ = nullptr;
   std::map<const TMatrix*, QPointer<MatrixWindow>> windows_;
   std::uint64_t seenFrame_ = ~std::uint64_t{0};
   std::uint64_t idlePasses_ = 0;

@@ -100,11 +100,13 @@ void TArchiv::Delete(std::int32_t index) {
     list->erase(list->begin() + index);
   }
   Steps.erase(Steps.begin() + index);
+  ++revision_;
 }
 
 void TArchiv::Describe(std::string text) {
   if (Count() == 0 || Position != Count()) return;
   Steps.back() = std::move(text);
+  ++revision_;
 }
 
 void TArchiv::Clear() {
@@ -116,6 +118,7 @@ void TArchiv::Clear() {
   ReleaseLists();
   Position = 0;
   droppedStates_ = 0;
+  ++revision_;
 }
 
 void TArchiv::ReserveEntry(bool checked) {
@@ -153,6 +156,7 @@ void TArchiv::Append(Item mass, Item left, Item right, Item trnsf) {
   RightList.push_back(std::move(right));
   TrnsfList.push_back(std::move(trnsf));
   Steps.emplace_back();
+  ++revision_;
 }
 
 void TArchiv::Record() {
@@ -188,6 +192,7 @@ void TArchiv::Push() {
     try {
       Record();
       Position = static_cast<std::int16_t>(Position + 1);
+      ++revision_;
       return;
     } catch (const std::bad_alloc&) {
     } catch (const EOutOfMemory&) {
@@ -219,6 +224,7 @@ void TArchiv::Step(std::int16_t direction) {
            {"", Owner.TrnsfMass, ArchivedBytes(Owner.TrnsfMass.get())});
   }
   Position = static_cast<std::int16_t>(Position + (direction > 0 ? 1 : -1));
+  ++revision_;
 
   const auto p = static_cast<std::size_t>(Position);
   const std::string& tag = MassList[p].Text;

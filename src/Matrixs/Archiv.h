@@ -110,6 +110,9 @@ class TArchiv {
   // How many of the oldest states memory pressure threw away since the last
   // Clear: the history numbers its steps on from them.
   std::int32_t DroppedStates() const { return droppedStates_; }
+  // Grows with every change of the states, the position or the step lines:
+  // a view of the history redraws only when it moved.
+  std::uint64_t Revision() const { return revision_; }
 
  private:
   // One attempt to record; throws std::bad_alloc when memory (or the budget)
@@ -127,6 +130,7 @@ class TArchiv {
 
   std::int64_t listBytes_ = 0;
   std::int32_t droppedStates_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace zv
