@@ -125,6 +125,16 @@ double LargestMagnitude(const Real* x, std::int32_t n) {
   return r;
 }
 
+double SmallestNonZeroMagnitude(const Real* x, std::int32_t n) {
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) return SmallestNonZeroMagnitudeVector(x, n);
+#endif
+  double r = HUGE_VAL;
+  for (std::int32_t j = 0; j < n; ++j)
+    if (const double v = std::fabs(x[j].AsDouble()); v != 0) r = std::min(r, v);
+  return r;
+}
+
 Real CancelledSum(Extended product, Extended old) {
   const Extended fresh = product + old;
   const Extended larger = std::max(std::fabs(product), std::fabs(old));

@@ -105,6 +105,10 @@ void DivideNarrowed(Real* y, Real d, std::int32_t n);
 // The largest magnitude of x[0] ... x[n - 1] (0 for n <= 0).
 double LargestMagnitude(const Real* x, std::int32_t n);
 
+// The smallest non-zero magnitude of x[0] ... x[n - 1] (HUGE_VAL when every
+// element is 0, and for n <= 0).
+double SmallestNonZeroMagnitude(const Real* x, std::int32_t n);
+
 // The cancellation rule of the combining line kernels (Gauss elimination, the
 // simplex pivot, rotations, reflections, the sum and difference of two lines).
 // A combined element is the sum of two operands, product + old; it becomes

@@ -446,83 +446,110 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, const Extended& f,
   }
 }
 
+// The statement once for each group g = 0 ... G - 1 of a run, with g a
+// constant (so that the groups' registers are separate variables).
+#define ZV_EACH_GROUP(...) \
+  do {                     \
+    {                      \
+      constexpr int g = 0; \
+      __VA_ARGS__;         \
+    }                      \
+    if constexpr (G > 1) { \
+      constexpr int g = 1; \
+      __VA_ARGS__;         \
+    }                      \
+    if constexpr (G > 2) { \
+      constexpr int g = 2; \
+      __VA_ARGS__;         \
+    }                      \
+    if constexpr (G > 3) { \
+      constexpr int g = 3; \
+      __VA_ARGS__;         \
+    }                      \
+  } while (false)
+
 // Returns the first term at or after k with a lane that must be redone
 // (count when there is none) and those lanes in `redo` (bit 4 g + b: lane b
 // of group g); the sums up to it are stored in y, with the old values in
-// those lanes. The groups are separate variables so that they stay in
-// registers.
-// With kMasked (G = 1) only the lanes of `mask`: the others read zeros,
-// which are safe and give zeros.
-template <int G, bool kNegate, bool kInRange, bool kMasked = false>
+// those lanes. The G groups of four (G = 1 ... 4) are kept in registers and
+// their running sums are independent, so that the latency of one sum is
+// spent on the others. With kMaskedLast only the lanes of `mask` of the last
+// group: the others read zeros, which are safe and give zeros.
+template <int G, bool kNegate, bool kInRange, bool kMaskedLast>
 ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
                                         std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
                                         const Masks& m, unsigned& redo, __m256i mask) {
-  static_assert(!kMasked || G == 1);
-  static_assert(G == 1 || G == 4);
-  __m256d a0 = LoadLanes<kMasked>(py, mask), a1, a2, a3;
-  if constexpr (G == 4) {
-    a1 = _mm256_loadu_pd(py + 4);
-    a2 = _mm256_loadu_pd(py + 8);
-    a3 = _mm256_loadu_pd(py + 12);
-  }
+  static_assert(G >= 1 && G <= 4);
+  __m256d a[G];
+  ZV_EACH_GROUP(a[g] = LoadLanes < kMaskedLast && g == G - 1 > (py + 4 * g, mask));
   for (; k < count; ++k) {
     const double fk = kNegate ? -pf[k] : pf[k];
     if (fk == 0) continue;  // a zero multiple leaves y as it is
     const __m256d vf = _mm256_set1_pd(fk);
     const double* xk = px + k * stride;
-    __m256d u0, u1, u2, u3;
-    const __m256d n0 =
-        MultipleStep<false, kInRange>(a0, LoadLanes<kMasked>(xk, mask), vf, vf, m, u0);
-    __m256d n1, n2, n3, any = u0;
-    if constexpr (G == 4) {
-      n1 = MultipleStep<false, kInRange>(a1, _mm256_loadu_pd(xk + 4), vf, vf, m, u1);
-      n2 = MultipleStep<false, kInRange>(a2, _mm256_loadu_pd(xk + 8), vf, vf, m, u2);
-      n3 = MultipleStep<false, kInRange>(a3, _mm256_loadu_pd(xk + 12), vf, vf, m, u3);
-      any = _mm256_or_pd(_mm256_or_pd(u0, u1), _mm256_or_pd(u2, u3));
-    }
+    __m256d next[G], unsafe[G];
+    ZV_EACH_GROUP(next[g] = MultipleStep<false, kInRange>(
+                      a[g], LoadLanes < kMaskedLast && g == G - 1 > (xk + 4 * g, mask), vf, vf, m,
+                      unsafe[g]));
+    __m256d any = unsafe[0];
+    ZV_EACH_GROUP(if constexpr (g > 0) any = _mm256_or_pd(any, unsafe[g]));
     // The running sums go on with the rounded values at once; the check
     // stays off that chain of dependences and almost never stops the run.
     if (_mm256_movemask_pd(any)) [[unlikely]] {
-      StoreLanes<kMasked>(py, mask, _mm256_blendv_pd(n0, a0, u0));
-      redo = unsigned(_mm256_movemask_pd(u0));
-      if constexpr (G == 4) {
-        _mm256_storeu_pd(py + 4, _mm256_blendv_pd(n1, a1, u1));
-        _mm256_storeu_pd(py + 8, _mm256_blendv_pd(n2, a2, u2));
-        _mm256_storeu_pd(py + 12, _mm256_blendv_pd(n3, a3, u3));
-        redo |= unsigned(_mm256_movemask_pd(u1)) << 4 | unsigned(_mm256_movemask_pd(u2)) << 8 |
-                unsigned(_mm256_movemask_pd(u3)) << 12;
-      }
+      redo = 0;
+      ZV_EACH_GROUP({
+        StoreLanes<kMaskedLast && g == G - 1>(py + 4 * g, mask,
+                                              _mm256_blendv_pd(next[g], a[g], unsafe[g]));
+        redo |= unsigned(_mm256_movemask_pd(unsafe[g])) << (4 * g);
+      });
       return k;
     }
-    a0 = n0;
-    if constexpr (G == 4) {
-      a1 = n1;
-      a2 = n2;
-      a3 = n3;
-    }
+    ZV_EACH_GROUP(a[g] = next[g]);
   }
-  StoreLanes<kMasked>(py, mask, a0);
-  if constexpr (G == 4) {
-    _mm256_storeu_pd(py + 4, a1);
-    _mm256_storeu_pd(py + 8, a2);
-    _mm256_storeu_pd(py + 12, a3);
-  }
+  ZV_EACH_GROUP(StoreLanes < kMaskedLast && g == G - 1 > (py + 4 * g, mask, a[g]));
   return count;
 }
 
-// G groups of y (4 G elements) kept in registers over all the terms; the
-// rare lanes to redo are done between runs, so that no call in the run
-// disturbs its registers.
-template <int G, bool kNegate, bool kInRange, bool kMasked = false>
+// G groups of y (4 G elements, the last masked with kMaskedLast) kept in
+// registers over all the terms; the rare lanes to redo are done between
+// runs, so that no call in the run disturbs its registers.
+template <int G, bool kNegate, bool kInRange, bool kMaskedLast = false>
 ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
                                   std::ptrdiff_t stride, std::int32_t count, const Masks& m,
                                   __m256i mask = __m256i{}) {
   std::int32_t k = 0;
   unsigned redo = 0;
-  while ((k = ProductsRun<G, kNegate, kInRange, kMasked>(py, pf, px, stride, k, count, m, redo,
-                                                         mask)) < count) {
+  while ((k = ProductsRun<G, kNegate, kInRange, kMaskedLast>(py, pf, px, stride, k, count, m, redo,
+                                                             mask)) < count) {
     FinishLanes<false>(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
     ++k;
+  }
+}
+
+// The last 1 ... 15 elements of the rows, in one run of one to four groups.
+template <bool kNegate, bool kInRange>
+ZV_AVX2_INLINE void ProductsTail(double* py, const double* pf, const double* px,
+                                 std::ptrdiff_t stride, std::int32_t count, std::int32_t rest,
+                                 const Masks& m) {
+  const std::int32_t groups = (rest + 3) / 4;
+  const __m256i mask = _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest - 4 * (groups - 1)),
+                                          _mm256_setr_epi64x(0, 1, 2, 3));
+  const bool masked = rest % 4 != 0;
+  switch (groups * 2 + (masked ? 1 : 0)) {
+    case 2:
+      return ProductsBlock<1, kNegate, kInRange>(py, pf, px, stride, count, m);
+    case 3:
+      return ProductsBlock<1, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
+    case 4:
+      return ProductsBlock<2, kNegate, kInRange>(py, pf, px, stride, count, m);
+    case 5:
+      return ProductsBlock<2, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
+    case 6:
+      return ProductsBlock<3, kNegate, kInRange>(py, pf, px, stride, count, m);
+    case 7:
+      return ProductsBlock<3, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
+    default:
+      return ProductsBlock<4, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
   }
 }
 
@@ -536,13 +563,7 @@ ZV_AVX2 void AddProductsAvx2(Real* y, const Real* f, const Real* x, std::ptrdiff
   std::int32_t j = 0;
   for (; j + 16 <= n; j += 16)
     ProductsBlock<4, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
-  for (; j + 4 <= n; j += 4)
-    ProductsBlock<1, kNegate, kInRange>(py + j, pf, px + j, stride, count, m);
-  if (j < n) {
-    const __m256i mask =
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
-    ProductsBlock<1, kNegate, kInRange, true>(py + j, pf, px + j, stride, count, m, mask);
-  }
+  if (j < n) ProductsTail<kNegate, kInRange>(py + j, pf, px + j, stride, count, n - j, m);
 }
 
 // y / d: the double quotient q is within half a unit of its 53rd bit of the
@@ -582,6 +603,26 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
   _mm256_store_pd(lanes, best);
   double r = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
   for (; j < n; ++j) r = std::max(r, std::fabs(px[j]));
+  return r;
+}
+
+// Zeros take part as infinities, which every non-zero magnitude is below.
+ZV_AVX2 double SmallestNonZeroMagnitudeAvx2(const Real* x, std::int32_t n) {
+  const double* px = reinterpret_cast<const double*>(x);
+  const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d best = infinity;
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m256d v = _mm256_and_pd(_mm256_loadu_pd(px + j), absMask);
+    best = _mm256_min_pd(best, _mm256_blendv_pd(v, infinity, _mm256_cmp_pd(v, zero, _CMP_EQ_OQ)));
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, best);
+  double r = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+  for (; j < n; ++j)
+    if (const double v = std::fabs(px[j]); v != 0) r = std::min(r, v);
   return r;
 }
 
@@ -1063,6 +1104,10 @@ void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t str
 void DivideVector(Real* y, double d, std::int32_t n) { DivideAvx2(y, d, n); }
 
 double LargestMagnitudeVector(const Real* x, std::int32_t n) { return LargestMagnitudeAvx2(x, n); }
+
+double SmallestNonZeroMagnitudeVector(const Real* x, std::int32_t n) {
+  return SmallestNonZeroMagnitudeAvx2(x, n);
+}
 
 bool AddMultipleCancelledVector(Real* y, const Real* x, const Extended& f, std::int32_t n,
                                 std::ptrdiff_t step) {

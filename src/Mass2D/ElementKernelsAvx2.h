@@ -43,6 +43,7 @@ void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t str
                        std::int32_t count, std::int32_t n, bool negate, bool bounded);
 void DivideVector(Real* y, double d, std::int32_t n);
 double LargestMagnitudeVector(const Real* x, std::int32_t n);
+double SmallestNonZeroMagnitudeVector(const Real* x, std::int32_t n);
 // Does nothing and gives false where |f| is outside [2^-400, 2^400] (which
 // it tests itself, so that f goes from the FPU to the vector unit once).
 bool AddMultipleCancelledVector(Real* y, const Real* x, const Extended& f, std::int32_t n,

@@ -115,10 +115,7 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     // Every element of the block is at most |p| and every |f| at most 1, so
     // the sums stay below 2 |p|; with the smallest non-zero magnitude of the
     // pivot row this tells the kernel when no sum can leave the range.
-    double pivotSmallest = HUGE_VAL;
-    for (std::int32_t j = 0; j < rest; ++j)
-      if (const double v = std::fabs(pivotRow[j].AsDouble()); v != 0)
-        pivotSmallest = std::min(pivotSmallest, v);
+    const double pivotSmallest = SmallestNonZeroMagnitude(pivotRow, rest);
     const bool pivotBounded = best < 0x1p124;
     // The multipliers of the step first, then their narrowed copies, then the
     // rows: the Extended values are stored long before they are read back,

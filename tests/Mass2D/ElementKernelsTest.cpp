@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -146,6 +147,35 @@ TEST(DivideNarrowed, AgreesWithTheExtendedQuotientBitForBit) {
   EXPECT_THROW(DivideNarrowed(oneFirst.data(), Real(), 2), EZeroDivide);
   std::vector<Real> large(4, Real(1e38L));
   EXPECT_THROW(DivideNarrowed(large.data(), Real(0.1L), 4), EOverflow);
+}
+
+// The magnitudes of the pivot search and the elimination's bounds, for every
+// length up to three groups of four and a tail, with zeros anywhere, at the
+// ends of the element range and of both signs.
+TEST(LineMagnitudes, AgreeWithTheElementByElementForms) {
+  std::mt19937_64 gen(4711);
+  const Real smallest = Real::FromBytes({1, 0, 0, 0, 0, 0});
+  const Real largest = Real::FromBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+  for (int round = 0; round < 4000; ++round) {
+    const int n = round % 16;
+    std::vector<Real> x(n);
+    for (auto& v : x) {
+      const int kind = int(gen() % 6);
+      v = kind == 0   ? Real()
+          : kind == 1 ? (gen() % 2 ? smallest : Real(-Extended(largest)))
+                      : RandomElement(gen, -120, 120);
+    }
+    if (round % 7 == 0) std::fill(x.begin(), x.end(), Real());
+    double large = 0, small = HUGE_VAL;
+    for (Real v : x) {
+      const double a = std::fabs(v.AsDouble());
+      large = std::max(large, a);
+      if (a != 0) small = std::min(small, a);
+    }
+    ASSERT_EQ(LargestMagnitude(x.data(), n), large) << n;
+    ASSERT_EQ(SmallestNonZeroMagnitude(x.data(), n), small) << n;
+  }
+  EXPECT_EQ(SmallestNonZeroMagnitude(nullptr, 0), HUGE_VAL);
 }
 
 TEST(AddMultipleNarrowed, ExactMidpointsRoundAwayFromZero) {

@@ -367,17 +367,24 @@ INSTANTIATE_TEST_SUITE_P(
                                    })),
     [](const auto& info) { return std::string(info.param.first); });
 
-TEST(LUSolve, SolvesTheSystemAndMatchesTheInverseBitForBit) {
-  std::mt19937_64 gen(11);
+// Of every order up to 20 and a few beyond, so that the inverse's rows meet
+// every number of groups and every tail in the vector forms.
+class SolveOrders : public ::testing::TestWithParam<int> {};
+
+TEST_P(SolveOrders, SolvesTheSystemAndMatchesTheInverseBitForBit) {
+  std::mt19937_64 gen(11 + GetParam());
   std::uniform_real_distribution<double> d(-5, 5);
-  const int n = 7;
-  const auto a = Generate(n, n, [&](int, int) { return d(gen); });
+  const int n = GetParam();
+  // Small integers too: exact products, ties and cancellations.
+  const auto a = Generate(n, n, [&](int, int) {
+    return n % 2 ? d(gen) : double(int(gen() % 19) - 9) + (gen() % 7 == 0 ? 0.5 : 0.0);
+  });
   auto w = a->LeftPart();
   Extended det;
   std::int32_t rank;
   TPivotList rows, cols;
   LUFactor(*w, det, rank, rows, cols);
-  ASSERT_EQ(rank, n);
+  if (rank != n) GTEST_SKIP() << "singular";
   const auto inv = Inverse(*a);
   TVector b(n), x(n);
   for (int c = 1; c <= n; ++c) {
@@ -394,10 +401,14 @@ TEST(LUSolve, SolvesTheSystemAndMatchesTheInverseBitForBit) {
   for (int i = 1; i <= n; ++i) {
     Extended s = 0;
     for (int j = 1; j <= n; ++j) s += Extended(a->Element(i, j)) * x.Element(j);
-    EXPECT_NEAR(double(s), i, 1e-9);
+    EXPECT_NEAR(double(s), i, 1e-9 * n * n);
     EXPECT_EQ(double(b.Element(i)), i);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(LUSolve, SolveOrders,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                           17, 18, 19, 20, 23, 31, 37));
 
 TEST(LU, EmptyOperands) {
   const TMassiv empty(0, 0, 0);

@@ -300,7 +300,7 @@ TEST(Multiply, AgreesWithTheLiteralSumsBitForBit) {
   std::mt19937_64 gen(5);
   for (int round = 0; round < 400; ++round) {
     const std::int32_t m = 1 + std::int32_t(gen() % 4), inner = 1 + std::int32_t(gen() % 12),
-                       n = 1 + std::int32_t(gen() % 40);
+                       n = 1 + round % 40;  // every width: blocks, groups and tails
     auto a = std::make_unique<TMassiv>(m, inner, 0), b = std::make_unique<TMassiv>(inner, n, 0);
     auto pick = [&](int kind) -> Real {
       switch (kind) {
