@@ -87,6 +87,25 @@ double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n, b
   return LargestMagnitude(y, n);
 }
 
+void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
+                           const bool* bounded, std::int32_t rows, std::int32_t n,
+                           double* largest) {
+  if (n <= 0) {
+    std::fill_n(largest, std::max(rows, 0), 0.0);
+    return;
+  }
+#ifdef ZV_X86_KERNELS
+  // One call for all the rows: the multipliers go from the FPU to the vector
+  // unit once each.
+  if (HasAvx2()) {
+    EliminateRowsVector(first, stride, pivot, f, bounded, rows, n, largest);
+    return;
+  }
+#endif
+  for (std::int32_t r = 0; r < rows; ++r)
+    largest[r] = AddMultipleNarrowed(first + r * stride, pivot, f[r], n, bounded[r]);
+}
+
 void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
                          std::int32_t count, std::int32_t n, bool negate, bool bounded) {
   if (n <= 0 || count <= 0) return;

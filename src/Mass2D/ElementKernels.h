@@ -88,6 +88,13 @@ bool ScalarKernelsForced();
 double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n,
                            bool bounded = false);
 
+// One step of the elimination on the rows r = 0 ... rows - 1 of a block, row
+// r at first + r stride: largest[r] := AddMultipleNarrowed(row r, pivot,
+// f[r], n, bounded[r]), in this order. The rows must not overlap the pivot
+// row. A fault stops the step where AddMultipleNarrowed stops.
+void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
+                           const bool* bounded, std::int32_t rows, std::int32_t n, double* largest);
+
 // The running sums of a product: for k = 0 ... count - 1 in this order,
 // y[j] := f[k] * x[k * stride + j] + y[j] (with -f[k] when negate), each sum
 // narrowed. y must not overlap the rows of x.

@@ -325,11 +325,11 @@ ZV_AVX2_INLINE void StoreLine(double* q, std::ptrdiff_t step, __m256d v) {
   }
 }
 
-// Returns the largest magnitude of the new y.
+// Returns the largest magnitude of the new y. f = fh + fl exactly (fl = 0
+// without kSplitFactor).
 template <bool kSplitFactor, bool kInRange>
-ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, Extended f, std::int32_t n) {
-  const double fh = static_cast<double>(f);
-  const double fl = static_cast<double>(f - Extended(fh));
+ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, const Extended& f, double fh, double fl,
+                               std::int32_t n) {
   double* py = reinterpret_cast<double*>(y);
   const double* px = reinterpret_cast<const double*>(x);
   const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
@@ -1078,13 +1078,43 @@ constexpr auto kColumnsKernels = ColumnsKernels(std::make_integer_sequence<int, 
 
 }  // namespace
 
-double AddMultipleVector(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
-  const bool exact = Extended(static_cast<double>(f)) == f;
+namespace {
+
+// f split into fh + fl, by the four forms of AddMultipleAvx2.
+double AddMultipleSplit(Real* y, const Real* x, const Extended& f, double fh, double fl,
+                        std::int32_t n, bool bounded) {
   if (bounded)
-    return exact ? AddMultipleAvx2<false, true>(y, x, f, n)
-                 : AddMultipleAvx2<true, true>(y, x, f, n);
-  return exact ? AddMultipleAvx2<false, false>(y, x, f, n)
-               : AddMultipleAvx2<true, false>(y, x, f, n);
+    return fl == 0 ? AddMultipleAvx2<false, true>(y, x, f, fh, fl, n)
+                   : AddMultipleAvx2<true, true>(y, x, f, fh, fl, n);
+  return fl == 0 ? AddMultipleAvx2<false, false>(y, x, f, fh, fl, n)
+                 : AddMultipleAvx2<true, false>(y, x, f, fh, fl, n);
+}
+
+}  // namespace
+
+double AddMultipleVector(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
+  const double fh = static_cast<double>(f);
+  return AddMultipleSplit(y, x, f, fh, static_cast<double>(f - Extended(fh)), n, bounded);
+}
+
+void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
+                         const bool* bounded, std::int32_t rows, std::int32_t n, double* largest) {
+  for (std::int32_t r = 0; r < rows; ++r) {
+    Real* y = first + r * stride;
+    const Extended& fr = f[r];
+    const double fh = static_cast<double>(fr);
+    if (fh == 0 && fr == 0) {
+      largest[r] = LargestMagnitudeAvx2(y, n);
+    } else if (std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400) {
+      // The rounding to a double keeps f within the range or just at its
+      // ends, where the split is as exact.
+      largest[r] =
+          AddMultipleSplit(y, pivot, fr, fh, static_cast<double>(fr - Extended(fh)), n, bounded[r]);
+    } else {
+      AddMultipleReference(y, pivot, fr, 0, n);
+      largest[r] = LargestMagnitudeAvx2(y, n);
+    }
+  }
 }
 
 void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,

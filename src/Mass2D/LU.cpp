@@ -90,6 +90,7 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
   // kept up to date by the elimination.
   std::vector<double> rowMax(std::size_t(m) + 1);
   std::vector<Extended> factors(std::size_t(m) + 1);
+  const auto bounded = std::make_unique<bool[]>(std::size_t(m) + 1);
   for (std::int32_t i = 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i), n);
   for (std::int32_t s = 1; s <= k - 1; ++s) {
     std::int32_t pr, pc;
@@ -122,12 +123,11 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     // which keeps the processor from waiting on each store.
     for (std::int32_t i = s + 1; i <= k; ++i) factors[i] = -Extended(w.RowData(i)[s - 1]) / p;
     for (std::int32_t i = s + 1; i <= k; ++i) w.RowData(i)[s - 1] = Real(factors[i]);
-    for (std::int32_t i = s + 1; i <= k; ++i) {
-      const Extended f = factors[i];
-      const bool bounded =
+    for (std::int32_t i = s + 1; i <= k; ++i)
+      bounded[i] =
           pivotBounded && std::fabs(w.RowData(i)[s - 1].AsDouble()) * pivotSmallest >= 0x1p-115;
-      rowMax[i] = AddMultipleNarrowed(w.RowData(i) + s, pivotRow, f, rest, bounded);
-    }
+    EliminateRowsNarrowed(w.RowData(s + 1) + s, n, pivotRow, &factors[s + 1], &bounded[s + 1],
+                          k - s, rest, &rowMax[s + 1]);
     // Rows below k (more rows than columns) are searched but not eliminated.
     for (std::int32_t i = k + 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i) + s, rest);
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -147,6 +148,91 @@ TEST(DivideNarrowed, AgreesWithTheExtendedQuotientBitForBit) {
   EXPECT_THROW(DivideNarrowed(oneFirst.data(), Real(), 2), EZeroDivide);
   std::vector<Real> large(4, Real(1e38L));
   EXPECT_THROW(DivideNarrowed(large.data(), Real(0.1L), 4), EOverflow);
+}
+
+// A step of the elimination on several rows at once against the literal
+// statements row by row: multipliers that are Extended quotients, elements,
+// zero, and beyond the range the vector forms split; every row length up to
+// three groups of four and a tail; the bounded form only where its bounds
+// hold (elements and multipliers of moderate size); midpoints, cancellations
+// and the ends of the element range elsewhere.
+TEST(EliminateRowsNarrowed, AgreesWithTheLiteralStatements) {
+  std::mt19937_64 gen(8128);
+  for (int round = 0; round < 3000; ++round) {
+    const int n = round % 17, rows = 1 + int(gen() % 5);
+    const std::ptrdiff_t stride = n + int(gen() % 3);
+    const bool moderate = round % 3 == 0;
+    auto element = [&] {
+      if (moderate) return RandomElement(gen, -30, 30);
+      switch (gen() % 5) {
+        case 0:
+          return Real();
+        case 1:  // small integers and halves: exact sums and midpoints
+          return Real(Extended(int(gen() % 19) - 9) * (gen() % 2 ? 1 : 0.5L));
+        case 2:
+          return RandomElement(gen, -127, -100);
+        case 3:
+          return RandomElement(gen, 100, 126);
+        default:
+          return RandomElement(gen, -20, 20);
+      }
+    };
+    std::vector<Real> pivot(n), block(rows * stride + n);
+    for (auto& v : pivot) v = element();
+    for (auto& v : block) v = element();
+    std::vector<Extended> f(rows);
+    std::unique_ptr<bool[]> bounded(new bool[rows]);
+    for (int r = 0; r < rows; ++r) {
+      const Real a = element(), b = RandomElement(gen, -10, 10);
+      switch (gen() % 6) {
+        case 0:
+          f[r] = 0;
+          break;
+        case 1:
+          f[r] = Extended(a);
+          break;
+        case 2:  // a multiplier that cancels a row element exactly
+          f[r] = n > 0 && !pivot[0].IsZero() ? -Extended(block[r * stride]) / Extended(pivot[0])
+                                             : Extended(b);
+          break;
+        case 3:
+          f[r] = moderate ? Extended(b) : std::ldexp(Extended(b), gen() % 2 ? 500 : -500);
+          break;
+        default:
+          f[r] = -Extended(a) / Extended(b);
+      }
+      bounded[r] = moderate && std::fabs(f[r]) <= 0x1p40L && std::fabs(f[r]) >= 0x1p-40L;
+    }
+    std::vector<Real> expected = block;
+    std::vector<double> expectedLargest(rows);
+    bool overflow = false;
+    try {
+      for (int r = 0; r < rows; ++r) {
+        double largest = 0;
+        for (int j = 0; j < n; ++j) {
+          Real& y = expected[r * stride + j];
+          y = Real(f[r] * Extended(pivot[j]) + Extended(y));
+          largest = std::max(largest, std::fabs(y.AsDouble()));
+        }
+        expectedLargest[r] = largest;
+      }
+    } catch (const EOverflow&) {
+      overflow = true;
+    }
+    std::vector<double> largest(rows, -1);
+    if (overflow) {
+      EXPECT_THROW(EliminateRowsNarrowed(block.data(), stride, pivot.data(), f.data(),
+                                         bounded.get(), rows, n, largest.data()),
+                   EOverflow)
+          << "round " << round;
+      continue;
+    }
+    EliminateRowsNarrowed(block.data(), stride, pivot.data(), f.data(), bounded.get(), rows, n,
+                          largest.data());
+    ASSERT_EQ(largest, expectedLargest) << "round " << round;
+    for (std::size_t k = 0; k < block.size(); ++k)
+      ASSERT_EQ(block[k].Bytes(), expected[k].Bytes()) << "round " << round << " element " << k;
+  }
 }
 
 // The magnitudes of the pivot search and the elimination's bounds, for every
