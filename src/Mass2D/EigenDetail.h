@@ -194,7 +194,7 @@ inline Real Negated(Real v) {
 // apart).
 inline void AddMultiple(Real* y, const Real* x, Real f, Index n) {
   if (f.IsZero()) return;  // y[j] + 0 is y[j]
-  AddMultipleNarrowed(y, x, f, n);
+  AddElementMultipleNarrowed(y, x, f, n);
 }
 
 // The constants are computed at start-up; a fresh context (tests, a new session

@@ -87,6 +87,17 @@ double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n, b
   return LargestMagnitude(y, n);
 }
 
+void AddElementMultipleNarrowed(Real* y, const Real* x, Real f, std::int32_t n) {
+  if (n <= 0 || f.IsZero()) return;
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) {
+    AddElementMultipleVector(y, x, f, n);
+    return;
+  }
+#endif
+  AddMultipleReference(y, x, f, 0, n);
+}
+
 void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
                            const bool* bounded, std::int32_t rows, std::int32_t n,
                            double* largest) {

@@ -88,6 +88,11 @@ bool ScalarKernelsForced();
 double AddMultipleNarrowed(Real* y, const Real* x, Extended f, std::int32_t n,
                            bool bounded = false);
 
+// AddMultipleNarrowed with an element value f: the same results, without
+// taking f through the 80-bit unit (the eigenvalue procedures add multiples
+// of element values many times on short lines).
+void AddElementMultipleNarrowed(Real* y, const Real* x, Real f, std::int32_t n);
+
 // One step of the elimination on the rows r = 0 ... rows - 1 of a block, row
 // r at first + r stride: largest[r] := AddMultipleNarrowed(row r, pivot,
 // f[r], n, bounded[r]), in this order. The rows must not overlap the pivot

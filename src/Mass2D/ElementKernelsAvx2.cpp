@@ -58,6 +58,8 @@ namespace {
 // element-by-element form, which then also raises the faults.
 #define ZV_AVX2 __attribute__((target("avx2,fma")))
 #define ZV_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+// A lambda inside a kernel is a function of its own, which needs the target too.
+#define ZV_AVX2_LAMBDA __attribute__((target("avx2,fma"), always_inline))
 
 // KeepRounded for four lanes (the register constraint of a 256-bit value
 // needs AVX in the function that holds it).
@@ -573,9 +575,10 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
   double* py = reinterpret_cast<double*>(y);
   const __m256d vd = _mm256_set1_pd(d);
   const Masks m = MakeMasks();
-  std::int32_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const __m256d vy = _mm256_loadu_pd(py + j);
+  // Four quotients, or the lanes of `mask` (the others read 0, whose
+  // quotient is 0 and safe); the lanes in doubt by the Extended form.
+  auto four = [&](std::int32_t j, __m256i mask, bool masked) ZV_AVX2_LAMBDA {
+    const __m256d vy = masked ? _mm256_maskload_pd(py + j, mask) : _mm256_loadu_pd(py + j);
     const __m256i bits = _mm256_castpd_si256(_mm256_div_pd(vy, vd));
     __m256i nearMidpoint;
     const __m256d rounded = RoundTo40<1>(bits, m, nearMidpoint);
@@ -584,12 +587,19 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
     // 0 / d is 0, which the rounding of q = 0 gives too.
     const __m256d unsafe =
         _mm256_andnot_pd(_mm256_cmp_pd(vy, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
-    _mm256_storeu_pd(py + j, _mm256_blendv_pd(rounded, vy, unsafe));
+    const __m256d out = _mm256_blendv_pd(rounded, vy, unsafe);
+    if (masked)
+      _mm256_maskstore_pd(py + j, mask, out);
+    else
+      _mm256_storeu_pd(py + j, out);
     if (int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
       for (int b = 0; redo != 0; ++b, redo >>= 1)
         if (redo & 1) y[j + b] = Real(Extended(y[j + b]) / Extended(d));
-  }
-  for (; j < n; ++j) y[j] = Real(Extended(y[j]) / Extended(d));
+  };
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) four(j, __m256i{}, false);
+  if (j < n)
+    four(j, _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3)), true);
 }
 
 ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
@@ -1092,9 +1102,15 @@ double AddMultipleSplit(Real* y, const Real* x, const Extended& f, double fh, do
 
 }  // namespace
 
-double AddMultipleVector(Real* y, const Real* x, Extended f, std::int32_t n, bool bounded) {
+double AddMultipleVector(Real* y, const Real* x, const Extended& f, std::int32_t n, bool bounded) {
   const double fh = static_cast<double>(f);
   return AddMultipleSplit(y, x, f, fh, static_cast<double>(f - Extended(fh)), n, bounded);
+}
+
+void AddElementMultipleVector(Real* y, const Real* x, Real f, std::int32_t n) {
+  // An element is a double: no low part, and within the range of the split.
+  const Extended exact = f;
+  AddMultipleAvx2<false, false>(y, x, exact, f.AsDouble(), 0, n);
 }
 
 void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,

@@ -150,6 +150,54 @@ TEST(DivideNarrowed, AgreesWithTheExtendedQuotientBitForBit) {
   EXPECT_THROW(DivideNarrowed(large.data(), Real(0.1L), 4), EOverflow);
 }
 
+// A multiple of an element value, against the literal statements: every
+// line length up to three groups of four and a tail, exact sums and
+// midpoints (small integers and halves), cancellations, the ends of the
+// element range, and the overflow the narrowing raises.
+TEST(AddElementMultipleNarrowed, AgreesWithTheLiteralStatements) {
+  std::mt19937_64 gen(314);
+  for (int round = 0; round < 6000; ++round) {
+    const int n = round % 17;
+    auto element = [&] {
+      switch (gen() % 6) {
+        case 0:
+          return Real();
+        case 1:
+          return Real(Extended(int(gen() % 19) - 9) * (gen() % 2 ? 1 : 0.5L));
+        case 2:
+          return RandomElement(gen, -127, -110);
+        case 3:
+          return RandomElement(gen, 110, 126);
+        default:
+          return RandomElement(gen, -12, 12);
+      }
+    };
+    std::vector<Real> y(n), x(n);
+    for (auto& v : y) v = element();
+    for (auto& v : x) v = element();
+    Real f = element();
+    // A multiple that cancels the first element exactly or nearly.
+    if (round % 5 == 0 && n > 0 && !x[0].IsZero()) {
+      const Extended q = -Extended(y[0]) / Extended(x[0]);
+      if (std::fabs(q) < 1e38L) f = Real(q);
+    }
+    std::vector<Real> expected = y;
+    bool overflow = false;
+    try {
+      for (int j = 0; j < n; ++j) expected[j] = Real(Extended(f) * Extended(x[j]) + Extended(y[j]));
+    } catch (const EOverflow&) {
+      overflow = true;
+    }
+    if (overflow) {
+      EXPECT_THROW(AddElementMultipleNarrowed(y.data(), x.data(), f, n), EOverflow);
+      continue;
+    }
+    AddElementMultipleNarrowed(y.data(), x.data(), f, n);
+    for (int j = 0; j < n; ++j)
+      ASSERT_EQ(y[j].Bytes(), expected[j].Bytes()) << "round " << round << " lane " << j;
+  }
+}
+
 // A step of the elimination on several rows at once against the literal
 // statements row by row: multipliers that are Extended quotients, elements,
 // zero, and beyond the range the vector forms split; every row length up to
