@@ -72,8 +72,11 @@ void HistoryDock::Sync(TMatrix* active) {
   list_->clear();
   if (active) {
     const THistory h = History(*active);
-    for (std::int32_t k = 0; k < std::int32_t(h.States.size()); ++k)
-      list_->addItem(QString::fromStdString(HistoryLine(h, k)));
+    for (std::int32_t k = 0; k < std::int32_t(h.States.size()); ++k) {
+      auto* item = new QListWidgetItem(QString::fromStdString(HistoryLine(h, k)), list_);
+      // Long lines are cut by the panel's width; the whole line on hovering.
+      item->setToolTip(item->text());
+    }
     if (h.Current >= 0 && h.Current < list_->count()) {
       QListWidgetItem* current = list_->item(h.Current);
       list_->setCurrentItem(current);
@@ -83,10 +86,10 @@ void HistoryDock::Sync(TMatrix* active) {
       list_->scrollToItem(current);
     }
     list_->setEnabled(HistoryMovable(*active));
-    setWindowTitle(
-        QStringLiteral("История шагов: %1").arg(QString::fromStdString(active->Caption)));
+    // The title stays: it is the text of the toggle action as well.
+    list_->setToolTip(QString::fromStdString(active->Caption));
   } else {
-    setWindowTitle(QStringLiteral("История шагов"));
+    list_->setToolTip(QString());
   }
   rebuilding_ = false;
 }
