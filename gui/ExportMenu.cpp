@@ -25,8 +25,8 @@ QMimeData* BothForms(const std::string& latex, const std::string& html) {
 // the grid's own for the keyboard).
 class ExportMenuFilter : public QObject {
  public:
-  ExportMenuFilter(GridWidget& grid, TMatrix& document)
-      : QObject(&grid), grid_(grid), document_(document) {}
+  ExportMenuFilter(GridWidget& grid, std::function<TMatrix*()> document)
+      : QObject(&grid), grid_(grid), document_(std::move(document)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ContextMenu) return false;
@@ -37,8 +37,9 @@ class ExportMenuFilter : public QObject {
           watched == grid_.viewport() ? e->pos() : grid_.viewport()->mapFrom(&grid_, e->pos()));
       if (cell.x() < 1 || cell.y() < 1) return false;
     }
-    if (!document_.Massiv()) return false;
-    QMenu* menu = MakeExportMenu(document_, &grid_);
+    TMatrix* d = document_();
+    if (!d || !d->Massiv()) return false;
+    QMenu* menu = MakeExportMenu(*d, &grid_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
     return true;
@@ -46,7 +47,7 @@ class ExportMenuFilter : public QObject {
 
  private:
   GridWidget& grid_;
-  TMatrix& document_;
+  std::function<TMatrix*()> document_;
 };
 
 }  // namespace
@@ -72,8 +73,8 @@ QMenu* MakeExportMenu(TMatrix& document, QWidget* parent) {
   return menu;
 }
 
-void InstallExportMenu(GridWidget& grid, TMatrix& document) {
-  auto* filter = new ExportMenuFilter(grid, document);
+void InstallExportMenu(GridWidget& grid, std::function<TMatrix*()> document) {
+  auto* filter = new ExportMenuFilter(grid, std::move(document));
   grid.viewport()->installEventFilter(filter);
   grid.installEventFilter(filter);
 }

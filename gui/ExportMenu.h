@@ -21,7 +21,8 @@ QMenu* MakeExportMenu(TMatrix& document, QWidget* parent);
 // What each entry puts on the clipboard.
 QMimeData* MatrixMimeData(const TMatrix& document);
 QMimeData* HistoryMimeData(const TMatrix& document);
-// Opens the menu on the grid's context-menu requests.
-void InstallExportMenu(GridWidget& grid, TMatrix& document);
+// Opens the menu on the grid's context-menu requests for the document that
+// `document` gives (none once the window has let go of it).
+void InstallExportMenu(GridWidget& grid, std::function<TMatrix*()> document);
 
 }  // namespace zv

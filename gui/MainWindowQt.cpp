@@ -232,7 +232,9 @@ void MainWindowQt::AddWindow(TMatrix* document) {
   window->setObjectName(QString::fromStdString(document->Caption));
   mdi_->addSubWindow(window);
   windows_[document] = window;
-  InstallExportMenu(*window->Grid(), *document);
+  InstallExportMenu(*window->Grid(), [w = QPointer<MatrixWindow>(window)]() -> TMatrix* {
+    return w && !w->Detached() ? &w->Document() : nullptr;
+  });
   connect(window, &MatrixWindow::CloseRequested, this, [this](MatrixWindow* w) {
     if (w->Detached()) return;
     TMatrix* doc = &w->Document();
