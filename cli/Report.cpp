@@ -88,9 +88,14 @@ void PrintHistory(std::ostream& out, const THistory& history) {
     out << (k == history.Current ? "> " : "  ") << HistoryLine(history, k) << '\n';
 }
 
-void PrintMessages(std::ostream& out, const std::vector<ScriptedDesktop::Shown>& messages) {
-  for (const auto& m : messages)
-    out << KindName(m.kind) << '\t' << m.caption << '\t' << OneLine(m.text) << '\n';
+void PrintMessages(std::ostream& out, const std::vector<ScriptedDesktop::Shown>& messages,
+                   const std::vector<std::uint64_t>& repeats) {
+  for (std::size_t k = 0; k < messages.size(); ++k) {
+    const ScriptedDesktop::Shown& m = messages[k];
+    const std::string line =
+        std::string(KindName(m.kind)) + '\t' + m.caption + '\t' + OneLine(m.text) + '\n';
+    for (std::uint64_t n = k < repeats.size() ? repeats[k] : 1; n > 0; --n) out << line;
+  }
 }
 
 }  // namespace zv::cli

@@ -33,7 +33,10 @@ void PrintCommands(std::ostream& out, const Tsimply& frame);
 void PrintMarks(std::ostream& out, const TMatrix& document);
 // Every message box shown, "kind<TAB>caption<TAB>text" with CR and LF as \r
 // and \n.
-void PrintMessages(std::ostream& out, const std::vector<ScriptedDesktop::Shown>& messages);
+// Each message as often as it was shown in a row (repeats, one count per
+// message).
+void PrintMessages(std::ostream& out, const std::vector<ScriptedDesktop::Shown>& messages,
+                   const std::vector<std::uint64_t>& repeats);
 // The step history, a line per state ("> " before the state shown, two
 // blanks before the others).
 void PrintHistory(std::ostream& out, const THistory& history);

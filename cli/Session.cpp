@@ -441,7 +441,9 @@ void Session::PrintStatus(const std::string&) { cli::PrintStatus(out_, *frame_);
 void Session::PrintCaptions(const std::string&) { cli::PrintCaptions(out_, *frame_); }
 void Session::PrintCommands(const std::string&) { cli::PrintCommands(out_, *frame_); }
 void Session::PrintMarks(const std::string&) { cli::PrintMarks(out_, ActiveMatrix()); }
-void Session::PrintMessages(const std::string&) { cli::PrintMessages(out_, desktop_.Messages); }
+void Session::PrintMessages(const std::string&) {
+  cli::PrintMessages(out_, desktop_.Messages, desktop_.MessageRepeats);
+}
 
 void Session::PrintHistory(const std::string&) {
   const TMatrix& d = ActiveMatrix();

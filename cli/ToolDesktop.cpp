@@ -76,7 +76,13 @@ std::optional<Answer> ToolDesktop::Take(const std::string& unanswered) {
 
 bool ToolDesktop::ShowMessage(MessageKind kind, const std::string& caption,
                               const std::string& text) {
-  Messages.push_back({kind, caption, text});
+  if (!Messages.empty() && Messages.back().kind == kind && Messages.back().caption == caption &&
+      Messages.back().text == text) {
+    ++MessageRepeats.back();
+  } else {
+    Messages.push_back({kind, caption, text});
+    MessageRepeats.push_back(1);
+  }
   using K = Answer::Kind;
   const bool onlyOk = kind == MessageKind::Error || kind == MessageKind::Plain;
   if (onlyOk && Queue.empty()) {

@@ -6,6 +6,7 @@
 // failure (the first one counts), and the core gets the cautious reply
 // (Cancel, No, nothing) so that it stops what it was doing.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -40,6 +41,12 @@ class ToolDesktop : public ScriptedDesktop {
   // How OK is played for a dialog class; a dialog without a player is closed
   // with OK as it stands.
   std::map<std::string, DialogPlayer> Players;
+
+  // How often each record of Messages was shown in a row: a message shown
+  // again right after itself is counted, not kept again, so that a plan that
+  // shows the same box in every iteration holds one record however long it
+  // runs.
+  std::vector<std::uint64_t> MessageRepeats;
 
   // The first failure of the run, as the user would have seen it.
   std::optional<std::string> Failure;

@@ -31,6 +31,10 @@ std::string NotTable(const std::string& path) {
 std::string TooManyElements(const std::string& path) {
   return "Таблица в файле " + path + " больше 10920 элементов";
 }
+std::string OutOfRange(const std::string& path, std::int32_t row, std::int32_t col) {
+  return "Файл " + path + ": число в строке " + std::to_string(row) + ", столбце " +
+         std::to_string(col) + " вне диапазона элементов (Floating point overflow)";
+}
 }  // namespace tablefilemsg
 
 namespace {
@@ -94,8 +98,15 @@ std::unique_ptr<TMassiv> ReadTableFile(const std::string& path) {
   }
   auto store = std::make_unique<TMassiv>(table.rows, table.cols, 0);
   std::size_t k = 0;
-  for (std::int32_t i = 1; i <= table.rows; ++i)
-    for (std::int32_t j = 1; j <= table.cols; ++j) store->SetElement(i, j, table.values[k++]);
+  for (std::int32_t i = 1; i <= table.rows; ++i) {
+    for (std::int32_t j = 1; j <= table.cols; ++j) {
+      try {
+        store->SetElement(i, j, table.values[k++]);
+      } catch (const EOverflow&) {
+        RaiseMatrixError(tablefilemsg::OutOfRange(path, i, j));
+      }
+    }
+  }
   return store;
 }
 

@@ -28,14 +28,14 @@ std::string TooLong(const std::string& path);
 std::string Empty(const std::string& path);
 std::string NotTable(const std::string& path);
 std::string TooManyElements(const std::string& path);
+// A number beyond the element range, at its row and column of the table.
+std::string OutOfRange(const std::string& path, std::int32_t row, std::int32_t col);
 }  // namespace tablefilemsg
 
 // The table of the file as a new store. Raises EMatrixError with one of the
-// messages above; a value beyond the element range raises the narrowing's
-// overflow. Only a regular file is opened (a device or a pipe could give no
-// end or wait for ever), no more than MaxTableFileBytes of it is read, and
-// the reading of the table stops at the first line that breaks the element
-// limit.
+// messages above (a value beyond the element range too). Only a regular file is opened (a device or
+// a pipe could give no end or wait for ever), no more than MaxTableFileBytes of it is read, and the
+// reading of the table stops at the first line that breaks the element limit.
 std::unique_ptr<TMassiv> ReadTableFile(const std::string& path);
 
 }  // namespace zv

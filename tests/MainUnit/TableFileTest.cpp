@@ -77,6 +77,9 @@ TEST_F(TableFileTest, EachFailureNamesTheFileAndTheReason) {
       {Write("tall.txt", tall), "Таблица в файле " + Path("tall.txt") + " больше 10920 элементов"},
       {Write("long.txt", std::string(MaxTableFileBytes + 1, '\n')),
        "Файл " + Path("long.txt") + " слишком велик (больше 4 МБ)"},
+      {Write("huge.txt", "1\t2\n3\t-1e39\n"),
+       "Файл " + Path("huge.txt") +
+           ": число в строке 2, столбце 2 вне диапазона элементов (Floating point overflow)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -11,6 +11,7 @@
 
 #include "Cli.h"
 #include "Options.h"
+#include "Session.h"
 
 namespace zv::cli {
 namespace {
@@ -124,6 +125,23 @@ TEST(CommandLine, StepsPassTheSixteenBitCount) {
   const Outcome o = RunTool(args);
   EXPECT_EQ(o.status, ExitOk) << o.err;
   EXPECT_EQ(o.out, "2\n");
+}
+
+// A box shown again and again right after itself (a failing step in every
+// iteration, answered each time) is one record, printed as often as shown.
+TEST(CommandLine, ARepeatedMessageIsCountedNotKeptAgain) {
+  std::vector<std::string> args = {"-e", "A = ID(2)"};
+  for (int k = 0; k < 1000; ++k) args.insert(args.end(), {"--answer", "ok", "-e", "B = INV(A-A)"});
+  args.insert(args.end(), {"--answer", "ok", "-e", "C = INV(A-A-A+A)", "--messages"});
+  std::ostringstream out, err;
+  Session session(out, err);
+  EXPECT_EQ(session.Run(ParseCommandLine(args).actions), ExitOk) << err.str();
+  EXPECT_EQ(session.Desk().Messages.size(), 1u);
+  EXPECT_EQ(session.Desk().MessageRepeats, std::vector<std::uint64_t>{1001});
+  std::string line = "plain\t" + std::string(ApplicationTitle) + "\t   Вырожденная матрица!  \n";
+  std::string expected;
+  for (int k = 0; k < 1001; ++k) expected += line;
+  EXPECT_EQ(out.str(), expected);
 }
 
 TEST(CommandLine, OptionsWithoutValueTakeNone) {
