@@ -89,6 +89,12 @@ void Tsimply::Activate(TChildWindow* child) {
   FrameChanged();
 }
 
+void Tsimply::ActivateNew(TChildWindow* child) {
+  active_ = child;
+  activation_.push_back(child);
+  FrameChanged();
+}
+
 TMatrix* Tsimply::CreateMatrixWindow(TCreateMode mode, TMatrix* source) {
   return CreateMatrixWindow({.Mode = mode, .Source = source});
 }
@@ -115,8 +121,7 @@ TMatrix* Tsimply::CreateMatrixWindow(TCreationRequest request) {
 TMatrix* Tsimply::AddChild(std::unique_ptr<TMatrix> child) {
   TMatrix* raw = child.get();
   children_.push_back({std::move(child), nullptr});
-  Activate(raw);
-  FrameChanged();
+  ActivateNew(raw);
   return raw;
 }
 

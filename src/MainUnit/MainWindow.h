@@ -218,6 +218,9 @@ class Tsimply : public FrameServices, public PlanHost {
   };
   void Forget(TChildWindow* child);
   void ActivateChild(TChildWindow* child);
+  // Activates a child just added, which is in no activation order yet: no
+  // search of the order, so that adding many children costs each the same.
+  void ActivateNew(TChildWindow* child);
   // Whether a child window other than `except` has the name.
   bool NameTaken(const TChildWindow* except, const std::string& wanted) const;
   void UpdateCommandsForPlan(const TPlan& plan);

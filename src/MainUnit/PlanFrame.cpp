@@ -39,8 +39,7 @@ TPlan* Tsimply::CreatePlanWindow() {
 TPlan* Tsimply::AddPlan(std::unique_ptr<TPlan> plan) {
   TPlan* raw = plan.get();
   children_.push_back({nullptr, std::move(plan)});
-  Activate(raw);
-  FrameChanged();
+  ActivateNew(raw);
   return raw;
 }
 
