@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_set>
 
 #include "CommandBars.h"
 #include "ExportMenu.h"
@@ -196,10 +197,10 @@ void MainWindowQt::SyncFrame() {
   const std::vector<TMatrix*> children = model_.Children();
   // Windows whose document the model dropped go first (walk a copy: removing
   // changes the map).
+  const std::unordered_set<const TMatrix*> present(children.begin(), children.end());
   std::vector<MatrixWindow*> gone;
   for (auto& [document, window] : windows_)
-    if (std::find(children.begin(), children.end(), document) == children.end() && window)
-      gone.push_back(window);
+    if (!present.count(document) && window) gone.push_back(window);
   // All of them are detached before the first goes: removing one makes the
   // area report on the others, whose documents are gone as well.
   for (MatrixWindow* w : gone) w->Detach();

@@ -23,11 +23,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "Fund/Files.h"
+#include "Fund/ObjectStream.h"
 #include "GridWidget.h"
+#include "MainUnit/DocumentFiles.h"
+#include "MainUnit/FileCommands.h"
 #include "MainWindowQt.h"
 #include "Mass2D/Context.h"
 #include "Mass2D/Massiv.h"
@@ -70,6 +77,51 @@ std::unique_ptr<zv::TMatrix> BigDocument() {
     for (std::int32_t j = 1; j <= 105; ++j)
       store->SetElement(i, j, zv::Real(static_cast<zv::Extended>((i * 37 + j * 11) % 1000) / 7));
   return zv::TMatrix::FromStore("BIG", std::move(store));
+}
+
+// A workspace file of n documents of 2 x 2 with distinct names.
+std::string SmallWorkspaceFile(int n) {
+  std::vector<std::unique_ptr<zv::TMatrix>> docs;
+  std::vector<const zv::TChildWindow*> written;
+  for (int k = 0; k < n; ++k) {
+    auto store = std::make_unique<zv::TMassiv>(2, 2);
+    store->SetElement(1, 1, zv::Real(static_cast<zv::Extended>(k)));
+    docs.push_back(zv::TMatrix::FromStore("M" + std::to_string(k + 1), std::move(store)));
+    written.push_back(docs.back().get());
+  }
+  zv::TStreamWriter writer;
+  zv::WriteDocuments(writer, written);
+  const std::string path = "/tmp/zv-timing-" + std::to_string(::getpid()) + ".mxs";
+  zv::ReplaceFile(path, writer.Bytes());
+  return path;
+}
+
+// Seconds to open a workspace of n small documents on the desktop, from the
+// open command's reading to every window shown and the events handled; and
+// to take the frame down again.
+struct OpenTimes {
+  double open, teardown;
+};
+OpenTimes OpenManyDocuments(QApplication& app, zv::QtDesktop& desktop, int n) {
+  const std::string path = SmallWorkspaceFile(n);
+  auto window = std::make_unique<zv::MainWindowQt>(desktop);
+  window->resize(1280, 900);
+  window->show();
+  app.processEvents();
+  QElapsedTimer t;
+  t.start();
+  window->Guard([&] { zv::OpenDocumentFile(window->Model(), path); });
+  window->SyncWithModel();
+  app.processEvents();
+  const double open = static_cast<double>(t.nsecsElapsed()) * 1e-9;
+  if (window->Model().ChildCount() < static_cast<std::size_t>(n))
+    std::fprintf(stderr, "only %zu of %d documents opened\n", window->Model().ChildCount(), n);
+  t.restart();
+  window.reset();
+  app.processEvents();
+  const double teardown = static_cast<double>(t.nsecsElapsed()) * 1e-9;
+  std::remove(path.c_str());
+  return {open, teardown};
 }
 
 }  // namespace
@@ -221,6 +273,17 @@ int main(int argc, char** argv) {
     scrollPaint.push_back(static_cast<double>(t.nsecsElapsed()) * 1e-6);
   }
 
+  // Workspaces of many small documents.
+  // ZV_TIMING_WORKSPACES=1000,3000 chooses other sizes.
+  std::vector<int> sizes = {1000, 3000, 10000};
+  if (const char* chosen = std::getenv("ZV_TIMING_WORKSPACES")) {
+    sizes.clear();
+    std::istringstream list(chosen);
+    for (std::string item; std::getline(list, item, ',');) sizes.push_back(std::stoi(item));
+  }
+  std::vector<std::pair<int, OpenTimes>> workspaces;
+  for (int n : sizes) workspaces.emplace_back(n, OpenManyDocuments(app, desktop, n));
+
   std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
   std::printf("start-up, process start to first window: %.3f s (clock-tick resolution)\n",
               startupProcess);
@@ -241,6 +304,9 @@ int main(int argc, char** argv) {
   std::printf("  RefreshGrid + paint:            %.2f ms\n", Median(refresh) + Median(screenPaint));
   std::printf("  scrolling one line + paint:     %.2f ms (median of %zu steps)\n",
               Median(scrollPaint), scrollPaint.size());
+  for (const auto& [n, times] : workspaces)
+    std::printf("workspace of %5d small documents: opened %.3f s, frame taken down %.3f s\n", n,
+                times.open, times.teardown);
   zv::SetDesktop(nullptr);
   return 0;
 }
