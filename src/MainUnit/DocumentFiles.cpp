@@ -527,12 +527,29 @@ void WriteGrid(TStreamWriter& w, std::string_view className, const TRecordTable<
   w.WriteEndMark();  // its children: none
 }
 
+// A name of a file as a message shows it: a control character (a zero
+// byte would end the text where it stands) as \xNN.
+std::string Printable(std::string_view name) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+  }
+  return shown;
+}
+
 // Reads an object's name and its records by the table up to the end mark; an
 // error while a record is applied names the object (its class when the name
 // is empty) and the record. Running out of data stays "Stream read error".
+// Returns the object's name as the messages give it.
 template <class Object>
-void ReadObjectRecords(TStreamReader& r, const std::string& className,
-                       const TRecordTable<Object>& table, Object& o) {
+std::string ReadObjectRecords(TStreamReader& r, const std::string& className,
+                              const TRecordTable<Object>& table, Object& o) {
   const std::string stored = r.ReadShortString();
   const std::string& objectName = stored.empty() ? className : stored;
   while (!r.EndOfList()) {
@@ -545,14 +562,16 @@ void ReadObjectRecords(TStreamReader& r, const std::string& className,
       // The cause becomes part of a stream error; a matrix error's silent
       // abandon does not apply to it.
       context().AbortAfterShow = false;
-      throw EStreamError(FormatMessage(streammsg::RecordError, {objectName, name, e.Message()}));
+      throw EStreamError(FormatMessage(streammsg::RecordError,
+                                       {Printable(objectName), Printable(name), e.Message()}));
     }
   }
   r.ReadListEnd();
+  return objectName;
 }
 
 [[noreturn]] void ClassNotFound(const std::string& name) {
-  throw EStreamError(FormatMessage(streammsg::ClassNotFound, {name}));
+  throw EStreamError(FormatMessage(streammsg::ClassNotFound, {Printable(name)}));
 }
 
 // The grid sizes a file's records start from.
@@ -649,9 +668,37 @@ void ReadGridChildren(TStreamReader& r, Window& window, void (*readGrid)(TStream
   if (!gridRead) window.CreateGrid();
 }
 
+// The factors of a matrix without formula keep L * A * R equal to the
+// starting matrix, so each is square, the left one of the order of the rows
+// and the right one of the order of the coefficient columns; a factor of
+// another shape would make every later step's factor meaningless or fail in
+// the middle of a step. A simplex tableau's may differ by its objective row
+// (the left factor made before that row was added) and, after the tableau
+// was transposed, by its right-hand columns. A formula matrix takes the
+// shape of its value, its factors stay: it is not checked. The record named
+// is the size that does not fit.
+void CheckFactorShapes(const TMatrix& d, const std::string& objectName) {
+  if (d.RegCalc != rcNoFormula || !d.Massiv()) return;
+  const std::int32_t rows = d.Massiv()->mRow();
+  const std::int32_t cols = d.LeftCount();
+  const std::int32_t slack = d.SimplMet ? std::max(d.Massiv()->RPCount(), 1) : 0;
+  const auto refuse = [&](const char* record) {
+    throw EStreamError(FormatMessage(streammsg::RecordError,
+                                     {Printable(objectName), record, streammsg::InvalidValue}));
+  };
+  if (const TMassiv* L = d.LeftMass.get()) {
+    if (L->mRow() < rows - slack || L->mRow() > rows) refuse("LeftMass.mRow");
+    if (L->nCol() != L->mRow()) refuse("LeftMass.nCol");
+  }
+  if (const TMassiv* R = d.RightMass.get()) {
+    if (R->mRow() < cols || R->mRow() > cols + (d.SimplMet ? 1 : 0)) refuse("RightMass.mRow");
+    if (R->nCol() != R->mRow()) refuse("RightMass.nCol");
+  }
+}
+
 std::unique_ptr<TMatrix> ReadMatrix(TStreamReader& r, const std::string& className) {
   auto d = TMatrix::Create({.Loading = true});
-  ReadObjectRecords(r, className, MatrixWindowRecords(), *d);
+  const std::string objectName = ReadObjectRecords(r, className, MatrixWindowRecords(), *d);
   // A right-hand count read before the column count is brought in line now.
   for (TMassiv* store : {d->Massiv(), d->LeftMass.get(), d->RightMass.get()})
     if (store) store->SetRPCount(store->RPCount());
@@ -665,6 +712,7 @@ std::unique_ptr<TMatrix> ReadMatrix(TStreamReader& r, const std::string& classNa
   // Factors that the file did not fill were never there.
   if (d->LeftMass && d->LeftMass->mRow() == 0) d->LeftMass.reset();
   if (d->RightMass && d->RightMass->mRow() == 0) d->RightMass.reset();
+  CheckFactorShapes(*d, objectName);
   d->Kind = mkOrdinary;
   return d;
 }
@@ -679,6 +727,37 @@ std::unique_ptr<TPlan> ReadPlan(TStreamReader& r, const std::string& className, 
 }
 
 }  // namespace
+
+std::int64_t CountDocuments(TStreamReader& r, std::int64_t most) {
+  std::int64_t count = 0;
+  try {
+    while (count < most && !r.AtEnd()) {
+      r.ReadSignature();
+      r.ReadShortString();  // the class
+      // The object and its children to any depth, without recursion: the
+      // objects whose child lists are open.
+      std::int64_t open = 0;
+      do {
+        r.ReadShortString();  // the object's name
+        while (!r.EndOfList()) {
+          r.ReadShortString();
+          r.SkipValue();
+        }
+        r.ReadListEnd();
+        ++open;
+        while (open > 0 && r.EndOfList()) {
+          r.ReadListEnd();
+          --open;
+        }
+        if (open > 0) r.ReadShortString();  // the next child's class
+      } while (open > 0);
+      ++count;
+    }
+  } catch (const Exception&) {
+    // Counted as far as the stream goes.
+  }
+  return count;
+}
 
 std::unique_ptr<TChildWindow> ReadDocument(TStreamReader& r, PlanHost& host) {
   r.ReadSignature();

@@ -6,6 +6,7 @@
 // file commands that put documents into the frame and save them are in
 // MainUnit/FileCommands.h.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,5 +36,9 @@ void WriteDocuments(TStreamWriter& writer, const std::vector<const TChildWindow*
 // that host (titles and labels not yet made). Neither is in the frame yet. An
 // error while it is read frees the half-built window and propagates.
 std::unique_ptr<TChildWindow> ReadDocument(TStreamReader& reader, PlanHost& host);
+// The root objects from the reader's position on, counted by their structure
+// alone (nothing is built), up to `most`, where the counting stops. A stream
+// that breaks off or is not of the format counts the objects complete before.
+std::int64_t CountDocuments(TStreamReader& reader, std::int64_t most);
 
 }  // namespace zv

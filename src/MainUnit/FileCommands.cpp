@@ -1,32 +1,65 @@
 #include "MainUnit/FileCommands.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "Fund/Desktop.h"
 #include "Fund/Files.h"
+#include "Fund/Text.h"
 #include "MainUnit/DocumentFiles.h"
 #include "MainUnit/MainWindow.h"
+#include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/Matrix.h"
 #include "Plans/Plan.h"
 
 namespace zv {
 
+namespace filemsg {
+std::string TooManyDocuments(const std::string& path) {
+  return "Файл " + path + " не открыт: в нем больше " + std::to_string(MaxDocumentsPerFile) +
+         " документов";
+}
+std::string NoNameToSave(const std::string& caption) {
+  return "Документ \"" + caption +
+         "\" не сохранен в своем файле: его заголовок не начинается с имени";
+}
+}  // namespace filemsg
+
 void OpenDocumentFile(Tsimply& frame, const std::string& path) {
   TInputFile file(path);
+  {
+    // A first pass only counts the documents; a file that breaks off is
+    // counted as far as it goes, and the reading below reports where.
+    TStreamReader counting(file.Get(), file.Size());
+    if (CountDocuments(counting, MaxDocumentsPerFile + 1) > MaxDocumentsPerFile)
+      RaiseMatrixError(filemsg::TooManyDocuments(path));
+  }
+  if (std::fseek(file.Get(), 0, SEEK_SET) != 0) throw EStreamError(streammsg::ReadError);
   TStreamReader reader(file.Get(), file.Size());
   ReadDocuments(frame, reader);
 }
 
 void ReadDocuments(Tsimply& frame, TStreamReader& reader) {
+  // The names in use, in upper case as names are compared: each document
+  // read is looked up here, not among all windows, and added.
+  std::unordered_multiset<std::string> names;
+  for (const TChildWindow* window : frame.Windows()) names.insert(UpperAscii(window->Name()));
+  const auto known = [&](const TChildWindow& window) {
+    std::string name = UpperAscii(window.Name());
+    const bool taken = names.count(name) > 0;
+    names.insert(std::move(name));
+    return taken;
+  };
   while (!reader.AtEnd()) {
     std::unique_ptr<TChildWindow> window = ReadDocument(reader, frame);
     if (dynamic_cast<TPlan*>(window.get())) {
       std::unique_ptr<TPlan> p(static_cast<TPlan*>(window.release()));
-      if (frame.NameInUse(p.get(), p->Name()))
+      if (known(*p))
         Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, filemsg::DuplicateName);
       p->Modified = false;
       p->SetTitles();
@@ -39,7 +72,7 @@ void ReadDocuments(Tsimply& frame, TStreamReader& reader) {
       continue;
     }
     std::unique_ptr<TMatrix> d(static_cast<TMatrix*>(window.release()));
-    if (frame.NameInUse(d.get(), d->Name()))
+    if (known(*d))
       Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, filemsg::DuplicateName);
     d->RefreshGrid(true);
     d->Modified = false;
@@ -95,6 +128,9 @@ void Save1Click(Tsimply& frame) {
   if (!window) return;
   if (const TMatrix* d = frame.ActiveChild(); d && d->Kind != mkOrdinary && d->Kind != mkBuffer)
     return;
+  // Its file would be the hidden ".mtx" of the folder, which any other such
+  // document would replace.
+  if (window->Name().empty()) RaiseMatrixError(filemsg::NoNameToSave(window->Caption));
   SaveDocument(*window, DocumentFileName(*window));
 }
 

@@ -8,6 +8,7 @@
 // root objects back to back. The reader reads root objects until the end of
 // the file whatever its kind.
 
+#include <cstdint>
 #include <string>
 
 #include "Fund/ObjectStream.h"
@@ -24,7 +25,19 @@ inline constexpr const char* SaveAllFilter = "файл с матрицами  (*
 inline constexpr const char* SaveAllExtension = "mxs";
 inline constexpr const char* MatrixExtension = ".mtx";
 inline constexpr const char* PlanExtension = ".pln";
+// A file of more documents than a workspace may hold, refused unread.
+std::string TooManyDocuments(const std::string& path);
+// A document whose caption begins with no name has no file of its own.
+std::string NoNameToSave(const std::string& caption);
 }  // namespace filemsg
+
+// The most documents a file may hold. Each becomes a window of the desktop,
+// with its grid and its entry in the window list: among thousands of windows
+// a user finds none, and the desktop's area of windows slows down with each
+// further thousand. Ten thousand small documents still open in a fraction of
+// a second in the core; a file of a hundred thousand is refused at once
+// instead of building them all.
+inline constexpr std::int64_t MaxDocumentsPerFile = 10000;
 
 // Reads every document of the file into the frame, in file order: a name
 // already in use is reported with the plain message (the document still
@@ -32,7 +45,9 @@ inline constexpr const char* PlanExtension = ".pln";
 // Modified off, its titles and initial steps marked, no range selection, no
 // editor, and is put to its beginning.
 // An error ends the reading; the documents read before stay open and the
-// error propagates.
+// error propagates. A file of more than MaxDocumentsPerFile documents is
+// refused before any document is made (filemsg::TooManyDocuments); the cost
+// of each document does not grow with the documents open.
 void OpenDocumentFile(Tsimply& frame, const std::string& path);
 // The same for a stream already open (OpenDocumentFile reads through it).
 void ReadDocuments(Tsimply& frame, TStreamReader& reader);

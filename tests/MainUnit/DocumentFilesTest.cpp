@@ -700,5 +700,112 @@ TEST_F(DocumentFilesTest, RefusedPlanRecordsAndAnEmptyCaption) {
   ASSERT_NE(ParseStream(ReadBytes(Path("untitled.pln")))[0].Find("Caption"), nullptr);
 }
 
+// A factor whose order does not fit its matrix is an invalid value of the
+// size that does not fit; the documents before it stay open.
+TEST_F(DocumentFilesTest, FactorsThatDoNotFitTheMatrixAreRefused) {
+  TNewMatrixRequest request = Request("A", 2, 2);
+  request.LeftFactor = request.RightFactor = true;
+  TMatrix* d = NewMatrix(request);
+  const Bytes fitting = Saved(*d);
+  const struct {
+    const char* what;
+    bool left;
+    std::int32_t rows, cols;
+    const char* record;
+  } cases[] = {
+      {"5 x 7 left factor", true, 5, 7, "LeftMass.mRow"},
+      {"3 x 3 left factor", true, 3, 3, "LeftMass.mRow"},
+      {"2 x 3 left factor", true, 2, 3, "LeftMass.nCol"},
+      {"1 x 9 right factor", false, 1, 9, "RightMass.mRow"},
+      {"2 x 1 right factor", false, 2, 1, "RightMass.nCol"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& factor = c.left ? d->LeftMass : d->RightMass;
+    const std::shared_ptr<TMassiv> kept = factor;
+    factor = std::make_shared<TMassiv>(c.rows, c.cols);
+    Bytes both = fitting;
+    const Bytes odd = Saved(*d);
+    both.insert(both.end(), odd.begin(), odd.end());
+    factor = kept;
+    const std::size_t before = Documents();
+    EXPECT_EQ(OpenError(both),
+              std::string("Error reading TMatrix.") + c.record + ": Invalid property value");
+    EXPECT_EQ(Documents(), before + 1);  // the fitting document opened
+  }
+
+  // A tableau's left factor made before its objective row, and both factors
+  // of a transposed tableau, are as the program makes them.
+  TNewMatrixRequest tableau = Request("T", 2, 3);
+  tableau.Simplex = true;
+  tableau.RightCount = 1;
+  tableau.LeftFactor = tableau.RightFactor = true;
+  TMatrix* t = NewMatrix(tableau);
+  ASSERT_EQ(t->LeftMass->mRow() + 1, t->Massiv()->mRow());
+  EXPECT_EQ(OpenError(Saved(*t)), "");
+  t->TransposeMatrix();
+  EXPECT_EQ(OpenError(Saved(*t)), "");
+}
+
+TEST_F(DocumentFilesTest, ANameWithAZeroByteIsShownWhole) {
+  Bytes b = {'T', 'P', 'F', '0', 8, 'T', 'M', 'a', 't', 'r', 'i', 'x', 0};
+  EXPECT_EQ(OpenError(b), "Class TMatrix\\x00 not found");
+  TMatrix* d = NewMatrix(Request("A", 1, 1));
+  b = Saved(*d);
+  // The object's name, given in place of the empty one, holds a tab.
+  b.insert(b.begin() + 4 + 8 + 1, {'A', '\t', 'B'});
+  b[4 + 8] = 3;
+  // Any record error now names the object as "A\x09B": break the first
+  // record's value.
+  const std::size_t record = 4 + 8 + 4;
+  b[record + 1 + b[record]] = 6;  // "Left" holds a string instead of an integer
+  const std::string error = OpenError(b);
+  EXPECT_EQ(error.substr(0, 24), "Error reading A\\x09B.Lef") << error;
+}
+
+// More documents than a workspace may hold are refused before any is made;
+// as many as that open.
+TEST_F(DocumentFilesTest, AFileOfTooManyDocumentsIsRefusedUnread) {
+  TMatrix* d = NewMatrix(Request("A", 1, 1));
+  TStreamWriter writer;
+  for (std::int64_t k = 0; k < MaxDocumentsPerFile; ++k) WriteDocument(writer, *d);
+  const std::string most = Path("most.mxs");
+  WriteBytes(most, writer.Bytes());
+  WriteDocument(writer, *d);
+  const std::string tooMany = Path("many.mxs");
+  WriteBytes(tooMany, writer.Bytes());
+  window->CloseChild(d);
+  EXPECT_EQ(OpenError(tooMany), "Файл " + tooMany + " не открыт: в нем больше 10000 документов");
+  EXPECT_EQ(Documents(), 0u);
+  EXPECT_EQ(OpenError(most), "");
+  EXPECT_EQ(Documents(), std::size_t(MaxDocumentsPerFile));
+  // Every one after the first has a name in use.
+  EXPECT_EQ(desktop.Messages.size(), std::size_t(MaxDocumentsPerFile - 1));
+
+  TStreamReader counting{std::span<const std::uint8_t>(writer.Bytes())};
+  EXPECT_EQ(CountDocuments(counting, 3), 3);
+  // A stream that breaks off counts what is complete.
+  const Bytes cut(
+      writer.Bytes().begin(),
+      writer.Bytes().begin() + 2 * writer.Bytes().size() / (MaxDocumentsPerFile + 1) + 5);
+  TStreamReader part{std::span<const std::uint8_t>(cut)};
+  EXPECT_EQ(CountDocuments(part, 100), 2);
+}
+
+TEST_F(DocumentFilesTest, ADocumentWhoseCaptionHasNoNameIsNotSavedInAHiddenFile) {
+  TMatrix* d = NewMatrix(Request("A", 1, 1));
+  d->Caption = "(1)";
+  window->Activate(d);
+  try {
+    Save1Click(*window);
+    ADD_FAILURE() << "no error";
+  } catch (const EMatrixError& e) {
+    EXPECT_EQ(e.Message(),
+              "Документ \"(1)\" не сохранен в своем файле: его заголовок не начинается с имени");
+  }
+  context().AbortAfterShow = false;
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 }  // namespace
 }  // namespace zv
