@@ -45,8 +45,12 @@ int main(int argc, char** argv) {
     zv::MainWindowQt window(desktop);
     zv::RecoveryKeeper recovery(window, zv::RecoveryKeeper::DefaultFolder());
     window.show();
-    QTimer::singleShot(0, &recovery, &zv::RecoveryKeeper::OfferRestore);
-    QTimer::singleShot(0, &window, [&] { zv::OpenCommandLineFiles(window, line.files); });
+    // The files of the command line after the restore questions are
+    // answered, not while one is shown.
+    QTimer::singleShot(0, &window, [&] {
+      recovery.OfferRestore();
+      zv::OpenCommandLineFiles(window, line.files);
+    });
     status = app.exec();
     // Only a normal end gets here; after a crash the workspace is offered.
     recovery.Finish();
