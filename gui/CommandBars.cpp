@@ -1,5 +1,7 @@
 #include "CommandBars.h"
 
+#include "ButtonIcons.h"
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -30,26 +32,6 @@ QIcon ProgramIcon() {
   }
   p.end();
   return QIcon(pixmap);
-}
-
-QIcon ButtonPicture(const TPicture& picture) {
-  const QColor color = QColor::fromRgb(picture.Color);
-  QIcon icon;
-  for (const bool disabled : {false, true}) {
-    QPixmap pixmap(19, 19);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont font = p.font();
-    font.setPixelSize(15);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(disabled ? QColor(160, 160, 160) : color);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromUtf8(picture.Glyph));
-    p.end();
-    icon.addPixmap(pixmap, disabled ? QIcon::Disabled : QIcon::Normal);
-  }
-  return icon;
 }
 
 CommandBars::CommandBars(QMenuBar* menuBar, QWidget* panelParent, QObject* parent)
@@ -94,11 +76,11 @@ CommandBars::CommandBars(QMenuBar* menuBar, QWidget* panelParent, QObject* paren
     button->setObjectName(Q(info.Button));
     // The button shows its action; the picture and hint belong to the action
     // so that the button keeps them when the action changes.
-    action->setIcon(ButtonPicture(info.Picture));
+    action->setIcon(ButtonIcon(info.Picture));
     action->setToolTip(Q(info.ButtonHint));
     button->setDefaultAction(action);
     button->setAutoRaise(false);
-    button->setIconSize(QSize(19, 19));
+    button->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
     if (panel == panelCom_) {
       button->setGeometry(info.ButtonPosition, 2, 25, 25);
       comRight = std::max(comRight, info.ButtonPosition + 25);

@@ -59,7 +59,4 @@ class CommandBars : public QObject {
 // The program's icon (frame and child windows).
 QIcon ProgramIcon();
 
-// A tool button's picture drawn from its row's glyph and colour.
-QIcon ButtonPicture(const TPicture& picture);
-
 }  // namespace zv

@@ -30,10 +30,13 @@ enum class TPanel : std::uint8_t { None, Com, Transforms };
 // Work the desktop program carries out itself (window arrangement, quitting).
 enum class TDesktopWork : std::uint8_t { None, Tile, Cascade, ArrangeIcons, Quit };
 
-// A tool button's picture: a short text drawn in a colour (0xRRGGBB).
+// A tool button's picture: the name of the program's own icon (a vector
+// picture of the desktop program), and the name of the standard icon of the
+// desktop's icon theme that stands for the same command, where one exists
+// ("" where none does); the theme's icon is shown where the theme has it.
 struct TPicture {
-  const char* Glyph = "";
-  std::uint32_t Color = 0;
+  const char* Icon = "";
+  const char* ThemeIcon = "";
 };
 
 // Whether a command can be given now, with the active document.

@@ -40,7 +40,7 @@ Rows EditCommands() {
        .ButtonHint = "В глубь архива",
        .Panel = TPanel::Com,
        .ButtonPosition = 183,
-       .Picture = {"\u21B6", 0x600060},
+       .Picture = {"edit-undo", "edit-undo"},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && d.Archive && d.Archive->Position > 0;
@@ -61,7 +61,7 @@ Rows EditCommands() {
        .ButtonHint = "Из архива",
        .Panel = TPanel::Com,
        .ButtonPosition = 208,
-       .Picture = {"\u21B7", 0x600060},
+       .Picture = {"edit-redo", "edit-redo"},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && d.Archive && d.Archive->Position < d.Archive->Count() - 1;
@@ -82,7 +82,7 @@ Rows EditCommands() {
        .ButtonHint = "Вырезать",
        .Panel = TPanel::Com,
        .ButtonPosition = 105,
-       .Picture = {"\u2702", 0xA00000},
+       .Picture = {"edit-cut", "edit-cut"},
        .EnabledWhen = [](const Tsimply&,
                          const TMatrix& d) { return ChangesByBuffer(d) && d.CutAllowed(); },
        .RunOnDocument = [](Tsimply&, TMatrix& d) { CutCopyToBuffer(d, true); }},
@@ -96,7 +96,7 @@ Rows EditCommands() {
        .ButtonHint = "Копировать",
        .Panel = TPanel::Com,
        .ButtonPosition = 130,
-       .Picture = {"\u2750", 0x0000A0},
+       .Picture = {"edit-copy", "edit-copy"},
        .EnabledWhen = [](const Tsimply&,
                          const TMatrix& d) { return !InEditMode(d) && d.Kind != mkBuffer; },
        .RunOnDocument = [](Tsimply&, TMatrix& d) { CutCopyToBuffer(d, false); }},
@@ -110,7 +110,7 @@ Rows EditCommands() {
        .ButtonHint = "Вставить",
        .Panel = TPanel::Com,
        .ButtonPosition = 155,
-       .Picture = {"\u21B5", 0x006000},
+       .Picture = {"edit-paste", "edit-paste"},
        .EnabledWhen = [](const Tsimply&,
                          const TMatrix& d) { return ChangesByBuffer(d) && d.PasteAllowed(); },
        .RunOnDocument = [](Tsimply&, TMatrix& d) { PasteFromBuffer(d); }},
@@ -127,7 +127,7 @@ Rows EditCommands() {
        .Panel = TPanel::Com,
        .ButtonPosition = 289,
        .ButtonGroup = 1,
-       .Picture = {"E", 0x804000},
+       .Picture = {"edit-mode", ""},
        .EnabledWhen = [](const Tsimply&,
                          const TMatrix& d) { return OwnMatrix(d) && ValuesChangeable(d); },
        .CheckedWhen = InEditMode,

@@ -30,7 +30,7 @@ Rows TransformCommands() {
        .ButtonHint = "Изменение знака линии",
        .Panel = TPanel::Transforms,
        .ButtonPosition = 2,
-       .Picture = {"\u00B1", 0x0000A0},
+       .Picture = {"line-negate", ""},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return OwnMatrix(d) && d.NegationAllowed() && !InEditMode(d) && ValuesChangeable(d);
@@ -47,7 +47,7 @@ Rows TransformCommands() {
        .ButtonHint = "Вращение",
        .Panel = TPanel::Transforms,
        .ButtonPosition = 27,
-       .Picture = {"\u21BB", 0x0000A0},
+       .Picture = {"line-rotate", ""},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && OwnMatrix(d) && RealElements(d) &&
@@ -65,7 +65,7 @@ Rows TransformCommands() {
        .ButtonHint = "Отражение",
        .Panel = TPanel::Transforms,
        .ButtonPosition = 52,
-       .Picture = {"H", 0x0000A0},
+       .Picture = {"line-reflect", ""},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && OwnMatrix(d) && RealElements(d) && d.ReflectionAllowed() &&
@@ -83,7 +83,7 @@ Rows TransformCommands() {
        .ButtonHint = "Транспозиция",
        .Panel = TPanel::Transforms,
        .ButtonPosition = 77,
-       .Picture = {"\u21C5", 0x0000A0},
+       .Picture = {"lines-swap", ""},
        // Not on a view: its lines are another document's factor or step
        // matrix, whose relation to that document an exchange would break.
        .EnabledWhen =
@@ -103,7 +103,7 @@ Rows TransformCommands() {
        .ButtonHint = "Гауссово исключение",
        .Panel = TPanel::Transforms,
        .ButtonPosition = 105,
-       .Picture = {"G", 0xA00000},
+       .Picture = {"gauss-eliminate", ""},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return OwnMatrix(d) && d.GaussAllowed() && !InEditMode(d) && ValuesChangeable(d);
@@ -120,7 +120,7 @@ Rows TransformCommands() {
        .ButtonHint = "Нормализация по элементу",
        .Panel = TPanel::Transforms,
        .ButtonPosition = 130,
-       .Picture = {"1", 0xA00000},
+       .Picture = {"line-normalise", ""},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return OwnMatrix(d) && d.NormaliseAllowed() && !InEditMode(d) && RealElements(d) &&
@@ -140,7 +140,7 @@ Rows TransformCommands() {
        .Panel = TPanel::Transforms,
        .ButtonPosition = 158,
        .ButtonGroup = 2,
-       .Picture = {"K", 0x600060},
+       .Picture = {"mode-congruence", ""},
        .EnabledWhen = TransformModes,
        .CheckedWhen = [](const TMatrix& d) { return d.CongruenceTransform; },
        .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SetCongruence(!d.CongruenceTransform); }},
@@ -156,7 +156,7 @@ Rows TransformCommands() {
        .Panel = TPanel::Transforms,
        .ButtonPosition = 183,
        .ButtonGroup = 2,
-       .Picture = {"\u041F", 0x600060},
+       .Picture = {"mode-similarity", ""},
        .EnabledWhen = TransformModes,
        .CheckedWhen = [](const TMatrix& d) { return d.SimilarityTransform; },
        .RunOnDocument = [](Tsimply&, TMatrix& d) { d.SetSimilarity(!d.SimilarityTransform); }},
@@ -172,7 +172,7 @@ Rows TransformCommands() {
        .ButtonHint = "Транспонирование",
        .Panel = TPanel::Transforms,
        .ButtonPosition = 210,
-       .Picture = {"A\u1D40", 0x000000},
+       .Picture = {"matrix-transpose", ""},
        .EnabledWhen =
            [](const Tsimply&, const TMatrix& d) {
              return !InEditMode(d) && OwnMatrix(d) && d.TranspositionAllowed();

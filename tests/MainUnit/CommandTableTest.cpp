@@ -36,7 +36,7 @@ TEST(CommandTableTest, EveryRowIsComplete) {
     if (!c.Button.empty()) {
       EXPECT_NE(c.Panel, TPanel::None);
       EXPECT_FALSE(c.ButtonHint.empty());
-      EXPECT_STRNE(c.Picture.Glyph, "");
+      EXPECT_STRNE(c.Picture.Icon, "");
     }
     // A tag selects one hint.
     if (c.Tag != 0) {
