@@ -126,6 +126,16 @@ QFont GridWidget::CellFont() {
   return font;
 }
 
+QFont GridWidget::LabelFont() {
+  static const QFont font = [] {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(CellFont().pixelSize());
+    return f;
+  }();
+  return font;
+}
+
 GridWidget::GridWidget(TStringGrid& model, GridHandler* handler, QWidget* parent)
     : QAbstractScrollArea(parent), model_(model), handler_(handler) {
   zoom_ = GridZoom();
@@ -326,6 +336,20 @@ class GridWidget::TextBatch {
     p_.restore();
   }
 
+  // A text in the proportional label face of the grid's (zoomed) size,
+  // drawn at once and clipped to its cell.
+  void WriteLabel(const QRect& cell, int x, int top, const std::string& text) {
+    if (text.empty()) return;
+    QFont font = GridWidget::LabelFont();
+    font.setPixelSize(grid_.font().pixelSize());
+    p_.save();
+    p_.setClipRect(cell);
+    p_.setFont(font);
+    p_.setPen(colours_.text);
+    p_.drawText(x, top + QFontMetrics(font).ascent(), QString::fromStdString(text));
+    p_.restore();
+  }
+
   void Flush() {
     for (int ink = 0; ink < 2; ++ink) {
       if (glyphs_[ink].isEmpty()) continue;
@@ -407,7 +431,10 @@ void GridWidget::PaintCells(QPainter& p, const QRect& area, const std::vector<Sp
       if (look.painted) {
         // A white fill over the white viewport needs no pixels.
         if (look.fill != colours.cell) p.fillRect(cell, look.fill);
-        if (look.text)
+        if (look.text && look.labelFont)
+          texts.WriteLabel(cell, cell.left() + Zoomed(2), cell.top() + Zoomed(2),
+                           model_.Cells(col.index, row.index));
+        else if (look.text)
           texts.Write(cell, cell.left(), cell.top() + Zoomed(2), model_.Cells(col.index, row.index),
                       0);
         if (look.doubleUnderline) {

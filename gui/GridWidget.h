@@ -37,6 +37,9 @@ struct CellPaint {
   bool text = true;              // write the cell's text (black, at the left edge)
   bool doubleUnderline = false;  // two red lines near the bottom (basic simplex columns)
   bool focusRect = false;        // a focus rectangle around the cell
+  // The text in the grid's proportional face (LabelFont), for a label that
+  // was made for a proportional font and is wider in the fixed-pitch one.
+  bool labelFont = false;
 };
 
 // Receives the grid's events; every call is in grid coordinates (column, row).
@@ -114,6 +117,8 @@ class GridWidget : public QAbstractScrollArea {
   // character, since the documents size columns as 8 pixels a character and
   // align labels with blanks.
   static QFont CellFont();
+  // A proportional face of the cell font's size, for labels (CellPaint).
+  static QFont LabelFont();
   // The cell font at the present zoom (GridZoom.h).
   static QFont ZoomedCellFont();
 

@@ -1,11 +1,13 @@
 #include "PlanWindow.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <algorithm>
 
 #include "ChildFrame.h"
 #include "GridZoom.h"
+#include "GridColours.h"
 #include "Plans/Plan.h"
 
 namespace zv {
@@ -23,14 +25,45 @@ TMouseButton ToPlan(GridButton b) {
   }
 }
 
-QToolButton* MakeWidthButton(QWidget* parent, Qt::ArrowType arrow, const char* name) {
-  auto* b = new QToolButton(parent);
+// A width button as the step column's title shows it: a red frame with a red
+// triangle pointing left (narrow) or right (widen), 10 pixels in from the
+// sides and 2 and 3 pixels from the top and the bottom (in the grid's pixels,
+// as large as the zoom makes them).
+class WidthButton : public QToolButton {
+ public:
+  WidthButton(QWidget* parent, bool widen) : QToolButton(parent), widen_(widen) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRectF r = rect();
+    const QColor face = CurrentGridColours().fixed;
+    p.fillRect(rect(), isDown() ? face.darker(115) : face);
+    p.setPen(QPen(Qt::red, 1));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The design's button is 38 pixels wide; its margins scale with it.
+    const qreal unit = r.width() / 38.0;
+    const qreal left = 10 * unit, right = r.width() - 10 * unit;
+    const qreal top = 2 * unit, bottom = r.height() - 3 * unit, middle = (top + bottom) / 2;
+    QPolygonF triangle;
+    if (widen_)
+      triangle << QPointF(left, top) << QPointF(right, middle) << QPointF(left, bottom);
+    else
+      triangle << QPointF(right, top) << QPointF(left, middle) << QPointF(right, bottom);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::red);
+    p.drawPolygon(triangle);
+  }
+
+ private:
+  bool widen_;
+};
+
+QToolButton* MakeWidthButton(QWidget* parent, bool widen, const char* name) {
+  auto* b = new WidthButton(parent, widen);
   b->setObjectName(QString::fromLatin1(name));
-  b->setArrowType(arrow);
-  b->setAutoRaise(false);
   b->setFocusPolicy(Qt::NoFocus);
-  // A red frame and a red triangle, as the step column's title shows them.
-  b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid red; color: red; }"));
   b->hide();
   return b;
 }
@@ -48,8 +81,8 @@ PlanWindow::PlanWindow(TPlan& plan, std::function<void(const std::function<void(
   grid_->installEventFilter(this);
   setWidget(grid_);
   setMinimumSize(1, 1);
-  narrow_ = MakeWidthButton(grid_->viewport(), Qt::LeftArrow, "NarrowButton");
-  widen_ = MakeWidthButton(grid_->viewport(), Qt::RightArrow, "WidenButton");
+  narrow_ = MakeWidthButton(grid_->viewport(), false, "NarrowButton");
+  widen_ = MakeWidthButton(grid_->viewport(), true, "WidenButton");
   connect(narrow_, &QToolButton::clicked, this, [this] { WidthButton(false); });
   connect(widen_, &QToolButton::clicked, this, [this] { WidthButton(true); });
   setWindowTitle(QString::fromStdString(plan_.Caption));
@@ -59,6 +92,25 @@ PlanWindow::~PlanWindow() {
   detached_ = true;
   disconnect(this, nullptr, nullptr, nullptr);
   grid_->SetHandler(nullptr);
+}
+
+CellPaint PlanWindow::PaintCell(std::int32_t col, std::int32_t row, bool, bool) {
+  CellPaint look;
+  if (detached_ || row != 0) return look;
+  // " Iter: 1" was made for a proportional font; in the cells' fixed-pitch
+  // face it is wider than its column.
+  if (col == 0) {
+    look.painted = true;
+    look.fill = CurrentGridColours().fixed;
+    look.labelFont = true;
+  }
+  // The width buttons stand in the title cell instead of the title.
+  if (col == TPerGrid::StepColumn && plan_.InInputMode()) {
+    look.painted = true;
+    look.fill = CurrentGridColours().fixed;
+    look.text = false;
+  }
+  return look;
 }
 
 void PlanWindow::MouseDown(GridButton button, bool, std::int32_t col, std::int32_t row) {

@@ -35,7 +35,10 @@ class PlanWindow : public ChildSubWindow, public GridHandler {
   // plan; the grid is scrolled where the plan's current step put it.
   void SyncFromModel();
 
-  // GridHandler: the plan's grid handlers.
+  // GridHandler: the plan's grid handlers; the plan's own painting of the
+  // corner cell and, in input mode, of the step column's title cell, where
+  // the width buttons stand instead of the title.
+  CellPaint PaintCell(std::int32_t col, std::int32_t row, bool selected, bool focused) override;
   void MouseDown(GridButton button, bool shift, std::int32_t col, std::int32_t row) override;
   void MouseUp(GridButton button, bool shift, std::int32_t col, std::int32_t row) override;
   bool SelectCell(std::int32_t col, std::int32_t row) override;

@@ -28,6 +28,8 @@ void QtDesktop::ReturnKeyboard() const {
 }
 
 int QtDesktop::RunModal(QDialog& dialog) const {
+  // A message box sizes itself to its text; a file dialog is resizable.
+  UseDialogFrame(dialog, !qobject_cast<QFileDialog*>(&dialog) && !qobject_cast<QMessageBox*>(&dialog));
   const int result = dialog.exec();
   ReturnKeyboard();
   return result;

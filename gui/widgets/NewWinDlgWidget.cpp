@@ -1,5 +1,7 @@
 #include "widgets/NewWinDlgWidget.h"
 
+#include "widgets/DialogHost.h"
+
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -117,6 +119,7 @@ void NewWinDlgWidget::Build() {
   ConnectGestures();
 
   insFunc_ = new InsFuncDlgWidget(model_.InsFunc, this);
+  UseDialogFrame(*insFunc_);
   connect(insFunc_, &InsFuncDlgWidget::Inserted, this, [this] { LoadFromModel(); });
   connect(insFunc_, &QDialog::rejected, this, [this] { LoadFromModel(); });
 

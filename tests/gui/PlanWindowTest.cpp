@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "GridWidget.h"
 #include "GuiTestSupport.h"
 #include "MainWindowQt.h"
 #include "PlanWindow.h"
@@ -107,6 +108,32 @@ class PlanWindowTest : public QObject {
     QVERIFY(w->WidenButton()->isVisible());
     QVERIFY(w->NarrowButton()->isVisible());
     QCOMPARE(HintLine(), QStringLiteral("Редактирование плана."));
+    // Each button is a red frame around a red triangle of 18 x 11 pixels, and
+    // the title is not drawn under them.
+    for (QToolButton* b : {w->NarrowButton(), w->WidenButton()}) {
+      const QImage image = b->grab().toImage();
+      int red = 0;
+      for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+          if (image.pixelColor(x, y) == QColor(Qt::red)) ++red;
+      QVERIFY2(red > 70, qPrintable(QString::number(red)));
+    }
+    GridWidget* grid = w->Grid();
+    const QImage cells = grid->viewport()->grab().toImage();
+    const QRect title = grid->CellRect(TPerGrid::StepColumn, 0);
+    int ink = 0;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+      for (int x = w->WidenButton()->geometry().right() + 2; x <= title.right(); ++x)
+        if (cells.pixelColor(x, y).value() < 60) ++ink;
+    QCOMPARE(ink, 0);
+    // The corner cell's " Iter: 1" ends inside its cell.
+    const QRect corner = grid->CellRect(0, 0);
+    int cut = 0, written = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+      for (int x = corner.left(); x <= corner.right(); ++x)
+        if (cells.pixelColor(x, y).value() < 100) (x >= corner.right() - 2 ? cut : written)++;
+    QVERIFY(written > 20);
+    QCOMPARE(cut, 0);
     const int width = plan->SGrid.ColWidth(2);
     QTest::mouseClick(w->WidenButton(), Qt::LeftButton);
     zv::test::RunLoop();
