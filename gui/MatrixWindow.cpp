@@ -125,11 +125,14 @@ void MatrixWindow::SyncFromModel() {
   applying_ = false;
   ApplyClientSize();
   grid_->Sync();
-  // A grid of another shape (a new matrix in the buffer, lines inserted) gets
-  // its window fitted again; a minimised window is fitted when it is shown.
+  // A grid of another shape (a new matrix in the buffer, lines inserted) or
+  // of other cell sizes (the options dialog's widths and heights, the
+  // structure view and back) gets its window fitted again, larger or
+  // smaller; a minimised window is fitted when it is shown.
   const QSize shape(document_.SGrid.ColCount(), document_.SGrid.RowCount());
-  if (fittedShape_.isValid() && shape != fittedShape_) {
+  if (fittedShape_.isValid() && (shape != fittedShape_ || CellLook() != fittedLook_)) {
     fittedShape_ = shape;
+    fittedLook_ = CellLook();
     if (!DocumentArea().isEmpty()) FitToGrid(DocumentArea());
   }
   if (fitPending_ && !isMinimized() && !DocumentArea().isEmpty()) FitToGrid(DocumentArea());
@@ -167,6 +170,7 @@ void MatrixWindow::FitToGrid(const QRect& area, std::optional<QPoint> at) {
   document_.ClientWidth = std::min(room.width(), grid.TotalWidth() + lines + bar);
   document_.ClientHeight = std::min(room.height(), grid.TotalHeight() + lines + bar);
   guard_([&] { document_.FormResize(); });
+  KeepMinimumClient(room);
   ApplyClientSize();
   // Wholly within the area, moved up and left where it would reach past it.
   QPoint p = at.value_or(pos());
@@ -174,6 +178,27 @@ void MatrixWindow::FitToGrid(const QRect& area, std::optional<QPoint> at) {
   p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
   if (p != pos()) move(p);
   fittedShape_ = QSize(grid.ColCount(), grid.RowCount());
+  fittedLook_ = CellLook();
+}
+
+std::array<int, 4> MatrixWindow::CellLook() const {
+  return {document_.FildWidth, document_.FildHeight, document_.SGrid.GridLineWidth(),
+          int(document_.AutoWidth)};
+}
+
+QSize MatrixWindow::MinimumClient() const {
+  // The title with the title bar's icon and its three buttons beside it.
+  const int button = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int title = fontMetrics().horizontalAdvance(windowTitle()) + 4 * button + 12;
+  const int width = std::max(1, UnzoomedWithin(title - FrameExtra().width()));
+  // The header row and two rows of the usual height.
+  return QSize(width, 3 * 19);
+}
+
+void MatrixWindow::KeepMinimumClient(const QSize& room) {
+  const QSize least = MinimumClient().boundedTo(room);
+  document_.ClientWidth = std::max<int>(document_.ClientWidth, least.width());
+  document_.ClientHeight = std::max<int>(document_.ClientHeight, least.height());
 }
 
 QRect MatrixWindow::DocumentArea() const {
@@ -190,6 +215,7 @@ void MatrixWindow::TakeClientSize() {
   if (isMaximized()) return;
   // The document's own resize handler fits the window to a smaller grid.
   guard_([&] { document_.FormResize(); });
+  KeepMinimumClient(now.expandedTo(MinimumClient()));
   ApplyClientSize();
 }
 

@@ -5,6 +5,7 @@
 // document belongs to the main-window model; the window only points at it and
 // is closed by the frame when the model drops the document.
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -41,6 +42,8 @@ class MatrixWindow : public ChildSubWindow, public GridHandler {
   void FitToGrid(const QRect& area, std::optional<QPoint> at = std::nullopt);
   // The visible document area the window lives in (its parent's rectangle).
   QRect DocumentArea() const;
+  // The least client size (in the grid's pixels) a window is fitted to.
+  QSize MinimumClient() const;
 
   // GridHandler: the document's grid handlers.
   void BeginPaint() override;
@@ -70,6 +73,13 @@ class MatrixWindow : public ChildSubWindow, public GridHandler {
   QSize FrameExtra() const;
   // The document's window handler for a size given by the user.
   void TakeClientSize();
+  // The least client size (in the grid's pixels) a window is fitted to: its
+  // title readable, and room for a few rows, however small its grid (a 1 x 1
+  // result, a view, the structure view of low rows); KeepMinimumClient
+  // raises the document's client size to it, within room.
+  void KeepMinimumClient(const QSize& room);
+  // What of the document's settings decides the cells' sizes.
+  std::array<int, 4> CellLook() const;
 
   TMatrix& document_;
   std::function<void(const std::function<void()>&)> guard_;
@@ -81,6 +91,7 @@ class MatrixWindow : public ChildSubWindow, public GridHandler {
   // The grid's columns and rows when the window was last fitted (invalid
   // before the first fitting).
   QSize fittedShape_;
+  std::array<int, 4> fittedLook_{};
   friend class MainWindowQt;
 };
 

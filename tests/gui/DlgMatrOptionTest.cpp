@@ -12,6 +12,8 @@
 #include "CommandBars.h"
 #include "GuiTestSupport.h"
 #include "MainWindowQt.h"
+#include "MatrixWindow.h"
+#include "Matrixs/Matrix.h"
 #include "QtDesktop.h"
 #include "widgets/DlgMatrOptionWidget.h"
 
@@ -76,6 +78,37 @@ class DlgMatrOptionTest : public QObject {
     QCOMPARE(doc->FildHeight, 30);
     QVERIFY(doc->RowRenum);
     QCOMPARE(doc->SGrid.ColWidth(1), 160);
+  }
+
+  // Low rows (the structure view) and back: the window is fitted to its grid
+  // both ways, and never so small that its title or its rows cannot be seen.
+  void windowIsFittedAfterTheOptionsBothWays() {
+    auto store = std::make_unique<TMassiv>(4, 4);
+    TMatrix* doc = window_->Model().CreateMatrixWindow(
+        {.Mode = crPlanResult, .PlanResultCaption = "STRUCTURE", .PlanResultStore = std::move(store)});
+    window_->SyncWithModel();
+    QVERIFY(zv::test::RunLoopUntil([&] { return window_->Model().ActiveChild() == doc; }));
+    MatrixWindow* w = window_->WindowOf(doc);
+    zv::test::RunLoop(20);
+    const QSize before = w->size();
+    auto setHeight = [&](const char* height) {
+      OnDialog([=](DlgMatrOptionWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(height));
+        dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+      });
+      window_->Bars()->Action(QStringLiteral("DrawMatrParam"))->trigger();
+      zv::test::RunLoop(30);
+    };
+    setHeight("10");
+    QCOMPARE(doc->FildHeight, 3);
+    const int titleWidth = w->fontMetrics().horizontalAdvance(w->windowTitle());
+    QVERIFY2(w->width() >= titleWidth, qPrintable(QString::number(w->width())));
+    QVERIFY(w->Grid()->height() >= 3 * 19);
+    const QRect grid = w->Grid()->viewport()->rect();
+    QVERIFY(grid.width() >= doc->SGrid.TotalWidth() && grid.height() >= doc->SGrid.TotalHeight());
+    setHeight("20");
+    QCOMPARE(doc->FildHeight, 20);
+    QCOMPARE(w->size(), before);
   }
 };
 

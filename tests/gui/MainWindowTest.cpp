@@ -441,8 +441,12 @@ class MainWindowTest : public QObject {
     GridWidget* grid = w->Grid();
     const QSize view = grid->viewport()->size();
     const TStringGrid& model = grid->Model();
+    // No more room than the grid needs, unless the window is at the least
+    // size it keeps (its title readable, a few rows).
+    const QSize least = w->MinimumClient();
     return view.width() >= model.TotalWidth() && view.height() >= model.TotalHeight() &&
-           view.width() - model.TotalWidth() <= 4 && view.height() - model.TotalHeight() <= 4 &&
+           (view.width() - model.TotalWidth() <= 4 || grid->width() <= least.width()) &&
+           (view.height() - model.TotalHeight() <= 4 || grid->height() <= least.height()) &&
            !grid->horizontalScrollBar()->isVisible() && !grid->verticalScrollBar()->isVisible();
   }
   QRect Area() const { return window_->MdiArea()->viewport()->rect(); }
@@ -470,8 +474,8 @@ class MainWindowTest : public QObject {
   }
 
   void windowsAreFittedToTheirGridsWithinTheArea() {
-    // A 4 x 5 matrix with two right-hand columns and a 1 x 1 one: whole grids,
-    // the small one narrower than its caption would need.
+    // A 4 x 5 matrix with two right-hand columns and a 1 x 1 one with a long
+    // caption: whole grids.
     TMatrix* made = NewMatrixThroughDialog("4", "5", "2");
     QVERIFY(made && made->Massiv() && made->Massiv()->nCol() == 8);
     MatrixWindow* wide = window_->WindowOf(made);
@@ -481,7 +485,8 @@ class MainWindowTest : public QObject {
       QVERIFY2(ShowsWholeGrid(w), qPrintable(w->windowTitle()));
       QVERIFY(Area().contains(w->geometry()));
     }
-    QVERIFY(tiny->width() < QFontMetrics(tiny->font()).horizontalAdvance(tiny->windowTitle()));
+    // The small one keeps a width that shows its caption.
+    QVERIFY(tiny->width() > QFontMetrics(tiny->font()).horizontalAdvance(tiny->windowTitle()));
 
     // A grid larger than the area: as much of it as the area holds.
     MatrixWindow* big = window_->WindowOf(AddDocument("BIG", 40, 30));
