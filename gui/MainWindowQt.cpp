@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QToolButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unordered_set>
@@ -23,6 +24,7 @@
 #include "MatrixWindow.h"
 #include "PlanWindow.h"
 #include "PlanWindows.h"
+#include "Plans/Plan.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
 
@@ -263,6 +265,7 @@ void MainWindowQt::AddWindow(TMatrix* document) {
   window->SyncFromModel();
   // The new window shows as much of its grid as the document area allows.
   window->FitToGrid(mdi_->viewport()->rect());
+  PlaceNewWindow(window);
 }
 
 void MainWindowQt::RemoveWindow(MatrixWindow* window) {
@@ -338,13 +341,18 @@ void MainWindowQt::FillWindowList() {
 }
 
 void MainWindowQt::TileWindows() {
-  // The windows that are not minimised share the document area in a grid of
-  // cells; each is fitted to its grid within its cell, and they are laid out
-  // in rows, each window beside the one before, so that the room a small grid
-  // does not need is left to the others instead of standing empty.
-  std::vector<MatrixWindow*> shown;
-  for (TMatrix* document : model_.Children())
-    if (MatrixWindow* w = WindowOf(document); w && !w->isMinimized()) shown.push_back(w);
+  // The windows that are not minimised, matrices and plans, share the
+  // document area in a grid of cells; each is fitted within its cell (a
+  // matrix to its grid, a plan no larger than the cell), and they are laid
+  // out in rows, each window beside the one before, so that the room a small
+  // grid does not need is left to the others instead of standing empty.
+  std::vector<QMdiSubWindow*> shown;
+  for (TChildWindow* child : model_.Windows()) {
+    QMdiSubWindow* w = nullptr;
+    if (auto* document = dynamic_cast<TMatrix*>(child)) w = WindowOf(document);
+    if (auto* plan = dynamic_cast<TPlan*>(child)) w = plans_->WindowOf(plan);
+    if (w && !w->isMinimized()) shown.push_back(w);
+  }
   if (shown.empty()) return;
   const QRect area = mdi_->viewport()->rect();
   const int n = static_cast<int>(shown.size());
@@ -352,15 +360,21 @@ void MainWindowQt::TileWindows() {
   while (columns * columns < n) ++columns;
   const int rows = (n + columns - 1) / columns;
   const QSize cell(area.width() / columns, area.height() / rows);
-  for (MatrixWindow* w : shown) {
+  auto fit = [&](QMdiSubWindow* w, const QSize& room) {
+    if (auto* matrix = qobject_cast<MatrixWindow*>(w))
+      matrix->FitToGrid(QRect(area.topLeft(), room), area.topLeft());
+    else
+      w->resize(w->size().boundedTo(room));
+  };
+  for (QMdiSubWindow* w : shown) {
     if (w->isMaximized()) w->showNormal();
-    w->FitToGrid(QRect(area.topLeft(), cell), area.topLeft());
+    fit(w, cell);
   }
   // Rows of windows side by side; the width a row leaves over goes to its
   // windows whose grids did not fit their cells.
-  std::vector<std::vector<MatrixWindow*>> rowsOfWindows(1);
+  std::vector<std::vector<QMdiSubWindow*>> rowsOfWindows(1);
   int used = 0;
-  for (MatrixWindow* w : shown) {
+  for (QMdiSubWindow* w : shown) {
     if (used > 0 && used + w->width() > area.width()) {
       rowsOfWindows.emplace_back();
       used = 0;
@@ -369,24 +383,53 @@ void MainWindowQt::TileWindows() {
     used += w->width();
   }
   int y = area.top();
-  for (const std::vector<MatrixWindow*>& row : rowsOfWindows) {
+  for (const std::vector<QMdiSubWindow*>& row : rowsOfWindows) {
     int left = area.width();
-    for (MatrixWindow* w : row) left -= w->width();
-    for (MatrixWindow* w : row) {
+    for (QMdiSubWindow* w : row) left -= w->width();
+    for (QMdiSubWindow* w : row) {
       if (left <= 0) break;
+      if (!qobject_cast<MatrixWindow*>(w)) continue;
       const int before = w->width();
-      w->FitToGrid(QRect(area.topLeft(), QSize(before + left, cell.height())), area.topLeft());
+      fit(w, QSize(before + left, cell.height()));
       left -= w->width() - before;
     }
     int x = area.left();
     int rowHeight = 0;
-    for (MatrixWindow* w : row) {
+    for (QMdiSubWindow* w : row) {
       w->move(x, y);
       x += w->width();
       rowHeight = std::max(rowHeight, w->height());
     }
     y += rowHeight;
   }
+}
+
+void MainWindowQt::PlaceNewWindow(QMdiSubWindow* window) {
+  // A new window that would land exactly on another one (the area places a
+  // window where one was, and a plan makes several in one step) goes where
+  // cascading would put it: below and right of the active window, or of the
+  // window it would cover, by one title bar; from the top left again where
+  // that reaches past the area.
+  const QList<QMdiSubWindow*> others = mdi_->subWindowList();
+  auto covers = [&](const QPoint& at) {
+    for (QMdiSubWindow* other : others)
+      if (other != window && other->isVisible() && !other->isMinimized() && other->pos() == at)
+        return other;
+    return static_cast<QMdiSubWindow*>(nullptr);
+  };
+  QMdiSubWindow* under = covers(window->pos());
+  if (!under) return;
+  const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  QMdiSubWindow* from = mdi_->activeSubWindow();
+  if (!from || from == window || from->isMinimized()) from = under;
+  const QRect area = mdi_->viewport()->rect();
+  QPoint at = from->pos() + QPoint(step, step);
+  for (int k = 0; k < 64 && covers(at); ++k) at += QPoint(step, step);
+  if (at.x() + window->width() > area.right() + 1 || at.y() + window->height() > area.bottom() + 1)
+    at = area.topLeft();
+  while (covers(at) && at.y() + window->height() + step <= area.bottom() + 1)
+    at += QPoint(step, step);
+  window->move(at);
 }
 
 void MainWindowQt::CascadeWindows() { mdi_->cascadeSubWindows(); }

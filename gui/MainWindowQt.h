@@ -71,6 +71,7 @@ class MainWindowQt : public QMainWindow {
   void SyncCommands();
   void SyncStatus();
   void AddWindow(TMatrix* document);
+  void PlaceNewWindow(QMdiSubWindow* window);
   void RemoveWindow(MatrixWindow* window);
   void SubWindowActivated(QMdiSubWindow* window);
   void FillWindowList();

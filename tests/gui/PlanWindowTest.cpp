@@ -144,6 +144,32 @@ class PlanWindowTest : public QObject {
     QCOMPARE(plan->SGrid.ColWidth(2), width - 25);
   }
 
+  // Windows a plan makes land apart, as cascading places them, and Tile
+  // lays the plan's window out with the matrices, over none of them.
+  void StepWindowsLandApartAndTileTakesThePlan() {
+    TPlan* plan = NewPlan(QStringLiteral("T"), {"A = ID(2)", "B = ID(3)", "C = ID(2)*2"});
+    QVERIFY(plan);
+    QTest::keyClick(window_.get(), Qt::Key_F8);
+    QVERIFY(zv::test::RunLoopUntil([&] { return Model().Children().size() == 4; }));
+    zv::test::RunLoop(30);
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : window_->MdiArea()->subWindowList())
+      if (!w->isMinimized()) shown.push_back(w);
+    QCOMPARE(shown.size(), std::size_t(4));
+    for (QMdiSubWindow* a : shown)
+      for (QMdiSubWindow* b : shown)
+        if (a != b) QVERIFY2(a->pos() != b->pos(), qPrintable(a->windowTitle() + b->windowTitle()));
+    window_->RunCommand(QStringLiteral("Tile1"));
+    zv::test::RunLoop(30);
+    const QRect area = window_->MdiArea()->viewport()->rect();
+    for (QMdiSubWindow* a : shown) {
+      QVERIFY2(area.contains(a->geometry()), qPrintable(a->windowTitle()));
+      for (QMdiSubWindow* b : shown)
+        if (a != b) QVERIFY2(!a->geometry().intersects(b->geometry()),
+                             qPrintable(a->windowTitle() + " " + b->windowTitle()));
+    }
+  }
+
   void StepsAreTypedIntoTheGridInInputMode() {
     TPlan* plan = NewPlan(QStringLiteral("Typed"), {});
     QVERIFY(plan);
