@@ -7,6 +7,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "widgets/DialogHost.h"
 
@@ -172,5 +175,15 @@ bool QtDesktop::ShowModal(TDialogModel& dialog) {
 std::string QtDesktop::CurrentDirectory() { return QDir::currentPath().toStdString(); }
 
 bool QtDesktop::SetCurrentDirectory(const std::string& path) { return QDir::setCurrent(Q(path)); }
+
+void BoundClipboardHandover(int status, std::chrono::milliseconds bound) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard || !clipboard->ownsClipboard()) return;
+  std::fflush(nullptr);
+  std::thread([status, bound] {
+    std::this_thread::sleep_for(bound);
+    std::_Exit(status);
+  }).detach();
+}
 
 }  // namespace zv

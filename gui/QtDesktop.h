@@ -3,6 +3,7 @@
 // the input box, the system clipboard, file dialogs, the busy cursor and modal
 // dialogs of the dialog models.
 
+#include <chrono>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -51,5 +52,13 @@ class QtDesktop : public DesktopServices {
   QStringList openHistory_;
   QStringList saveHistory_;
 };
+
+// The end of the program after its window has gone. Qt hands what the
+// program put on the clipboard to the desktop's clipboard manager as the
+// application object goes, and waits up to 5 s for the manager's answer;
+// the process would live on that long with no window. When the program
+// owns the clipboard, the process ends with `status` after `bound` at the
+// latest, whether or not the manager has taken the text by then.
+void BoundClipboardHandover(int status, std::chrono::milliseconds bound);
 
 }  // namespace zv

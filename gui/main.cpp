@@ -57,5 +57,9 @@ int main(int argc, char** argv) {
   }
   zv::SetDesktop(nullptr);
   zv::RememberGridZoom(nullptr);
+  settings.sync();
+  // A clipboard manager that is slow to take the clipboard must not keep the
+  // process alive long after its window has gone.
+  zv::BoundClipboardHandover(status, std::chrono::milliseconds(300));
   return status;
 }

@@ -7,7 +7,10 @@
 //   - the time of RefreshGrid of a 104 x 105 matrix, and of painting the whole
 //     grid once afterwards, with the widget large enough to show every cell
 //     (the median of several rounds), and the same in a full-HD window, with
-//     the time of one scroll step.
+//     the time of one scroll step;
+//   - quitting after a copy to the clipboard: from the closed main window to
+//     the end of the process (a second run of this program, --quit-child,
+//     that quits as the desktop program does).
 // Run it on the platform to be measured (xvfb-run, or QT_QPA_PLATFORM=offscreen).
 
 #include <time.h>
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -124,9 +128,54 @@ OpenTimes OpenManyDocuments(QApplication& app, zv::QtDesktop& desktop, int n) {
   return {open, teardown};
 }
 
+// The quitting run: the program with a matrix copied to the clipboard, its
+// window closed, and the end the desktop program makes ("closed" is printed
+// when the window has gone).
+int QuitChild(int argc, char** argv) {
+  int status = 0;
+  {
+    QApplication app(argc, argv);
+    zv::QtDesktop desktop;
+    zv::SetDesktop(&desktop);
+    {
+      zv::MainWindowQt window(desktop);
+      window.show();
+      QEventLoop loop;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (window.IdlePasses() > 0) loop.quit();
+      });
+      poll.start(1);
+      loop.exec();
+      window.Model().PutToBuffer(BigDocument()->Massiv()->Clone(), {.ExportText = true});
+      window.close();
+      app.processEvents();
+      std::printf("closed\n");
+      std::fflush(stdout);
+    }
+    zv::SetDesktop(nullptr);
+    zv::BoundClipboardHandover(status, std::chrono::milliseconds(300));
+  }
+  return status;
+}
+
+// Milliseconds from the quitting run's closed window to its end, or -1.
+double QuitTime(const QString& self) {
+  QProcess child;
+  child.start(self, {QStringLiteral("--quit-child")});
+  QElapsedTimer sinceClosed;
+  while (child.state() != QProcess::NotRunning && !sinceClosed.isValid()) {
+    child.waitForReadyRead(100);
+    if (child.readAllStandardOutput().contains("closed")) sinceClosed.start();
+  }
+  if (!sinceClosed.isValid() || !child.waitForFinished(10000)) return -1;
+  return static_cast<double>(sinceClosed.nsecsElapsed()) * 1e-6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--quit-child") return QuitChild(argc, argv);
   QElapsedTimer sinceMain;
   sinceMain.start();
   QApplication app(argc, argv);
@@ -308,5 +357,8 @@ int main(int argc, char** argv) {
     std::printf("workspace of %5d small documents: opened %.3f s, frame taken down %.3f s\n", n,
                 times.open, times.teardown);
   zv::SetDesktop(nullptr);
+  std::printf("quitting after a copy to the clipboard, closed window to the end of the\n"
+              "  process: %.1f ms (at most 300 ms for the clipboard manager, if one is there)\n",
+              QuitTime(QCoreApplication::applicationFilePath()));
   return 0;
 }
