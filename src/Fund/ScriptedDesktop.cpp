@@ -1,13 +1,24 @@
 #include "Fund/ScriptedDesktop.h"
 
+#include "Mass2D/Context.h"
+
 namespace zv {
 
 namespace {
 
+// The front end's desktop (not owned). A front end installs it once for the
+// life of its screen, so it outlives ResetProcessState, which makes the
+// documents' state afresh, not the screen.
 DesktopServices*& Installed() {
   static DesktopServices* desktop = nullptr;
   return desktop;
 }
+
+// The scripted desktop that answers while none is installed, with what it
+// recorded: process-wide state, made afresh by ResetProcessState.
+struct DesktopState {
+  ScriptedDesktop Fallback;
+};
 
 template <class T>
 T TakeFront(std::deque<T>& queue, T otherwise) {
@@ -20,9 +31,8 @@ T TakeFront(std::deque<T>& queue, T otherwise) {
 }  // namespace
 
 DesktopServices& Desktop() {
-  static ScriptedDesktop fallback;
-  DesktopServices* d = Installed();
-  return d ? *d : fallback;
+  DesktopServices* installed = Installed();
+  return installed ? *installed : ProcessWide<DesktopState>().Fallback;
 }
 
 void SetDesktop(DesktopServices* desktop) { Installed() = desktop; }

@@ -7,7 +7,7 @@
 #include "Formulas/Formula.h"
 #include "Fund/Text.h"
 #include "MainUnit/RecordTable.h"
-#include "Mass2D/Context.h"
+#include "Mass2D/Errors.h"
 #include "Matrixs/Matrix.h"
 #include "Plans/Plan.h"
 #include "Plans/PlanState.h"
@@ -561,7 +561,7 @@ std::string ReadObjectRecords(TStreamReader& r, const std::string& className,
     } catch (const Exception& e) {
       // The cause becomes part of a stream error; a matrix error's silent
       // abandon does not apply to it.
-      context().AbortAfterShow = false;
+      MatrixErrorHandled();
       throw EStreamError(FormatMessage(streammsg::RecordError,
                                        {Printable(objectName), Printable(name), e.Message()}));
     }

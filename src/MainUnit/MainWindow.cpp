@@ -10,7 +10,6 @@
 #include "Fund/Text.h"
 #include "MainUnit/Clipboard.h"
 #include "MainUnit/CommandRows.h"
-#include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Plans/PlanState.h"
@@ -312,7 +311,7 @@ void Tsimply::AppIdle() {
 
 void Tsimply::ReportIdleFault(const std::exception& fault) {
   // A matrix error would otherwise leave its abandon flag for the next command.
-  context().AbortAfterShow = false;
+  MatrixErrorHandled();
   if (idleFaultReported_) return;
   idleFaultReported_ = true;
   std::cerr << "zelvanor: ошибка фонового прохода (сообщается один раз): " << fault.what() << "\n";
@@ -439,7 +438,7 @@ void Tsimply::CalcFormula(TMatrix& document) {
     Calculate(*document.Formula, cmMatrix);
   } catch (const EMatrixError& e) {
     // Shown here in a plain box; the document keeps its matrix and its grid.
-    context().AbortAfterShow = false;
+    MatrixErrorHandled();
     Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, e.what());
     return;
   }
@@ -451,8 +450,8 @@ void Tsimply::CalcFormula(TMatrix& document) {
 void Tsimply::MyHandleException(const std::exception& error) {
   if (dynamic_cast<const EAbort*>(&error)) return;  // the silent abort shows nothing
   Desktop().ShowMessage(MessageKind::Error, ApplicationTitle, std::string(error.what()) + ".");
-  if (dynamic_cast<const EMatrixError*>(&error) && context().AbortAfterShow)
-    context().AbortAfterShow = false;  // the command is abandoned; nothing else is shown
+  // The command is abandoned; nothing else is shown.
+  if (dynamic_cast<const EMatrixError*>(&error)) MatrixErrorHandled();
 }
 
 bool Tsimply::FormCloseQuery() {

@@ -8,7 +8,6 @@
 #include "Fund/ObjectStream.h"
 #include "Fund/Text.h"
 #include "MainUnit/MainWindow.h"
-#include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 
 namespace zv {
@@ -155,7 +154,7 @@ void Tsimply::ResumePlan(TMatrix& waiting) {
     waiting.EndEdit();
   } catch (const EMatrixError& e) {
     // Shown in a plain box, as the run's own errors are.
-    context().AbortAfterShow = false;
+    MatrixErrorHandled();
     Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, e.what());
     return;
   }

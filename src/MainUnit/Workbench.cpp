@@ -1,14 +1,36 @@
 #include "MainUnit/Workbench.h"
 
+#include <stdexcept>
+
 #include "Mass2D/Context.h"
 #include "Mass2D/Eigen.h"
 #include "Matrixs/DocumentState.h"
 
 namespace zv {
 
+namespace {
+
+// Whether a workbench is alive. It outlives ResetProcessState on purpose (a
+// workbench resets the state it guards), so it is the one value of the
+// process outside the layers' state.
+bool& WorkbenchLives() {
+  static bool alive = false;
+  return alive;
+}
+
+}  // namespace
+
+Workbench::ProcessClaim::ProcessClaim() {
+  if (WorkbenchLives()) throw std::logic_error(WorkbenchAlive);
+  WorkbenchLives() = true;
+}
+
+Workbench::ProcessClaim::~ProcessClaim() { WorkbenchLives() = false; }
+
 Workbench::Workbench(const FrameMaker& makeFrame) : Workbench(ownDesktop_, makeFrame) {}
 
-Workbench::Workbench(ScriptedDesktop& desktop, const FrameMaker& makeFrame) : desk_(&desktop) {
+Workbench::Workbench(ScriptedDesktop& desktop, const FrameMaker& makeFrame)
+    : desk_(&desktop) {
   ResetProcessState();
   SetDesktop(desk_);
   ComputeMachineConstants();

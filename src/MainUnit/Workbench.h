@@ -4,6 +4,9 @@
 // desktop installed, the machine constants computed and the main window
 // (frame) over them. When it ends, the frame goes, the desktop is taken back
 // and the process state is made afresh again, so the next one starts clean.
+// The process state is one, so one workbench is alive at a time: making a
+// second while one lives raises std::logic_error (WorkbenchAlive) and
+// leaves the first as it was.
 
 #include <functional>
 #include <memory>
@@ -14,6 +17,9 @@
 #include "Matrixs/NewMatrixRequest.h"
 
 namespace zv {
+
+inline constexpr const char* WorkbenchAlive =
+    "Workbench: another workbench is alive; the process state is one, so end it first";
 
 class Workbench {
  public:
@@ -40,6 +46,17 @@ class Workbench {
   void AnswerNewMatrix(const TNewMatrixRequest& request);
 
  private:
+  // Holds the process for this workbench from first to last: a refused one
+  // touches nothing, and one whose making fails gives the process back.
+  class ProcessClaim {
+   public:
+    ProcessClaim();
+    ~ProcessClaim();
+    ProcessClaim(const ProcessClaim&) = delete;
+    ProcessClaim& operator=(const ProcessClaim&) = delete;
+  };
+
+  ProcessClaim claim_;
   ScriptedDesktop ownDesktop_;
   ScriptedDesktop* desk_;
   TNewMatrixRequestDialog requestDialog_;

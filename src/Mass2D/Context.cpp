@@ -26,4 +26,6 @@ void RaiseMatrixError(const std::string& message) {
   throw EMatrixError(message);
 }
 
+void MatrixErrorHandled() { context().AbortAfterShow = false; }
+
 }  // namespace zv

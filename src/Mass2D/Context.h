@@ -30,8 +30,9 @@ void ResetProcessState();
 
 // The store layer's process-wide values.
 struct Context {
-  // Set immediately before every EMatrixError is raised; the error handler shows
-  // the message once, clears the flag and abandons the command silently.
+  // Set immediately before every EMatrixError is raised (RaiseMatrixError);
+  // the error handler shows the message once, clears the flag
+  // (MatrixErrorHandled) and abandons the command silently.
   bool AbortAfterShow = false;
 
   // Machine constants of the eigenvalue routines (element values, computed once

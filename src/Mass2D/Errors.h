@@ -79,4 +79,10 @@ inline constexpr const char* NoEigenvalues = "   Не удалось найти 
 // Sets AbortAfterShow, then raises EMatrixError with the message.
 [[noreturn]] void RaiseMatrixError(const std::string& message);
 
+// A matrix error was caught and dealt with where it was caught (shown in a
+// plain box, turned into an error of another kind, reported once): clears the
+// AbortAfterShow flag that RaiseMatrixError set, so that no later command is
+// abandoned for it. Every handler that does not pass the error on calls this.
+void MatrixErrorHandled();
+
 }  // namespace zv

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "Fund/Desktop.h"
-#include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/Massiv.h"
 #include "Matrixs/DocumentState.h"
@@ -38,7 +37,7 @@ std::shared_ptr<TMassiv> CopyOf(const TMassiv* store) {
   try {
     return store->Clone();
   } catch (const EMatrixError&) {
-    context().AbortAfterShow = false;
+    MatrixErrorHandled();
     throw std::bad_alloc();
   }
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The document layer's process-wide values: the creation request of the
 // window being built, the hooks to the new-matrix dialog and the main window,
-// the mouse shared by all grids, the undo archives' memory budget and the
-// printer's time limit.
+// the mouse shared by all grids, the undo archives' memory budget, the
+// printer's time limit and the random engine of new random matrices.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "Fund/Printer.h"
@@ -60,11 +61,18 @@ class DocumentState {
   // document named PRN before the record goes to its file instead.
   std::chrono::milliseconds PrintTimeLimit = DefaultPrintTimeLimit;
 
+  // Draws the elements of new random matrices; seeded from the system's
+  // random source, or by SeedRandom (tests, a lesson that must repeat).
+  std::mt19937 Random{std::random_device{}()};
+
  private:
   friend class TMatrix;
   TCreationRequest request_;
 };
 
 inline DocumentState& documentState() { return ProcessWide<DocumentState>(); }
+
+// From now on new random matrices draw the same elements after the same seed.
+inline void SeedRandom(std::uint32_t seed) { documentState().Random.seed(seed); }
 
 }  // namespace zv

@@ -20,10 +20,7 @@ namespace zv {
 
 namespace {
 
-std::mt19937& RandomEngine() {
-  static std::mt19937 engine{std::random_device{}()};
-  return engine;
-}
+std::mt19937& RandomEngine() { return documentState().Random; }
 
 // One random element: a + R with 0 <= R < trunc(b - a + 1) for an integer
 // matrix (R = 0 when that bound is not positive), else a + (b - a) U with U

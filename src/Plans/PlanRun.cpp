@@ -3,7 +3,6 @@
 #include "Formulas/Calculation.h"
 #include "Formulas/Formula.h"
 #include "Fund/Desktop.h"
-#include "Mass2D/Context.h"
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/FormulaHeader.h"
@@ -123,7 +122,7 @@ void TPlan::ExecuteStep() {
       if (!IsTrappedError(e)) throw;
       // Shown here in a plain box; the step stays current and the plan is not
       // ready until it is begun again (or input mode is left).
-      context().AbortAfterShow = false;
+      MatrixErrorHandled();
       Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, e.what());
       Ready = false;
       message = planmsg::StepError;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "MainUnit/FileCommands.h"
@@ -82,9 +83,20 @@ class RecoveryTest : public testing::Test {
     NewPlan("Lesson", {"C = A*2", "", "X{ = INV(A)"});
   }
 
-  Workbench bench;
+  // One workbench lives at a time: a test that starts afresh ends this one
+  // (StartAfresh); bench, desktop and window are the first one's.
+  std::optional<Workbench> workbench{std::in_place};
+  Workbench& bench = *workbench;
   ScriptedDesktop& desktop = bench.Desk();
   Tsimply* window = &bench.Main();
+  // The program started again: the first workbench ends and a new one, with
+  // the same current directory, takes its place.
+  Tsimply& StartAfresh() {
+    workbench.reset();
+    workbench.emplace();
+    workbench->Desk().Directory = home;
+    return workbench->Main();
+  }
   std::string home;
   std::string folder;
 };
@@ -195,8 +207,7 @@ TEST_F(RecoveryTest, ARestoredWorkspaceWritesTheSameBytesAndComesBackUnsaved) {
   const Bytes before = *RecoveryBytes(*window);
   const std::string path = home + "/recovered.mxs";
   WriteBytes(path, before);
-  Workbench fresh;
-  Tsimply& other = fresh.Main();
+  Tsimply& other = StartAfresh();
   other.AppIdle();  // the buffer first, as a start makes it
   RestoreWorkspace(other, path);
   const std::vector<TChildWindow*> windows = other.Windows();

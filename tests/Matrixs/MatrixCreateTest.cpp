@@ -155,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(Matrix, RandomMatrix,
                                            RandomCase{"SymmetricInteger", true, true, 1, 9}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The seed decides the draws: the same seed gives the same matrix again.
+TEST_F(MatrixTest, RandomDrawsRepeatAfterTheSameSeed) {
+  const TNewMatrixRequest q = Request(4, 3, TInitialContents::Random);
+  SeedRandom(7);
+  const Rows first = Elements(*NewMatrix(q)->Massiv());
+  const Rows second = Elements(*NewMatrix(q)->Massiv());
+  SeedRandom(7);
+  EXPECT_EQ(Elements(*NewMatrix(q)->Massiv()), first);
+  EXPECT_NE(second, first);
+}
+
 TEST_F(MatrixTest, IntegerRandomWithEmptyRangeGivesTheLowerBound) {
   TNewMatrixRequest q = Request(2, 2, TInitialContents::Random);
   q.Integer = true;

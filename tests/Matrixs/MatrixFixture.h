@@ -30,6 +30,9 @@ class RecordingFrame : public Tsimply {
 
 class MatrixTest : public ::testing::Test {
  protected:
+  // Random matrices draw the same elements on every run.
+  void SetUp() override { SeedRandom(20270102); }
+
   // A new document from the new-matrix dialog, answered with `request`.
   std::unique_ptr<TMatrix> NewMatrix(const TNewMatrixRequest& request) {
     bench.AnswerNewMatrix(request);
