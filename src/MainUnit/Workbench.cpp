@@ -29,8 +29,7 @@ Workbench::ProcessClaim::~ProcessClaim() { WorkbenchLives() = false; }
 
 Workbench::Workbench(const FrameMaker& makeFrame) : Workbench(ownDesktop_, makeFrame) {}
 
-Workbench::Workbench(ScriptedDesktop& desktop, const FrameMaker& makeFrame)
-    : desk_(&desktop) {
+Workbench::Workbench(ScriptedDesktop& desktop, const FrameMaker& makeFrame) : desk_(&desktop) {
   ResetProcessState();
   SetDesktop(desk_);
   ComputeMachineConstants();
