@@ -7,29 +7,18 @@
 # MIME database.
 #   check_package.sh BUILD_DIR WORK_DIR
 # Exits 77 (skipped) only where lintian, mandoc or desktop-file-validate is
-# missing and cannot be installed (no root, no sudo without a password, no apt).
+# missing (scripts/setup installs them where it can).
 set -euo pipefail
 build=$1 work=$2
 rm -rf "$work"
 mkdir -p "$work"
 
-missing=()
-command -v lintian >/dev/null || missing+=(lintian)
-command -v desktop-file-validate >/dev/null || missing+=(desktop-file-utils)
-command -v mandoc >/dev/null || missing+=(mandoc)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
-  if command -v apt-get >/dev/null && $sudo true 2>/dev/null; then
-    echo "installing ${missing[*]} for this test"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-      "${missing[@]}" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; }
-  fi
-  for tool in lintian desktop-file-validate mandoc; do
-    command -v "$tool" >/dev/null ||
-      { echo "SKIPPED: $tool is not installed and cannot be installed here"; exit 77; }
-  done
-fi
+# The tools come with the set-up script (scripts/setup); a test never installs
+# anything itself.
+for tool in lintian desktop-file-validate mandoc; do
+  command -v "$tool" >/dev/null ||
+    { echo "SKIPPED: $tool is not installed (scripts/setup installs it)"; exit 77; }
+done
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; exit 1; }
