@@ -134,19 +134,20 @@ double SmallestNonZeroMagnitude(const Real* x, std::int32_t n);
 // by 2^-41, more than 1e-12 of 1/3. Played through Gauss-Jordan on random
 // integer and one-decimal matrices of order 2 to 10 (singular and not, every
 // pivot order), the leftovers stayed below 2^-33 of the larger operand up to
-// order 4 and below 2^-30 up to order 6, and reached about 2^-22 in rare
-// matrices of order 7 to 10, while no result that is not zero in exact
-// arithmetic came nearer than 2^-19 to its operands. 2^-30 (about 1,000
-// rounding units) clears every leftover up to order 6 and all but one or two
-// matrices in a hundred of order 10 (a measure against the whole matrix, as
-// numerical libraries take, would clear more, but would also zero a value
-// that is small only beside other lines: no rule that looks at one
-// combination can know how ill-conditioned the steps before it were);
-// it keeps every result that retains more than the last 30 of the 40 bits of
-// its operands, and it is a ratio, so a matrix scaled by any power (1e-20,
-// 1e20) reduces exactly as the unscaled one. It does zero a true difference
-// of two exact operands that agree in their first ten bits (1,073,741,825
-// less 1,073,741,824), which no lesson's elimination meets.
+// order 4 and mostly below 2^-30 up to order 6, and reached about 2^-22 in
+// rare matrices of order 7 to 10, while no result that is not zero in exact
+// arithmetic came nearer than 2^-20 to its operands. 2^-30 (about 1,000
+// rounding units) cleared every leftover up to order 4, all but about one
+// matrix in a thousand of order 5 and 6, and all but one or two in a hundred
+// of order 10: no rule that looks at one combination can know how
+// ill-conditioned the steps before it were, and a measure against the whole
+// matrix, as numerical libraries take, would zero values that are small only
+// beside other lines. The rule keeps every result that retains more than
+// the last 30 of the 40 bits of its operands, and it is a ratio, so a matrix
+// scaled by any power (1e-20, 1e20) reduces exactly as the unscaled one. It
+// does zero a true difference of two exact operands that agree in their
+// first ten bits (1,073,741,825 less 1,073,741,824), which no lesson's
+// elimination meets.
 inline constexpr Extended CancelRatio = 0x1p-30L;
 
 // product + old by the cancellation rule, narrowed. A non-finite sum or

@@ -73,13 +73,15 @@ T* Scratch(std::int32_t n) {
   return space.data();
 }
 
-// The cancellation rule for a rotated element fresh = x u + y v (what the
-// rotation kernel stored, already narrowed): exactly zero when the sum is not
-// above CancelRatio times the larger of the two products. A result twice the
-// ratio above the sum of the products (in doubles) cannot cancel and is kept
-// without the Extended test.
+// The cancellation rule for a rotated element x u + y v, which the rotation
+// kernel has stored narrowed: exactly zero when the Extended sum is not above
+// CancelRatio times the larger of the two products (CancelledSum, which
+// otherwise narrows the same sum again). A stored result above twice the
+// ratio times the sum of the products' magnitudes cannot be such a sum and is
+// kept without the Extended test.
 Real RotatedCancelled(Real rotated, Extended x, Extended u, Extended y, Extended v) {
-  const double products = std::fabs(static_cast<double>(x * u)) + std::fabs(static_cast<double>(y * v));
+  const double products =
+      std::fabs(static_cast<double>(x * u)) + std::fabs(static_cast<double>(y * v));
   if (!(std::fabs(rotated.AsDouble()) <= 2 * static_cast<double>(CancelRatio) * products))
     return rotated;
   return CancelledSum(x * u, y * v);

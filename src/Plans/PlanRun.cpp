@@ -89,8 +89,8 @@ void TPlan::WriteMessage(const std::string& text) {
   // does. A failing last step (an error, no matrix, a wrong key) keeps its
   // own message and makes no sound, so that a failure never reads as the
   // plan's end.
-  const bool failed = text == planmsg::StepError || text == planmsg::NoMatrix ||
-                      text == planmsg::BadKey;
+  const bool failed =
+      text == planmsg::StepError || text == planmsg::NoMatrix || text == planmsg::BadKey;
   if (CurrentStep == SGrid.RowCount() - 2 && !failed) {
     message = planmsg::PlanDone;
     Desktop().StopSound();

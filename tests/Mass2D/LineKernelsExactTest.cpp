@@ -23,7 +23,7 @@ std::int32_t Relation(const TMassiv& A) { return A.HasRightPart() ? A.LeftCount(
 Real Cancel(Extended product, Extended old) {
   const Extended fresh = product + old;
   return std::fabs(fresh) <= 0x1p-30L * std::max(std::fabs(product), std::fabs(old)) ? Real()
-                                                                                      : Real(fresh);
+                                                                                     : Real(fresh);
 }
 
 void AddRowLiterally(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
