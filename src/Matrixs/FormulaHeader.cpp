@@ -27,6 +27,12 @@ void CalculateNewFormula(TMatrix& doc, TRegCalc mode) {
   Calculate(*doc.Formula, cmMatrix);
 }
 
+// I2, J10: the index matrices of the formula language (an upper-case name).
+bool IndexMatrixName(const std::string& name) {
+  return name.size() > 1 && (name[0] == 'I' || name[0] == 'J') &&
+         std::all_of(name.begin() + 1, name.end(), IsAsciiDigit);
+}
+
 }  // namespace
 
 bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request) {
@@ -52,14 +58,12 @@ bool NameAllowed(std::string_view text) {
   if (Frame().NameInUse(nullptr, name) || name == "LEFT" || name == "RIGHT" || name == "PI" ||
       name == "EN" || FunctionCode(name) < fcNone)
     return false;
-  // I2, J10: the index matrices of the formula language.
-  return !(name.size() > 1 && (name[0] == 'I' || name[0] == 'J') &&
-           std::all_of(name.begin() + 1, name.end(), IsAsciiDigit));
+  return !IndexMatrixName(name);
 }
 
 bool StepNameAllowed(std::string_view text) {
   const std::string name = UpperAscii(std::string(text));
-  return name != "PI" && name != "EN" && FunctionCode(name) >= fcNone;
+  return name != "PI" && name != "EN" && FunctionCode(name) >= fcNone && !IndexMatrixName(name);
 }
 
 bool NormaliseHeader(std::string& header, const std::string& defaultHeader) {

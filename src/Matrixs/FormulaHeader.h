@@ -32,12 +32,13 @@ bool RunFormulaPath(TMatrix& doc, const TNewMatrixRequest& request);
 bool NameAllowed(std::string_view name);
 // The narrower rule for the document a plan step makes (NAME = FORMULA for a
 // NAME that is no open matrix): the step makes it with the name as typed,
-// however long, also LEFT or RIGHT, I3 or J10 or the name of an open plan;
-// such a document is still found by every later step that names it, kept,
-// shown and saved. Only the names that the formula language reads as a
-// built-in function or a constant (PI, EN) are refused: a step could create
-// the document but never read it back in a formula, and a lesson would
-// compute with pi or the function instead without a word.
+// however long, also LEFT or RIGHT or the name of an open plan; such a
+// document is found by every later step that names it, kept, shown and
+// saved. Refused are only the names that a formula reads as something else:
+// a built-in function, a constant (PI, EN) or an index matrix (I3, J10, the
+// identity of order 3 in a formula). A document of such a name could never be
+// an operand, and the lesson's next step "Y = I3*2" would compute with the
+// identity instead, without a word.
 bool StepNameAllowed(std::string_view name);
 // The message of a name NameAllowed or StepNameAllowed refuses.
 inline std::string NameRefused(std::string_view name) {

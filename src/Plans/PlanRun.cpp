@@ -151,8 +151,8 @@ std::string TPlan::ExecuteNamed(const TStep& step) {
       Ready = false;
       return planmsg::NoMatrix;
     }
-    // A: a new document named as typed (StepNameAllowed: only a function's
-    // name or a constant's is refused).
+    // A: a new document named as typed (StepNameAllowed: only a name that a
+    // formula reads as a function, a constant or an index matrix is refused).
     if (!StepNameAllowed(step.typedName)) RaiseMatrixError(NameRefused(step.typedName));
     Calculate(*formula, cmResult);
     std::unique_ptr<TMassiv> value = TakeLastResult();

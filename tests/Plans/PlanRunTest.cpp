@@ -255,21 +255,20 @@ TEST_F(PlanTest, LastStepReadsPlanDoneUnlessItFailed) {
   }
 }
 
-// A new document takes the step's name as typed, however long, also LEFT,
-// an index matrix's name or an open plan's; a later step finds it by that
-// name. Only a function's or a constant's name is refused.
+// A new document takes the step's name as typed, however long, also LEFT or
+// an open plan's; a later step finds it by that name. Only a name that a
+// formula reads as something else is refused.
 TEST_F(PlanTest, StepNamesANewDocumentAsTyped) {
-  TPlan* plan = NewPlan({"LONGNAME9 = ID(2)", "Left = LONGNAME9*3", "J10 = ID(1)", "Plan1 = ID(1)",
-                         "LONGNAME9 = Left", "/"});
+  TPlan* plan = NewPlan(
+      {"LONGNAME9 = ID(2)", "Left = LONGNAME9*3", "Plan1 = ID(1)", "LONGNAME9 = Left", "/"});
   Command(plan, "RunPlan");
-  EXPECT_EQ(Messages(*plan), (std::vector<std::string>{kOk, kOk, kOk, kOk, kOk, kDone}));
+  EXPECT_EQ(Messages(*plan), (std::vector<std::string>{kOk, kOk, kOk, kOk, kDone}));
   EXPECT_EQ(Elements(*Find("LONGNAME9")), (Matrix{{3, 0}, {0, 3}}));
   ASSERT_NE(Find("LEFT"), nullptr);
-  ASSERT_NE(Find("J10"), nullptr);
   ASSERT_NE(Find("PLAN1"), nullptr);
   EXPECT_TRUE(desktop.Messages.empty());
 
-  for (const char* refused : {"DET = ID(2)", "pi = ID(2)", "EN = ID(2)"}) {
+  for (const char* refused : {"DET = ID(2)", "pi = ID(2)", "EN = ID(2)", "J10 = ID(2)"}) {
     TPlan* other = NewPlan({refused, "/"}, "Other");
     Command(other, "PlanStep");
     EXPECT_EQ(other->Message(1), " Ошибка") << refused;
