@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <cmath>
+#include <memory>
 
 #include "GridColours.h"
 #include "GridWidget.h"
@@ -87,7 +88,8 @@ class GridColoursTest : public QObject {
   void aLightPaletteKeepsEveryDesignedColour_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::newRow("the style's own") << QApplication::style()->standardPalette();
-    QTest::newRow("Fusion") << QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QTest::newRow("Fusion") << fusion->standardPalette();
     QPalette blueish(QColor(200, 220, 255));
     QTest::newRow("a light tint") << blueish;
   }
