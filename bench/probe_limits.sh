@@ -72,9 +72,9 @@ for n in 32765 32766; do
   timed "a plan of $n steps, run" "$tool" --plan "P=plan$n.txt" -c RunPlan --save P
 done
 
-# The same script included many times over, sixteen levels deep.
+# The same script included many times over, as deep as scripts may nest.
 printf '%s\n' "$(printf '#%.0s' {1..1000})" "-p 1" >level0.txt
-for ((l = 1; l <= 16; l++)); do
+for ((l = 1; l <= 15; l++)); do
   for ((k = 0; k < 8; k++)); do echo "--script level$((l - 1)).txt"; done >"level$l.txt"
 done
-timed "scripts nested 16 deep, each 8 times" "$tool" --script level16.txt
+timed "scripts nested 15 deep, each 8 times" "$tool" --script level15.txt
