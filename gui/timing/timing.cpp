@@ -323,8 +323,10 @@ int main(int argc, char** argv) {
   }
 
   // Workspaces of many small documents.
-  // ZV_TIMING_WORKSPACES=1000,3000 chooses other sizes.
-  std::vector<int> sizes = {1000, 3000, 10000};
+  // ZV_TIMING_WORKSPACES=3000,10000 chooses other sizes. The area of
+  // windows costs more than the square of the windows it holds (2,000 take
+  // half a minute), so the default stays at sizes that end soon.
+  std::vector<int> sizes = {300, 1000, 2000};
   if (const char* chosen = std::getenv("ZV_TIMING_WORKSPACES")) {
     sizes.clear();
     std::istringstream list(chosen);
