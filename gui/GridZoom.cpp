@@ -1,8 +1,11 @@
 #include "GridZoom.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QShortcut>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -68,11 +71,34 @@ QList<QKeySequence> ZoomOutKeys() { return {QKeySequence(Qt::CTRL | Qt::Key_Minu
 
 QKeySequence ZoomResetKeys() { return QKeySequence(Qt::CTRL | Qt::Key_0); }
 
+namespace {
+
+// Windows grown by the zoom are moved up and left as far as they reach past
+// the document area (their sizes are the documents').
+void KeepWithinArea(QWidget& window) {
+  for (QMdiArea* area : window.findChildren<QMdiArea*>()) {
+    const QRect room = area->viewport()->rect();
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+      if (sub->isMinimized() || sub->isMaximized() || !sub->isVisible()) continue;
+      QPoint p = sub->pos();
+      p.setX(
+          std::clamp(p.x(), room.left(), std::max(room.left(), room.right() + 1 - sub->width())));
+      p.setY(
+          std::clamp(p.y(), room.top(), std::max(room.top(), room.bottom() + 1 - sub->height())));
+      if (p != sub->pos()) sub->move(p);
+    }
+  }
+}
+
+}  // namespace
+
 void InstallZoomKeys(QWidget& window, std::function<void()> changed) {
   auto add = [&](const QKeySequence& keys, int step) {
     auto* shortcut = new QShortcut(keys, &window);
-    QObject::connect(shortcut, &QShortcut::activated, &window, [changed, step] {
-      if (SetGridZoomPercent(SteppedGridZoom(step)) && changed) changed();
+    QObject::connect(shortcut, &QShortcut::activated, &window, [&window, changed, step] {
+      if (!SetGridZoomPercent(SteppedGridZoom(step))) return;
+      if (changed) changed();
+      KeepWithinArea(window);
     });
   };
   for (const QKeySequence& keys : ZoomInKeys()) add(keys, +1);

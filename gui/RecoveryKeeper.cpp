@@ -98,8 +98,14 @@ void RecoveryKeeper::Snapshot() {
     std::fprintf(stderr, "zelvanor: recovery workspace not written: %s\n", e.what());
     return;
   }
-  // A failed write is tried again with the next change.
-  if (bytes == last_ && writer_->LastError().empty()) return;
+  // A failed write is said once (the program goes on without the copy) and
+  // tried again with the next change.
+  const std::string failed = writer_->LastError();
+  if (!failed.empty() && !failureReported_) {
+    std::fprintf(stderr, "zelvanor: recovery workspace not written: %s\n", failed.c_str());
+    failureReported_ = true;
+  }
+  if (bytes == last_ && failed.empty()) return;
   last_ = bytes;
   writer_->Submit(std::move(bytes));
 }

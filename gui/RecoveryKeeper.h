@@ -65,6 +65,7 @@ class RecoveryKeeper : public QObject {
   QTimer delay_;
   std::uint64_t seen_ = 0;
   bool commandRan_ = false;
+  bool failureReported_ = false;
   // What was handed over last; nothing when the workspace is absent.
   std::optional<std::vector<std::uint8_t>> last_;
 };

@@ -167,6 +167,17 @@ class GridZoomTest : public QObject {
     QVERIFY(Zoomed(large->ClientWidth) == GridOf(large)->width());
   }
 
+  void windowsGrownByTheZoomStayInTheAreaWhereTheyFit() {
+    TMatrix* doc = AddDocument("F", 3, 3);
+    MatrixWindow* w = window_->WindowOf(doc);
+    const QRect room = window_->MdiArea()->viewport()->rect();
+    w->move(room.width() - w->width(), room.height() - w->height());  // the bottom right corner
+    Key(Qt::Key_Plus);
+    Key(Qt::Key_Plus);
+    QVERIFY(w->width() < room.width() && w->height() < room.height());
+    QVERIFY(room.contains(w->geometry()));
+  }
+
   void theZoomIsRememberedInTheSettings() {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("zelvanor.ini"));
