@@ -125,7 +125,15 @@ class TPlan : public TChildWindow {
   PlanHost& Host() const { return host_; }
 
  private:
+  // A step that names a document (PlanRun.cpp): the ways it can go, each
+  // returning the step's message. Errors pass to ExecuteStep.
   std::string ExecuteNamed(const TStep& step);
+  std::string MakeStepResult(const TStep& step, TFormula& formula);
+  std::string ApplyStepKeys(TMatrix& m, const TStep& step);
+  std::string RecalculateByOwnFormula(TMatrix& m);
+  std::string AssignToPart(TMatrix& m, const TStep& step, TFormula& formula);
+  std::string AssignToMatrix(TMatrix& m, const TStep& step, TFormula& formula);
+  void RecordStepInArchive(TMatrix& m, const TStep& step);
   std::string ProcessKeys(TMatrix& m, const TStep& step, bool& closeAfter);
   void GrowClientWidth(std::int32_t delta);
 

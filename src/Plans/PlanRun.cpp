@@ -132,83 +132,109 @@ void TPlan::ExecuteStep() {
   if (Ready) ++CurrentStep;
 }
 
-// Steps 4 to 11 of a named step; errors pass to ExecuteStep.
+// A named step: the document of that name, if one is open, and what the step
+// does with it. A formula is translated whenever the step assigns one, also
+// where it is not used afterwards, so that a wrong formula fails the step.
 std::string TPlan::ExecuteNamed(const TStep& step) {
   TMatrix* m = Frame().FindMatrixByName(step.name);
-  const bool hasFormula = m && m->RegCalc != rcNoFormula;
-  // Translated whenever there is a formula, also where it is not used
-  // afterwards, so that a wrong formula fails the step.
   std::unique_ptr<TFormula> formula;
   if (step.assignment) {
     formula = std::make_unique<TFormula>(step.formula, m);
     formula->CheckRecursion = false;
     formula->RejectIndexNames();
   }
-  const bool minimised = !step.upperFirst;
-
   if (!m) {
-    if (!step.assignment || step.suffix) {  // B
+    // Only an assignment to a whole matrix makes a new document; keys or a
+    // part of a missing document find nothing.
+    if (!step.assignment || step.suffix) {
       Ready = false;
       return planmsg::NoMatrix;
     }
-    // A: a new document named as typed (StepNameAllowed: only a name that a
-    // formula reads as a function, a constant or an index matrix is refused).
-    if (!StepNameAllowed(step.typedName)) RaiseMatrixError(NameRefused(step.typedName));
-    Calculate(*formula, cmResult);
-    std::unique_ptr<TMassiv> value = TakeLastResult();
-    if (!value) return planmsg::StepOk;
-    host_.AddStepResult(TMatrix::FromStore(step.typedName, std::move(value)), minimised);
-    host_.BringToFront(*this);
-    return planmsg::StepOk;
+    return MakeStepResult(step, *formula);
   }
-  if (step.keys) {  // C
-    bool closeAfter = false;
-    const std::string message = ProcessKeys(*m, step, closeAfter);
-    if (closeAfter) {
-      // The window goes after its keys; a wait for it could never end.
-      if (planState().StopMarker == step.name) planState().StopMarker.clear();
-      host_.CloseDocument(*m);
-    } else if (CheckStop()) {
-      m->SetWaitingPlan(Caption);
-      host_.BringToFront(*m);
-    }
-    return message;
-  }
-  if (hasFormula && !step.suffix && (step.assignment || step.rest.empty())) {  // D
-    if (m->Formula) Calculate(*m->Formula, cmMatrix);
-    m->RefreshGrid(true);
-    return planmsg::StepOk;
-  }
-  if (step.suffix && step.assignment) {  // E
-    const bool exists = step.suffix == '{'   ? m->LeftMassAble()
-                        : step.suffix == '}' ? m->RightMassAble()
-                                             : m->HasRightPart();
-    if (exists) {
-      if (m->Archive) {
-        m->Archive->Push();
-        m->Archive->Describe(PlanStepText(Caption, step));
-      }
-      Calculate(*formula, step.suffix == '{'   ? cmLeftFactor
-                          : step.suffix == '}' ? cmRightFactor
-                                               : cmRightPart);
-    }
-    m->RefreshGrid(true);
-    return planmsg::StepOk;
-  }
-  if (!hasFormula && step.assignment && !step.suffix) {  // F
-    Calculate(*formula, cmResult);
-    const std::unique_ptr<TMassiv> value = TakeLastResult();
-    if (m->Archive) {
-      m->Archive->Push();
-      m->Archive->Describe(PlanStepText(Caption, step));
-    }
-    if (value && m->Massiv())
-      CopyBlock(*value, *m->Massiv(), 1, 1, 1, 1, value->nCol(), value->mRow());
-    host_.ShowDocument(*m, minimised);
-    m->RefreshGrid(true);
-    host_.BringToFront(*this);
-  }
+  if (step.keys) return ApplyStepKeys(*m, step);
+  const bool hasFormula = m->RegCalc != rcNoFormula;
+  if (hasFormula && !step.suffix && (step.assignment || step.rest.empty()))
+    return RecalculateByOwnFormula(*m);
+  if (step.suffix && step.assignment) return AssignToPart(*m, step, *formula);
+  if (!hasFormula && step.assignment && !step.suffix) return AssignToMatrix(*m, step, *formula);
   return planmsg::StepOk;
+}
+
+// A new document named as typed, with the formula's value (StepNameAllowed:
+// only a name that a formula reads as a function, a constant or an index
+// matrix is refused), shown normally or minimised as the name's first letter
+// says; the plan stays in front.
+std::string TPlan::MakeStepResult(const TStep& step, TFormula& formula) {
+  if (!StepNameAllowed(step.typedName)) RaiseMatrixError(NameRefused(step.typedName));
+  Calculate(formula, cmResult);
+  std::unique_ptr<TMassiv> value = TakeLastResult();
+  if (!value) return planmsg::StepOk;
+  host_.AddStepResult(TMatrix::FromStore(step.typedName, std::move(value)), !step.upperFirst);
+  host_.BringToFront(*this);
+  return planmsg::StepOk;
+}
+
+// The step's keys act on the document; a document closed by its keys goes,
+// and one the keys made the plan wait for comes to the front.
+std::string TPlan::ApplyStepKeys(TMatrix& m, const TStep& step) {
+  bool closeAfter = false;
+  const std::string message = ProcessKeys(m, step, closeAfter);
+  if (closeAfter) {
+    // The window goes after its keys; a wait for it could never end.
+    if (planState().StopMarker == step.name) planState().StopMarker.clear();
+    host_.CloseDocument(m);
+  } else if (CheckStop()) {
+    m.SetWaitingPlan(Caption);
+    host_.BringToFront(m);
+  }
+  return message;
+}
+
+// A document defined by a formula of its own, named bare or assigned to as a
+// whole: its own formula is calculated again (the step's is not used).
+std::string TPlan::RecalculateByOwnFormula(TMatrix& m) {
+  if (m.Formula) Calculate(*m.Formula, cmMatrix);
+  m.RefreshGrid(true);
+  return planmsg::StepOk;
+}
+
+// An assignment to a factor ("{", "}") or the right-hand part ("%"): the value
+// is copied into it when the document has it, as one step of its archive.
+std::string TPlan::AssignToPart(TMatrix& m, const TStep& step, TFormula& formula) {
+  const bool exists = step.suffix == '{'   ? m.LeftMassAble()
+                      : step.suffix == '}' ? m.RightMassAble()
+                                           : m.HasRightPart();
+  if (exists) {
+    RecordStepInArchive(m, step);
+    Calculate(formula, step.suffix == '{'   ? cmLeftFactor
+                       : step.suffix == '}' ? cmRightFactor
+                                            : cmRightPart);
+  }
+  m.RefreshGrid(true);
+  return planmsg::StepOk;
+}
+
+// An assignment to a document without formula: the value is copied into its
+// matrix (clipped to it), as one step of its archive; the document is shown
+// as the name's first letter says and the plan stays in front.
+std::string TPlan::AssignToMatrix(TMatrix& m, const TStep& step, TFormula& formula) {
+  Calculate(formula, cmResult);
+  const std::unique_ptr<TMassiv> value = TakeLastResult();
+  RecordStepInArchive(m, step);
+  if (value && m.Massiv()) CopyBlock(*value, *m.Massiv(), 1, 1, 1, 1, value->nCol(), value->mRow());
+  host_.ShowDocument(m, !step.upperFirst);
+  m.RefreshGrid(true);
+  host_.BringToFront(*this);
+  return planmsg::StepOk;
+}
+
+// The document's state before the step becomes an archive step named after
+// the plan and the step.
+void TPlan::RecordStepInArchive(TMatrix& m, const TStep& step) {
+  if (!m.Archive) return;
+  m.Archive->Push();
+  m.Archive->Describe(PlanStepText(Caption, step));
 }
 
 std::string TPlan::ProcessKeys(TMatrix& m, const TStep& step, bool& closeAfter) {
