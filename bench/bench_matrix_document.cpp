@@ -44,7 +44,7 @@ void BM_ToggleAllMarks(benchmark::State& state) {
   auto doc = LargestDocument(false);
   for (auto _ : state) {
     doc->MarkAll();
-    doc->ClearMarks(true, true);
+    doc->ClearMarks();
   }
 }
 BENCHMARK(BM_ToggleAllMarks);

@@ -81,7 +81,7 @@ enum class Step { Gauss, Givens, Householder };
 // with row 1 marked and the focus on (2, 1), Householder with column 1 marked
 // and the focus on (1, 1).
 void Prepare(TMatrix& d, Step step) {
-  d.ClearMarks(true, true);
+  d.ClearMarks();
   d.ToggleMark((step == Step::Householder) ? LineKind::Columns : LineKind::Rows, 1,
                {.Redraw = false});
   d.SGrid.FocusCell(1, step == Step::Givens ? 2 : 1);

@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
   std::vector<double> refresh, paintPlain, paintMarked;
   for (int round = 0; round < 15; ++round) {
     for (const bool marked : {false, true}) {
-      doc->ClearMarks(true, true);
+      doc->ClearMarks();
       if (marked) doc->ToggleMark(zv::LineKind::Rows, 3, {.Redraw = false, .WithTwin = true});
       QElapsedTimer t;
       t.start();

@@ -98,7 +98,7 @@ namespace {
 
 // Before writing: a matrix loses its marks (they are not part of its file).
 void PrepareForSaving(TChildWindow& window) {
-  if (auto* d = dynamic_cast<TMatrix*>(&window)) d->ClearMarks(true, true);
+  if (auto* d = dynamic_cast<TMatrix*>(&window)) d->ClearMarks();
 }
 
 // After the file is safely written: nothing of the document is unsaved, and

@@ -239,7 +239,7 @@ void TArchiv::Step(std::int16_t direction) {
   Owner.TrnsfMass = TrnsfList[p].Object;
   Frame().SetViewStore(Owner.TrnsfMass.get(), mkTrnsf);
 
-  Owner.ClearMarks(true, true);
+  Owner.ClearMarks();
   Owner.RefreshGrid(true);
 }
 

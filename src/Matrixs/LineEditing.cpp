@@ -139,7 +139,7 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
     SimilarityTransform = false;
     CongruenceTransform = false;
   }
-  ClearMarks(true, true);
+  ClearMarks();
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
   RefreshGrid(true);
   SGrid.SetEditorMode(editor);
@@ -155,7 +155,7 @@ TLineResult TMatrix::CombineMarkedLines(TLineOperation op) {
       columns ? std::make_unique<TMassiv>(A->mRow(), 1) : std::make_unique<TMassiv>(1, A->nCol());
   const std::int32_t pivot = LineArithmetic(*A, *vector, op, marks.Items(0), marks.Items(1),
                                             columns ? LineKind::Columns : LineKind::Rows);
-  ClearMarks(true, true);
+  ClearMarks();
   return {std::move(vector), pivot};
 }
 

@@ -34,7 +34,11 @@ void TMatrix::SGridMouseUp(TMouseButton button, bool shift, std::int32_t col, st
     ctx.MouseDownRow = -1;
   }
   if (button == TMouseButton::mbLeft) {
-    ClearMarks(row == 0, col == 0);
+    // The corner takes every mark off, a header those of its kind.
+    if (row == 0 && col == 0)
+      ClearMarks();
+    else
+      ClearMarks(row == 0 ? LineKind::Columns : LineKind::Rows);
     return;
   }
   if (button != TMouseButton::mbRight) return;
@@ -85,7 +89,7 @@ void TMatrix::ToggleMark(LineKind lines, std::int32_t index, TMarkOptions option
   if (AnyMarked())
     SGrid.SetDefaultDrawing(false);
   else
-    ClearMarks(true, true);
+    ClearMarks();
   if (options.Redraw) SGrid.Invalidate();
 }
 
@@ -99,10 +103,15 @@ void TMatrix::MarkAll() {
   SGrid.Invalidate();
 }
 
-void TMatrix::ClearMarks(bool columns, bool rows) {
+void TMatrix::ClearMarks() { ClearMarkLists({&MarkedCols, &MarkedRows}); }
+
+void TMatrix::ClearMarks(LineKind lines) {
+  ClearMarkLists({lines == LineKind::Rows ? &MarkedRows : &MarkedCols});
+}
+
+void TMatrix::ClearMarkLists(std::initializer_list<TListik*> lists) {
   const std::int32_t before = MarkedRows.Count() + MarkedCols.Count();
-  if (columns) MarkedCols.Clear();
-  if (rows) MarkedRows.Clear();
+  for (TListik* list : lists) list->Clear();
   if (!AnyMarked()) SGrid.SetDefaultDrawing(true);
   if (MarkedRows.Count() + MarkedCols.Count() != before) SGrid.Invalidate();
 }

@@ -19,6 +19,7 @@
 //   FormulaHeader.cpp the formula path of a new document
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -293,7 +294,9 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
   // Marks line `index` of that kind, or takes its mark off.
   void ToggleMark(LineKind lines, std::int32_t index, TMarkOptions options = {});
   void MarkAll();
-  void ClearMarks(bool columns, bool rows);
+  // Takes every mark off, or the marks of the rows or of the columns.
+  void ClearMarks();
+  void ClearMarks(LineKind lines);
   // Drops the marks of lines the store no longer has (all of them when there
   // is no store): every change of the store's shape calls it, so that the
   // marks always lie inside the store.
@@ -375,6 +378,7 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
   bool PasteAllowed() const;
 
  private:
+  void ClearMarkLists(std::initializer_list<TListik*> lists);
   void BuildContent();
   bool PairedMoves() const;
   void BuildNewMatrix();

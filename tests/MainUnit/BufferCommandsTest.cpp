@@ -222,7 +222,7 @@ TEST_F(BufferCommandsTest, EnablingRulesOfTheBufferAndLineCommands) {
   doc->ToggleMark(LineKind::Columns, 1, {.Redraw = false});
   doc->SGrid.FocusCell(2, 2);
   EXPECT_EQ(enabled(), "Copy1 Cut1 Paste1");
-  doc->ClearMarks(true, true);
+  doc->ClearMarks();
 
   // A formula matrix and a view are copied but not changed; the buffer is
   // changed by line editing, never cut, copied or pasted.
@@ -261,7 +261,7 @@ TEST_F(BufferCommandsTest, OneElementAndTheLargestMatrix) {
   window->RunCommand("Cut1");
   EXPECT_EQ(Elements(Buffer()), largest);
   EXPECT_EQ(Elements(*big->Massiv()), Rows(104, std::vector<double>(105)));
-  big->ClearMarks(true, true);
+  big->ClearMarks();
   window->FormActivate();  // the export reads back as the same matrix
   big->SGrid.FocusCell(1, 1);
   window->AppIdle();

@@ -108,13 +108,13 @@ class ExactEliminationTest : public testing::Test {
         d->ToggleMark(LineKind::Rows, r);
         d->ToggleMark(LineKind::Rows, p);
         Run("SwapLines");
-        d->ClearMarks(true, true);
+        d->ClearMarks();
       }
       d->ToggleMark(LineKind::Rows, r);
       d->SGrid.FocusCell(k, r);
       if (A.Element(r, k).AsDouble() != 1) Run("Normline1");
       Run("ZeroByLine1");
-      d->ClearMarks(true, true);
+      d->ClearMarks();
       ++r;
     }
   }

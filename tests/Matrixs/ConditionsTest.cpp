@@ -168,7 +168,7 @@ TEST_F(ConditionsTest, FormulaMatrixCannotBeTransposed) {
 TEST_F(ConditionsTest, MarksOutsideTheStoreNeverRaise) {
   auto doc = WithRows({{0, 5}});
   for (const bool columns : {false, true}) {
-    doc->ClearMarks(true, true);
+    doc->ClearMarks();
     (columns ? doc->MarkedCols : doc->MarkedRows).Add(7);
     for (Query q :
          {qNegation, qNormalise, qGauss, qRotation, qJacobi, qReflection, qTransposition, qSwap})

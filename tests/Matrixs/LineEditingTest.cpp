@@ -762,7 +762,7 @@ TEST_F(LineEditingTest, CutAndPasteOfASymmetricMatrix) {
   };
   for (const Case& c : {Case{{}, {}, true}, Case{{1, 2}, {2, 1}, true}, Case{{1}, {2}, false},
                         Case{{1, 2}, {1}, false}}) {
-    doc->ClearMarks(true, true);
+    doc->ClearMarks();
     Mark(*doc, c.rows, c.cols);
     EXPECT_EQ(doc->CutAllowed(), c.cut);
   }

@@ -117,7 +117,7 @@ TEST_F(MarkingTest, MarkChangesAskForARepaint) {
   doc->ToggleMark(LineKind::Columns, 2);
   EXPECT_GT(doc->SGrid.Revision(), revision);
   revision = doc->SGrid.Revision();
-  doc->ClearMarks(false, true);  // no row was marked: nothing changes
+  doc->ClearMarks(LineKind::Rows);  // no row was marked: nothing changes
   EXPECT_EQ(doc->SGrid.Revision(), revision);
 }
 

@@ -16,7 +16,7 @@ using Lines = std::vector<std::int32_t>;
 class StepHistoryTest : public MatrixTest {
  protected:
   static void Mark(TMatrix& d, const Lines& rows, const Lines& cols) {
-    d.ClearMarks(true, true);
+    d.ClearMarks();
     for (std::int32_t r : rows) d.ToggleMark(LineKind::Rows, r, {.Redraw = false});
     for (std::int32_t c : cols) d.ToggleMark(LineKind::Columns, c, {.Redraw = false});
   }

@@ -606,7 +606,7 @@ TEST_F(TransformationsTest, DegenerateMatricesKeepTheirArchiveSound) {
                   Op::Transpose}) {
       for (const auto& [r, c, i, j] : std::vector<std::array<std::int32_t, 4>>{
                {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 0, 2, 1}, {0, 1, 1, 2}}) {
-        d->ClearMarks(true, true);
+        d->ClearMarks();
         if (r) d->ToggleMark(LineKind::Rows, r, {.Redraw = false});
         if (c) d->ToggleMark(LineKind::Columns, c, {.Redraw = false});
         if (rows.size() > 1) d->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
@@ -735,7 +735,7 @@ class SequenceTest : public TransformationsTest,
   static bool Prepare(TMatrix& d, Op op, std::mt19937& gen) {
     const TMassiv& A = *d.Massiv();
     for (int attempt = 0; attempt < 20; ++attempt) {
-      d.ClearMarks(true, true);
+      d.ClearMarks();
       std::uniform_int_distribution<int> row(1, A.mRow()), col(1, A.LeftCount()), count(0, 2);
       const bool columns = std::bernoulli_distribution(0.5)(gen);
       const int marks = op == Op::Swap ? 2 : count(gen);

@@ -231,7 +231,7 @@ class GridWidgetTest : public QObject {
         {"header cells keep the header colour", 0, 2, false, true, kHeaderColor},
     };
     for (const Case& c : cases) {
-      doc->ClearMarks(true, true);
+      doc->ClearMarks();
       if (c.markRow2) doc->ToggleMark(LineKind::Rows, 2, {.Redraw = false});
       const CellPaint look = MatrixCellPaint(*doc, c.col, c.row, c.selected, false, none);
       QVERIFY2(look.painted, c.name);

@@ -123,7 +123,7 @@ class GridZoomTest : public QObject {
     test::RunLoop();
     QCOMPARE(doc->MarkedRows.Count(), 1);
     QCOMPARE(doc->MarkedRows.Items(0), 4);
-    doc->ClearMarks(true, true);
+    doc->ClearMarks();
 
     Key(Qt::Key_Minus);
     QCOMPARE(GridZoomPercent(), 125);

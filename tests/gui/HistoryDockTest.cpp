@@ -77,7 +77,7 @@ class HistoryDockTest : public QObject {
     doc->ToggleMark(LineKind::Rows, 1);
     doc->SGrid.FocusCell(1, 1);
     window_->RunCommand(QStringLiteral("ZeroByLine1"));
-    doc->ClearMarks(true, true);
+    doc->ClearMarks();
     doc->ToggleMark(LineKind::Rows, 2);
     doc->ToggleMark(LineKind::Rows, 3);
     window_->RunCommand(QStringLiteral("SwapLines"));
