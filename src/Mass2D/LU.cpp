@@ -27,8 +27,7 @@ void SwapColumns(TMassiv& w, std::int32_t c1, std::int32_t c2, std::int32_t rows
 // itself when it is one of them. rowMax[i] holds the largest magnitude of row
 // i over columns s ... n.
 void FindPivot(const TMassiv& w, std::int32_t s, std::int32_t m, std::int32_t n,
-               const std::vector<double>& rowMax, std::int32_t& pr, std::int32_t& pc,
-               double& best) {
+               const double* rowMax, std::int32_t& pr, std::int32_t& pc, double& best) {
   double largest = 0;
   for (std::int32_t i = s; i <= m; ++i) largest = std::max(largest, rowMax[i]);
   pr = s;
@@ -49,6 +48,28 @@ void FindPivot(const TMassiv& w, std::int32_t s, std::int32_t m, std::int32_t n,
     }
   }
 }
+
+// A work array of the factorisation: on the stack up to the largest order
+// of a square store (104), which is every order a matrix with no more rows
+// than columns can have; allocated beyond.
+template <class T>
+class WorkArray {
+ public:
+  explicit WorkArray(std::int32_t size) {
+    if (size > kLocal) {
+      heap_ = std::make_unique<T[]>(std::size_t(size));
+      data_ = heap_.get();
+    }
+  }
+  T& operator[](std::int32_t i) { return data_[i]; }
+  T* data() { return data_; }
+
+ private:
+  static constexpr std::int32_t kLocal = 105;
+  T local_[kLocal];
+  std::unique_ptr<T[]> heap_;
+  T* data_ = local_;
+};
 
 // Forward and back substitution for every column of x at once: column c of x
 // goes through exactly the steps that LUSolve applies to one vector, so each
@@ -79,6 +100,9 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
   const std::int32_t k = std::min(m, n);
   rowList.clear();
   colList.clear();
+  // One allocation each instead of one at every doubling.
+  rowList.reserve(std::size_t(std::max(k, 0)));
+  colList.reserve(std::size_t(std::max(k, 0)));
   det = 1;
   rank = 0;
   if (k <= 0) return;
@@ -88,14 +112,14 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
   const double zero = ZeroTolerance.AsDouble();
   // The largest magnitude of every row over the columns still to be searched,
   // kept up to date by the elimination.
-  std::vector<double> rowMax(std::size_t(m) + 1);
-  std::vector<Extended> factors(std::size_t(m) + 1);
-  const auto bounded = std::make_unique<bool[]>(std::size_t(m) + 1);
+  WorkArray<double> rowMax(m + 1);
+  WorkArray<Extended> factors(m + 1);
+  WorkArray<bool> bounded(m + 1);
   for (std::int32_t i = 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i), n);
   for (std::int32_t s = 1; s <= k - 1; ++s) {
     std::int32_t pr, pc;
     double best;
-    FindPivot(w, s, m, n, rowMax, pr, pc, best);
+    FindPivot(w, s, m, n, rowMax.data(), pr, pc, best);
     if (best < zero) {
       rank = s - 1;
       return;
