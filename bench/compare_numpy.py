@@ -7,10 +7,12 @@ we are faster).
 
     bench/compare_numpy.py [--bench build-rel/bench/bench_versus_numpy]
                            [--cpu 3] [--repetitions 5] [--filter REGEX]
+                           [--before OLDER_BUILD_OF_THE_PROGRAM]
 
 Both sides are pinned to the one processor --cpu names (the machine may be
 shared; compare ratios measured in the same run). Build the program with
--DCMAKE_BUILD_TYPE=Release.
+-DCMAKE_BUILD_TYPE=Release. With --before, an older build of the program
+runs in the same run too, and its ratio is shown beside the new one.
 """
 import argparse
 import json
@@ -134,15 +136,19 @@ def main():
     parser.add_argument("--cpu", type=int, default=0)
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--filter", default="")
+    parser.add_argument("--before", default="")
     args = parser.parse_args()
 
+    before = (our_times(args.before, args.cpu, args.repetitions, args.filter)
+              if args.before else {})
     ours = our_times(args.bench, args.cpu, args.repetitions, args.filter)
     os.sched_setaffinity(0, {args.cpu})
     theirs = numpy_times()
 
     np.linalg.inv(np.eye(3))
     print(f"NumPy {np.__version__}, BLAS {linear_algebra_library()}, processor {args.cpu}")
-    print(f"{'operation':34} {'ours':>12} {'NumPy':>12} {'ratio':>8}")
+    print(f"{'operation':34} {'ours':>12} {'NumPy':>12} {'ratio':>8}"
+          + (f" {'before':>12} {'ratio':>8}" if before else ""))
     for name, seconds in ours.items():
         if name not in theirs:
             continue
@@ -150,8 +156,11 @@ def main():
         match = re.fullmatch(r"(\w+)/n:(\d+)/kind:(\d)", label)
         if match:
             label = f"{match[1]} n={match[2]} {KINDS[int(match[3])]}"
-        print(f"{label:34} {shown(seconds)} {shown(theirs[name])} "
-              f"{seconds / theirs[name]:7.2f}x")
+        line = (f"{label:34} {shown(seconds)} {shown(theirs[name])} "
+                f"{seconds / theirs[name]:7.2f}x")
+        if name in before:
+            line += f" {shown(before[name])} {before[name] / theirs[name]:7.2f}x"
+        print(line)
     return 0
 
 
