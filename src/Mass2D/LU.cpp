@@ -61,6 +61,8 @@ class WorkArray {
       data_ = heap_.get();
     }
   }
+  WorkArray(const WorkArray&) = delete;  // data_ may point into the array itself
+  WorkArray& operator=(const WorkArray&) = delete;
   T& operator[](std::int32_t i) { return data_[i]; }
   T* data() { return data_; }
 
