@@ -8,6 +8,7 @@ we are faster).
     bench/compare_numpy.py [--bench build-rel/bench/bench_versus_numpy]
                            [--cpu 3] [--repetitions 5] [--filter REGEX]
                            [--before OLDER_BUILD_OF_THE_PROGRAM]
+                           [--statistic median|best]
 
 Both sides are pinned to the one processor --cpu names (the machine may be
 shared; compare ratios measured in the same run). Build the program with
@@ -18,6 +19,7 @@ import argparse
 import json
 import os
 import re
+import statistics
 import subprocess
 import sys
 import timeit
@@ -95,21 +97,22 @@ def numpy_times():
     return times
 
 
-def our_times(program, cpu, repetitions, pattern):
-    """{name: seconds}: the medians of the benchmark program's repetitions."""
+def our_times(program, cpu, repetitions, pattern, statistic):
+    """{name: seconds}: the median (or the best) of the benchmark program's
+    repetitions."""
     command = ["taskset", "-c", str(cpu), program, "--benchmark_format=json",
-               f"--benchmark_repetitions={repetitions}",
-               "--benchmark_report_aggregates_only=true"]
+               f"--benchmark_repetitions={repetitions}"]
     if pattern:
         command.append(f"--benchmark_filter={pattern}")
     report = json.loads(subprocess.run(command, check=True, capture_output=True,
                                        text=True).stdout)
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    times = {}
+    runs = {}
     for b in report["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            times[b["run_name"]] = b["real_time"] * scale[b["time_unit"]]
-    return times
+        if b.get("run_type", "iteration") == "iteration":
+            runs.setdefault(b["run_name"], []).append(b["real_time"] * scale[b["time_unit"]])
+    pick = statistics.median if statistic == "median" else min
+    return {name: pick(values) for name, values in runs.items()}
 
 
 def linear_algebra_library():
@@ -137,16 +140,20 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--filter", default="")
     parser.add_argument("--before", default="")
+    # On a loaded machine the best repetition is the steadier figure, as
+    # NumPy's best of five is.
+    parser.add_argument("--statistic", choices=("median", "best"), default="median")
     args = parser.parse_args()
 
-    before = (our_times(args.before, args.cpu, args.repetitions, args.filter)
+    before = (our_times(args.before, args.cpu, args.repetitions, args.filter, args.statistic)
               if args.before else {})
-    ours = our_times(args.bench, args.cpu, args.repetitions, args.filter)
+    ours = our_times(args.bench, args.cpu, args.repetitions, args.filter, args.statistic)
     os.sched_setaffinity(0, {args.cpu})
     theirs = numpy_times()
 
     np.linalg.inv(np.eye(3))
-    print(f"NumPy {np.__version__}, BLAS {linear_algebra_library()}, processor {args.cpu}")
+    print(f"NumPy {np.__version__}, BLAS {linear_algebra_library()}, processor {args.cpu}, "
+          f"ours: the {args.statistic} of {args.repetitions}")
     print(f"{'operation':34} {'ours':>12} {'NumPy':>12} {'ratio':>8}"
           + (f" {'before':>12} {'ratio':>8}" if before else ""))
     for name, seconds in ours.items():
