@@ -184,9 +184,9 @@ std::string MatrixLatex(const TMassiv& a, TExportShape shape) {
   const bool array = relation > 0 || objective || n > 10;
   std::string s;
   if (array) {
-    std::string spec;
-    for (std::int32_t j = 1; j <= n; ++j) spec += j == relation ? "|c|" : "r";
-    s = "\\left[\\begin{array}{" + spec + "}\n";
+    std::string alignments;  // one letter a column, the relation column ruled off
+    for (std::int32_t j = 1; j <= n; ++j) alignments += j == relation ? "|c|" : "r";
+    s = "\\left[\\begin{array}{" + alignments + "}\n";
   } else {
     s = "\\begin{bmatrix}\n";
   }
