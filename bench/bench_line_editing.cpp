@@ -29,8 +29,8 @@ struct Bench {
       for (std::int32_t j = 1; j <= cols; ++j) store->SetElement(i, j, Extended(i) / j + j);
     TMatrix* doc = window->AddChild(TMatrix::FromStore(name, std::move(store)));
     if (factors) {
-      doc->LeftMass = doc->NewFactor(true);
-      doc->RightMass = doc->NewFactor(false);
+      doc->LeftMass = doc->NewFactor(LineKind::Rows);
+      doc->RightMass = doc->NewFactor(LineKind::Columns);
     }
     return doc;
   }

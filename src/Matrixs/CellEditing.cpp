@@ -70,7 +70,7 @@ void TMatrix::ToggleEditMode() {
           SGrid.SetCells(j, i, NumberText(A->Element(i, j), 0, 0));
       }
     }
-    if (!RecurentFormula) BeginOperation(true, true);
+    if (!RecurentFormula) BeginOperationWithoutFactor();
     EditErrorPos = 0;
     SGrid.IncludeOption(GridOption::goEditing);
     SGrid.SetEditorMode(true);
@@ -236,7 +236,7 @@ void TMatrix::SGridColumnMoved(std::int32_t from, std::int32_t to) {
     if (!AutoWidth) SetColumnWidths(0, 0);
     return;
   }
-  BeginOperation(false, false);
+  BeginOperation(LineKind::Columns);
   PermuteLines(true, TLinePermutation::Move, from, to);
   if (Archive) Archive->Describe(MoveText(LineKind::Columns, from, to, bothMain && PairedMoves()));
   if (bothMain && PairedMoves()) MoveLabel(SGrid, true, from, to);
@@ -253,7 +253,7 @@ void TMatrix::SGridRowMoved(std::int32_t from, std::int32_t to) {
     SGrid.MoveRow(to, from);
     return;
   }
-  BeginOperation(true, false);
+  BeginOperation(LineKind::Rows);
   PermuteLines(false, TLinePermutation::Move, from, to);
   if (Archive) Archive->Describe(MoveText(LineKind::Rows, from, to, PairedMoves()));
   if (PairedMoves()) MoveLabel(SGrid, false, from, to);

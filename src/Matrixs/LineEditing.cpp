@@ -119,7 +119,7 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
       !Desktop().ShowMessage(MessageKind::Confirmation, ApplicationTitle, matrixmsg::FactorResize))
     return;
 
-  BeginOperation(true, true);
+  BeginOperationWithoutFactor();
   if (Archive)
     Archive->Describe(
         steptext::InsertDelete(insert, columns ? LineKind::Columns : LineKind::Rows, K, after, L));

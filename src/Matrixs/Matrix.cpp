@@ -97,19 +97,22 @@ void TMatrix::SetAutoWidth(bool v) {
     SetColumnWidths(0, 0);
 }
 
-std::unique_ptr<TMassiv> TMatrix::NewFactor(bool left) const {
+std::unique_ptr<TMassiv> TMatrix::NewFactor(LineKind lines) const {
+  const bool left = lines == LineKind::Rows;
   const std::int32_t order = massiv_ ? (left ? massiv_->mRow() : massiv_->LeftCount()) : 0;
   auto factor = Identity(order);
   factor->LeftSide = left;
   return factor;
 }
 
-void TMatrix::BeginOperation(bool left, bool noFactor) {
+void TMatrix::BeginOperation(LineKind lines) {
   if (Archive) Archive->Push();
-  if (noFactor)
-    TrnsfMass.reset();
-  else
-    TrnsfMass = NewFactor(left);
+  TrnsfMass = NewFactor(lines);
+}
+
+void TMatrix::BeginOperationWithoutFactor() {
+  if (Archive) Archive->Push();
+  TrnsfMass.reset();
 }
 
 TCloseAction TMatrix::FormClose() {

@@ -214,12 +214,15 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
   void TakeMatrix(std::unique_ptr<TMassiv> store) override { SetMassiv(std::move(store)); }
   void ShowRecalculated() override { RefreshGrid(true); }
 
-  // A new identity of order m (left) or LeftCount (right), LeftSide = left.
-  std::unique_ptr<TMassiv> NewFactor(bool left) const;
+  // A new identity factor for an operation on those lines: of order m for
+  // rows (a left factor, LeftSide set), of order LeftCount for columns (a
+  // right factor).
+  std::unique_ptr<TMassiv> NewFactor(LineKind lines) const;
   // Before every change by a line operation: records the state in the archive
-  // (which takes over TrnsfMass), then TrnsfMass becomes none (noFactor) or a
-  // NewFactor of the side.
-  void BeginOperation(bool left, bool noFactor);
+  // (which takes over TrnsfMass), then TrnsfMass becomes a NewFactor for the
+  // lines, or none for a change without a transformation matrix.
+  void BeginOperation(LineKind lines);
+  void BeginOperationWithoutFactor();
 
   // The buffer is only minimised; every other document is to be freed. Then
   // the frame's ViewClosed runs.

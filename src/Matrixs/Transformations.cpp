@@ -70,20 +70,17 @@ class TStep {
  public:
   explicit TStep(TMatrix& d) : d_(d), previousT_(d.TrnsfMass) {}
 
-  void Begin(bool left, bool noFactor = false) {
+  void Begin(LineKind lines) {
     // Set first: should the new T fail to come, the previous one still goes
     // back to the document and its view.
     begun_ = true;
-    d_.BeginOperation(left, noFactor);
-    const TArchiv* a = d_.Archive.get();
-    if (a && a->Count() > 0 && a->Position == a->Count()) {
-      recorded_ = true;
-      mass_ = a->MassList.back().Object;
-      left_ = a->LeftList.back().Object;
-      right_ = a->RightList.back().Object;
-    } else {
-      Snapshot();
-    }
+    d_.BeginOperation(lines);
+    Recorded();
+  }
+  void BeginWithoutFactor() {
+    begun_ = true;
+    d_.BeginOperationWithoutFactor();
+    Recorded();
   }
 
   // Goes on with the transformation matrix of the step before (the simplex
@@ -129,6 +126,19 @@ class TStep {
   }
 
  private:
+  // Keeps what the archive has just recorded, or copies of our own when it
+  // recorded nothing.
+  void Recorded() {
+    const TArchiv* a = d_.Archive.get();
+    if (a && a->Count() > 0 && a->Position == a->Count()) {
+      recorded_ = true;
+      mass_ = a->MassList.back().Object;
+      left_ = a->LeftList.back().Object;
+      right_ = a->RightList.back().Object;
+    } else {
+      Snapshot();
+    }
+  }
   void Snapshot() {
     mass_ = CopyOf(d_.Massiv());
     left_ = CopyOf(d_.LeftMass.get());
@@ -176,7 +186,7 @@ void Negate(TMatrix& d, TStep& step) {
   const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
   const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
   const TListik& marks = columns ? d.MarkedCols : d.MarkedRows;
-  step.Begin(!columns);
+  step.Begin(lines);
   const bool paired = Paired(d);
   TMassiv* T = d.TrnsfMass.get();
   TMassiv* own = columns ? d.RightMass.get() : d.LeftMass.get();
@@ -211,7 +221,7 @@ void Normalise(TMatrix& d, TStep& step) {
   const TListik& marks = columns ? d.MarkedCols : d.MarkedRows;
   const std::int32_t i = d.SGrid.Row();
   const std::int32_t j = d.SGrid.Col();
-  step.Begin(!columns);
+  step.Begin(lines);
   const bool paired = Paired(d);
   TMassiv* T = d.TrnsfMass.get();
   TMassiv* own = columns ? d.RightMass.get() : d.LeftMass.get();
@@ -273,7 +283,7 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
 
   // Makes element k of line B zero with the pivot line P.
   auto eliminateOne = [&](std::int32_t B, std::int32_t k) {
-    if (first && record) step.Begin(!columns);
+    if (first && record) step.Begin(lines);
     first = false;
     Extended x = GaussRatio(A, lines, P, B, k);
     if (d.IntMatrix) x = std::floor(x);
@@ -346,7 +356,7 @@ void Givens(TMatrix& d, TStep& step) {
   const std::int32_t p = rowsMode ? d.MarkedRows.Items(0) : d.MarkedCols.Items(0);
   const std::int32_t q = rowsMode ? d.SGrid.Row() : d.SGrid.Col();
   const std::int32_t k = rowsMode ? d.SGrid.Col() : d.SGrid.Row();
-  step.Begin(rowsMode);
+  step.Begin(rowsMode ? LineKind::Rows : LineKind::Columns);
   const bool paired = Paired(d);
   // Compared before the rotation (and only where both elements exist).
   auto mirrored = [&](std::int32_t a, std::int32_t b) {
@@ -407,7 +417,7 @@ void Jacobi(TMatrix& d, TStep& step) {
   TMassiv& A = *d.Massiv();
   const std::int32_t p = std::min(d.SGrid.Row(), d.SGrid.Col());
   const std::int32_t q = std::max(d.SGrid.Row(), d.SGrid.Col());
-  step.Begin(true);
+  step.Begin(LineKind::Rows);
   const TJacobi r = JacobiParameters(A, p, q);
   step.Describe("вращение Якоби " + steptext::Line(LineKind::Rows, p) + ", " +
                 steptext::Line(LineKind::Rows, q) + " и " + steptext::Line(LineKind::Columns, p) +
@@ -429,10 +439,10 @@ void Householder(TMatrix& d, TStep& step) {
   TMassiv& A = *d.Massiv();
   const std::int32_t i = d.SGrid.Row();
   const std::int32_t j = d.SGrid.Col();
-  // Column j is reflected from the left when it is marked; otherwise row i
-  // is marked and reflected from the right.
+  // Column j is reflected from the left (an operation on rows) when it is
+  // marked; otherwise row i is marked and reflected from the right.
   const bool column = d.MarkedCols.IndexOf(j) >= 0;
-  step.Begin(column);
+  step.Begin(column ? LineKind::Rows : LineKind::Columns);
   const bool paired = Paired(d);
   step.Describe(
       column ? "отражение по столбцу " + std::to_string(j) + (paired ? " слева и справа" : "")
@@ -625,7 +635,7 @@ void TMatrix::SwapMarkedLines() {
   const bool main = MainLine(*Massiv(), columns, a) && MainLine(*Massiv(), columns, b);
   const bool paired = Paired(*this);
   Transform(*this, [&](TStep& step) {
-    step.Begin(!columns);
+    step.Begin(columns ? LineKind::Columns : LineKind::Rows);
     PermuteLines(columns, TLinePermutation::Exchange, a, b);
     const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
     const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
@@ -657,7 +667,7 @@ void TMatrix::TransposeMatrix() {
   TStep step(*this);
   std::unique_ptr<TMassiv> N;
   try {
-    step.Begin(true, true);
+    step.BeginWithoutFactor();
     N = Transposed(*this);
   } catch (...) {
     step.Restore();

@@ -317,7 +317,7 @@ TEST_F(DocumentFilesTest, AWindowTooLargeForTheFileIsWrittenAtTheLargestSize) {
 
 TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTheArchive) {
   TMatrix* d = NewMatrix(Request("Abc1 matrix", 2, 2));
-  d->BeginOperation(true, false);
+  d->BeginOperation(LineKind::Rows);
   d->RefreshGrid(false);
   ASSERT_GT(d->Archive->Count(), 0);
   ASSERT_TRUE(d->Modified);
@@ -544,7 +544,7 @@ TEST_F(DocumentFilesTest, AFailedSaveLeavesTheOldFileAndTheDocumentAsTheyWere) {
   const std::string path = Path("A.mtx");
   WriteBytes(path, Bytes{'o', 'l', 'd'});
   ASSERT_TRUE(d->Modified);
-  d->BeginOperation(true, false);
+  d->BeginOperation(LineKind::Rows);
   const auto archived = d->Archive->Count();
 
   // The disk refuses the write half-way (a file size limit makes write fail).

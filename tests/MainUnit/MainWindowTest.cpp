@@ -384,7 +384,7 @@ TEST_F(MainWindowTest, UndoAndRedoCommandsRestoreTheValuesAndCountInTheCaptions)
                              window->CommandState("Redo").Enabled};
   };
   ASSERT_EQ(first(), 1);  // i + j - 1
-  a->BeginOperation(true, false);
+  a->BeginOperation(LineKind::Rows);
   a->Massiv()->SetElement(1, 1, 9);
   a->RefreshGrid(false);
   EXPECT_EQ(captions(), (std::vector<std::string>{"&Архив <= (1)", "Ар&хив => (0)"}));

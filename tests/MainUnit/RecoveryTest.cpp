@@ -69,7 +69,7 @@ class RecoveryTest : public testing::Test {
       r.LeftFactor = r.RightFactor = true;
       r.Integer = true;
     });
-    a->BeginOperation(true, false);
+    a->BeginOperation(LineKind::Rows);
     a->Massiv()->SetElement(2, 2, 7.5L);
     a->RefreshGrid(false);
     a->LeftMass->SetElement(1, 2, 0.25L);

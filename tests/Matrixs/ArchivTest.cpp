@@ -17,7 +17,7 @@ class ArchivTest : public MatrixTest {
  protected:
   // One line operation as the transformations do it: record, change, refresh.
   static void Change(TMatrix& doc, double value) {
-    doc.BeginOperation(true, false);
+    doc.BeginOperation(LineKind::Rows);
     doc.Massiv()->SetElement(1, 1, value);
     doc.RefreshGrid(false);
   }
@@ -127,13 +127,13 @@ TEST_F(ArchivTest, StepHandsTheStoresToTheViewsAndClearsMarks) {
 TEST_F(ArchivTest, EditWithoutChangesLeavesNoTrace) {
   auto doc = NewMatrix(Request(2, 2));
   Change(*doc, 9);
-  doc->BeginOperation(true, true);  // edit mode starts
+  doc->BeginOperationWithoutFactor();  // edit mode starts
   EXPECT_EQ(doc->Archive->Count(), 2);
   doc->Archive->DropIfUnchanged();  // and ends without a change
   EXPECT_EQ(doc->Archive->Count(), 1);
   EXPECT_EQ(doc->Archive->Position, 1);
 
-  doc->BeginOperation(true, true);
+  doc->BeginOperationWithoutFactor();
   doc->Massiv()->SetElement(2, 2, 0);
   doc->Archive->DropIfUnchanged();
   EXPECT_EQ(doc->Archive->Count(), 2);
@@ -158,15 +158,15 @@ TEST_F(ArchivTest, BudgetThrowsAwayTheOldestStates) {
   // One state: copies of the matrix and the left factor. The transformation
   // matrix of a step joins with the next state.
   const std::int64_t state = 2 * ArchivedBytes(doc->Massiv());
-  doc->BeginOperation(true, true);
+  doc->BeginOperationWithoutFactor();
   doc->Massiv()->SetElement(1, 1, 10);
   const std::int64_t lists = doc->Archive->ListBytes();
   EXPECT_EQ(documentState().ArchiveBytesInUse, lists + state);
   documentState().ArchiveBudgetBytes = lists + state * 5 / 2;
-  doc->BeginOperation(true, true);
+  doc->BeginOperationWithoutFactor();
   doc->Massiv()->SetElement(1, 1, 20);
   EXPECT_TRUE(desktop.Messages.empty());
-  doc->BeginOperation(true, true);  // a third state does not fit: the first goes
+  doc->BeginOperationWithoutFactor();  // a third state does not fit: the first goes
   EXPECT_EQ(desktop.MessageTexts(),
             std::vector<std::string>{"Мало памяти!Выбрасываем первую архивную матрицу!"});
   EXPECT_EQ(desktop.Messages[0].kind, MessageKind::Plain);
@@ -184,7 +184,7 @@ TEST_F(ArchivTest, StateLargerThanTheBudgetIsNotRecorded) {
   // The new state is the matrix and the step's transformation matrix: it does
   // not fit even after the one older state is thrown away.
   documentState().ArchiveBudgetBytes = ArchivedBytes(doc->Massiv());
-  doc->BeginOperation(true, false);
+  doc->BeginOperation(LineKind::Rows);
   EXPECT_EQ(desktop.MessageTexts(),
             (std::vector<std::string>{"Мало памяти!Выбрасываем первую архивную матрицу!",
                                       "Мало памяти!Выбрасываем первую архивную матрицу!",
@@ -220,7 +220,7 @@ TEST_F(ArchivTest, RecordedBytesAreCountedOnceThroughEveryStep) {
       {"change over the redo tail", [&] { Change(*first, 6); }},
       {"unchanged operation dropped",
        [&] {
-         second->BeginOperation(true, true);
+         second->BeginOperationWithoutFactor();
          b.DropIfUnchanged();
        }},
       {"undo second", [&] { b.Step(-1); }},
@@ -242,18 +242,18 @@ TEST_F(ArchivTest, RecordedBytesAreCountedOnceThroughEveryStep) {
 TEST_F(ArchivTest, BudgetIsSharedByAllArchives) {
   auto first = NewMatrix(Request(2, 2));
   auto second = NewMatrix(Request(2, 2));
-  first->BeginOperation(true, true);
+  first->BeginOperationWithoutFactor();
   // Less than the second archive's first state and the room of its lists.
   documentState().ArchiveBudgetBytes =
       documentState().ArchiveBytesInUse + ArchivedBytes(first->Massiv());
   EXPECT_TRUE(desktop.Messages.empty());
-  second->BeginOperation(true, true);
+  second->BeginOperationWithoutFactor();
   EXPECT_EQ(desktop.Messages.size(), 2u);
   EXPECT_EQ(second->Archive->Count(), 0);
   EXPECT_EQ(first->Archive->Count(), 1);
   first.reset();
   EXPECT_EQ(documentState().ArchiveBytesInUse, 0);
-  second->BeginOperation(true, true);
+  second->BeginOperationWithoutFactor();
   EXPECT_EQ(second->Archive->Count(), 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(ArchivTest, ViewsAndFormulaDocumentsKeepTheirRules) {
   auto view = Window(crTrnsfView, doc.get());
   EXPECT_FALSE(view->HasArchive());
   // A view without archive still starts new transformation matrices.
-  view->BeginOperation(true, true);
+  view->BeginOperationWithoutFactor();
   EXPECT_EQ(view->TrnsfMass, nullptr);
 }
 

@@ -221,7 +221,7 @@ TEST_F(CellEditingTest, DoubleClick) {
   EXPECT_FALSE(doc->EditMode());
 
   // Views are not edited.
-  doc->BeginOperation(true, false);
+  doc->BeginOperation(LineKind::Rows);
   auto view = Window(crTrnsfView, doc.get());
   view->SGridMouseDown(TMouseButton::mbLeft, false, 1, 1);
   view->SGridDblClick();

@@ -328,7 +328,7 @@ TEST_F(LineEditingTest, FactorQuestionOnlyWhenTheFactorChangesOrder) {
   // Rows with only a right factor, and right-hand columns with a right
   // factor, leave the factors as they are.
   auto doc = WithRows(kRightPart, 2);
-  doc->RightMass = doc->NewFactor(false);
+  doc->RightMass = doc->NewFactor(LineKind::Columns);
   Mark(*doc, {1}, {});
   doc->InsertDeleteLines(true, false);
   Mark(*doc, {}, {4});
@@ -378,7 +378,7 @@ TEST_F(LineEditingTest, StoreLimitRefusesTheInsertionAndKeepsEverything) {
   // A left factor of 105 rows would be beyond the limit as well: a 104 x 104
   // matrix with its factor gains no row, and nothing is asked.
   auto square = TMatrix::FromStore("B", std::make_unique<TMassiv>(104, 104));
-  square->LeftMass = square->NewFactor(true);
+  square->LeftMass = square->NewFactor(LineKind::Rows);
   TMassiv* factor = square->LeftMass.get();
   Mark(*square, {104}, {});
   test_support::ExpectMatrixError([&] { square->InsertDeleteLines(true, false); }, msg::BadArray);

@@ -302,7 +302,7 @@ TEST_F(MatrixTest, TransformationViewWithoutMatrixReadsNone) {
   EXPECT_FALSE(view->HasArchive());
 
   // The first line operation gives the view a matrix to show.
-  doc->BeginOperation(true, false);
+  doc->BeginOperation(LineKind::Rows);
   view->ShowStore(doc->TrnsfMass.get());
   view->RefreshGrid(true);
   EXPECT_EQ(view->SGrid.ColCount(), 3);
@@ -314,11 +314,11 @@ TEST_F(MatrixTest, TransformationViewWithoutMatrixReadsNone) {
 
 TEST_F(MatrixTest, TransformationViewLabelsItsSide) {
   auto doc = NewMatrix(Request(2, 2));
-  doc->BeginOperation(false, false);
+  doc->BeginOperation(LineKind::Columns);
   auto view = Window(crTrnsfView, doc.get());
   EXPECT_EQ(view->Massiv(), doc->TrnsfMass.get());
   EXPECT_EQ(view->SGrid.Cells(0, 0), " Пр.");
-  doc->BeginOperation(true, false);
+  doc->BeginOperation(LineKind::Rows);
   view->ShowStore(doc->TrnsfMass.get());
   view->RefreshGrid(true);
   EXPECT_EQ(view->SGrid.Cells(0, 0), " Л.");
@@ -394,8 +394,8 @@ TEST_F(MatrixTest, NewFactorHasTheOrderOfItsSide) {
   TNewMatrixRequest q = Request(2, 3);
   q.RightCount = 1;
   auto doc = NewMatrix(q);
-  auto left = doc->NewFactor(true);
-  auto right = doc->NewFactor(false);
+  auto left = doc->NewFactor(LineKind::Rows);
+  auto right = doc->NewFactor(LineKind::Columns);
   EXPECT_EQ(Elements(*left), (Rows{{1, 0}, {0, 1}}));
   EXPECT_EQ(right->mRow(), 3);  // LeftCount, not the stored 5 columns
   EXPECT_EQ(Elements(*right), (Rows{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
@@ -405,11 +405,11 @@ TEST_F(MatrixTest, NewFactorHasTheOrderOfItsSide) {
 
 TEST_F(MatrixTest, BeginOperationArchivesAndStartsATransformation) {
   auto doc = NewMatrix(Request(2, 2));
-  doc->BeginOperation(true, false);
+  doc->BeginOperation(LineKind::Rows);
   TMassiv* first = doc->TrnsfMass.get();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->LeftSide);
-  doc->BeginOperation(true, true);
+  doc->BeginOperationWithoutFactor();
   EXPECT_EQ(doc->TrnsfMass, nullptr);
   ASSERT_EQ(doc->Archive->Count(), 2);
   // The archive took over the transformation matrix of the first step.

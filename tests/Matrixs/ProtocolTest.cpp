@@ -82,7 +82,7 @@ TEST_F(ProtocolTest, RelationFieldsCodePageAndLongTexts) {
             "       2!       2! <!     0.5!\r\n");
 
   // A transformation view's corner, in code page 1251.
-  doc->BeginOperation(true, false);
+  doc->BeginOperation(LineKind::Rows);
   auto view = Window(crTrnsfView, doc.get());
   EXPECT_EQ(view->ProtocolRecord().substr(view->ProtocolRecord().find("\r\n", 30) + 2, 9),
             "      \xCB.!");
@@ -244,7 +244,7 @@ TEST_F(PrinterTest, PrnGoesToTheSpoolerInUtf8) {
 TEST_F(PrinterTest, ThePrintedTextIsTheFilesRecord) {
   // The same state once to the fallback file and once to the printer.
   auto doc = Protocolled("PRN", {{1, 0, 2}, {-1, 1, 0.5}}, 1);
-  doc->BeginOperation(true, false);
+  doc->BeginOperation(LineKind::Rows);
   auto view = Window(crTrnsfView, doc.get());  // a corner in Cyrillic
   view->Caption = "PRN";
   view->Protocol = true;

@@ -533,7 +533,7 @@ TEST_P(FaultTest, LeavesEverythingAsItWas) {
   WithFactors(*d);
   d->LeftMass->SetElement(1, 1, 2);
   // A transformation matrix from an earlier step, shown in the view.
-  d->TrnsfMass = d->NewFactor(true);
+  d->TrnsfMass = d->NewFactor(LineKind::Rows);
   TMassiv* earlierT = d->TrnsfMass.get();
   if (!c.archive) d->Archive.reset();
   Mark(*d, c.markedRows, c.markedCols);

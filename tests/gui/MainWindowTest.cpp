@@ -366,7 +366,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(viewWindow->Grid()->Model().Cells(0, 0), std::string("Нет"));
 
     // The left factor's view comes and goes with its command.
-    doc->LeftMass = std::shared_ptr<TMassiv>(doc->NewFactor(true));
+    doc->LeftMass = std::shared_ptr<TMassiv>(doc->NewFactor(LineKind::Rows));
     Model().Activate(doc);
     window_->SyncWithModel();
     QAction* left = window_->Bars()->Action(QStringLiteral("LeftFactor"));
@@ -496,7 +496,7 @@ class MainWindowTest : public QObject {
 
     // A view opened where the next window goes lies within the area as well.
     TMatrix* doc = AddDocument("R", 6, 6);
-    doc->RightMass = std::shared_ptr<TMassiv>(doc->NewFactor(false));
+    doc->RightMass = std::shared_ptr<TMassiv>(doc->NewFactor(LineKind::Columns));
     Model().Activate(doc);
     window_->SyncWithModel();
     QAction* right = window_->Bars()->Action(QStringLiteral("RightFactor"));

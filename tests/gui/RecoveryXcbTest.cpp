@@ -108,7 +108,7 @@ int RunChild(const QString& lesson, const QString& before) {
     // grows), the plan edited.
     for (TMatrix* d : window.Model().Children())
       if (d->Caption == "A") {
-        d->BeginOperation(true, false);
+        d->BeginOperation(LineKind::Rows);
         d->Massiv()->SetElement(2, 3, -4.25L);
         d->RefreshGrid(false);
         d->LeftMass->SetElement(1, 2, 0.5L);
