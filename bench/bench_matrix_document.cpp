@@ -22,7 +22,7 @@ void BM_RefreshGridResize(benchmark::State& state) {
   zv::Workbench bench;
   auto doc = LargestDocument(state.range(0) != 0);
   for (auto _ : state) {
-    doc->RefreshGrid(true);
+    doc->RefreshGrid(zv::TGridRefresh::Reshape);
     benchmark::DoNotOptimize(doc->SGrid.Revision());
   }
   state.SetItemsProcessed(state.iterations() * 104 * 105);

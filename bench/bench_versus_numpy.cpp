@@ -131,7 +131,7 @@ void BM_RefreshGrid(benchmark::State& state) {
   zv::Workbench bench;
   auto doc = zv::TMatrix::FromStore("A", Operand(104, 105, kUniform, 7000));
   for (auto _ : state) {
-    doc->RefreshGrid(true);
+    doc->RefreshGrid(zv::TGridRefresh::Reshape);
     benchmark::DoNotOptimize(doc->SGrid.Revision());
   }
 }
@@ -147,7 +147,7 @@ void BM_RefreshGridAllChanged(benchmark::State& state) {
   int turn = 0;
   for (auto _ : state) {
     doc->SetMassiv(stores[turn ^= 1]);
-    doc->RefreshGrid(true);
+    doc->RefreshGrid(zv::TGridRefresh::Reshape);
     benchmark::DoNotOptimize(doc->SGrid.Revision());
   }
 }

@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
       if (marked) doc->ToggleMark(zv::LineKind::Rows, 3, {.Redraw = false, .WithTwin = true});
       QElapsedTimer t;
       t.start();
-      doc->RefreshGrid(true);
+      doc->RefreshGrid(zv::TGridRefresh::Reshape);
       const double r = static_cast<double>(t.nsecsElapsed()) * 1e-6;
       grid.Sync();
       const std::uint64_t before = grid.PaintCount();
@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
   std::vector<double> screenPaint, scrollPaint;
   for (int round = 0; round < 15; ++round) {
     doc->SGrid.SetTopRow(1);
-    doc->RefreshGrid(true);
+    doc->RefreshGrid(zv::TGridRefresh::Reshape);
     grid.Sync();
     QElapsedTimer t;
     t.start();

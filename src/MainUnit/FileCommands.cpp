@@ -74,7 +74,7 @@ void ReadDocuments(Tsimply& frame, TStreamReader& reader) {
     std::unique_ptr<TMatrix> d(static_cast<TMatrix*>(window.release()));
     if (known(*d))
       Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, filemsg::DuplicateName);
-    d->RefreshGrid(true);
+    d->RefreshGrid(TGridRefresh::Reshape);
     d->Modified = false;
     frame.AddChild(std::move(d));
   }

@@ -178,7 +178,7 @@ void Tsimply::ViewClosed(TMatrix& closing) {
 }
 
 void Tsimply::RefreshView(TMatrixKind kind) {
-  if (TMatrix* view = View(kind)) view->RefreshGrid(true);
+  if (TMatrix* view = View(kind)) view->RefreshGrid(TGridRefresh::Reshape);
 }
 
 void Tsimply::SetViewStore(TMassiv* store, TMatrixKind kind) {
@@ -218,7 +218,7 @@ void Tsimply::PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options
   buffer_->Simetric = options.Symmetric;
   buffer_->SimplMet = options.Simplex;
   buffer_->SetAutoWidth(options.AutoWidth);
-  buffer_->RefreshGrid(true);
+  buffer_->RefreshGrid(TGridRefresh::Reshape);
   if (s.nCol() == 1) buffer_->SGrid.SetRow(options.Focus);
   if (s.mRow() == 1) buffer_->SGrid.SetCol(options.Focus);
   if (options.ExportText) Desktop().SetClipboardText(ClipboardExportText(s));
@@ -442,7 +442,7 @@ void Tsimply::CalcFormula(TMatrix& document) {
     Desktop().ShowMessage(MessageKind::Plain, ApplicationTitle, e.what());
     return;
   }
-  document.RefreshGrid(true);
+  document.RefreshGrid(TGridRefresh::Reshape);
 }
 
 // ---- errors and quitting ----

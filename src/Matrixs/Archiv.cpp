@@ -240,7 +240,7 @@ void TArchiv::Step(std::int16_t direction) {
   Frame().SetViewStore(Owner.TrnsfMass.get(), mkTrnsf);
 
   Owner.ClearMarks();
-  Owner.RefreshGrid(true);
+  Owner.RefreshGrid(TGridRefresh::Reshape);
 }
 
 void TArchiv::DropIfUnchanged() {

@@ -88,7 +88,7 @@ void TMatrix::ToggleEditMode() {
       a.Describe(steptext::Edit(HeaderName(Caption), *a.MassList.back().Object, *A));
   }
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
-  RefreshGrid(false);
+  RefreshGrid(TGridRefresh::Texts);
 }
 
 void TMatrix::EndEdit() {
@@ -237,11 +237,11 @@ void TMatrix::SGridColumnMoved(std::int32_t from, std::int32_t to) {
     return;
   }
   BeginOperation(LineKind::Columns);
-  PermuteLines(true, TLinePermutation::Move, from, to);
+  PermuteLines(LineKind::Columns, TLinePermutation::Move, from, to);
   if (Archive) Archive->Describe(MoveText(LineKind::Columns, from, to, bothMain && PairedMoves()));
   if (bothMain && PairedMoves()) MoveLabel(SGrid, true, from, to);
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
-  RefreshGrid(false);
+  RefreshGrid(TGridRefresh::Texts);
 }
 
 void TMatrix::SGridRowMoved(std::int32_t from, std::int32_t to) {
@@ -254,11 +254,11 @@ void TMatrix::SGridRowMoved(std::int32_t from, std::int32_t to) {
     return;
   }
   BeginOperation(LineKind::Rows);
-  PermuteLines(false, TLinePermutation::Move, from, to);
+  PermuteLines(LineKind::Rows, TLinePermutation::Move, from, to);
   if (Archive) Archive->Describe(MoveText(LineKind::Rows, from, to, PairedMoves()));
   if (PairedMoves()) MoveLabel(SGrid, false, from, to);
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
-  RefreshGrid(false);
+  RefreshGrid(TGridRefresh::Texts);
 }
 
 }  // namespace zv

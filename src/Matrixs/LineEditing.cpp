@@ -141,7 +141,7 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
   }
   ClearMarks();
   Frame().SetViewStore(TrnsfMass.get(), mkTrnsf);
-  RefreshGrid(true);
+  RefreshGrid(TGridRefresh::Reshape);
   SGrid.SetEditorMode(editor);
   Modified = true;
 }
@@ -243,7 +243,7 @@ TCutPiece TMatrix::CutCopy(bool cut) {
       if (changes && j != relation) from[j - 1] = Real();
     }
   }
-  if (cut) RefreshGrid(false);
+  if (cut) RefreshGrid(TGridRefresh::Texts);
   return result;
 }
 
@@ -262,7 +262,7 @@ void TMatrix::Paste(const TMassiv& source) {
   const TMassiv& piece = symmetric ? *symmetric : source;
   CopyBlock(piece, *A, 1, 1, SGrid.Col(), SGrid.Row(), piece.nCol(), piece.mRow());
   if (IntMatrix) FloorAll(*A);
-  RefreshGrid(false);
+  RefreshGrid(TGridRefresh::Texts);
 }
 
 }  // namespace zv

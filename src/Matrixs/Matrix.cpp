@@ -92,7 +92,7 @@ void TMatrix::SetAutoWidth(bool v) {
   if (v == AutoWidth) return;
   AutoWidth = v;
   if (v)
-    RefreshGrid(false);
+    RefreshGrid(TGridRefresh::Texts);
   else
     SetColumnWidths(0, 0);
 }

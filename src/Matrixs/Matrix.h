@@ -100,6 +100,13 @@ struct TMarkOptions {
   bool WithTwin = false;
 };
 
+// What RefreshGrid brings up to date besides the texts.
+enum class TGridRefresh : std::uint8_t {
+  Texts,    // the texts and the automatic widths; the grid keeps its shape
+  Reshape,  // also the line counts and fixed lines anew, every width reset,
+            // the editor off and the headers renumbered
+};
+
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
@@ -212,7 +219,7 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
   TMassiv* OperandLeft() const override { return LeftMass.get(); }
   TMassiv* OperandRight() const override { return RightMass.get(); }
   void TakeMatrix(std::unique_ptr<TMassiv> store) override { SetMassiv(std::move(store)); }
-  void ShowRecalculated() override { RefreshGrid(true); }
+  void ShowRecalculated() override { RefreshGrid(TGridRefresh::Reshape); }
 
   // A new identity factor for an operation on those lines: of order m for
   // rows (a left factor, LeftSide set), of order LeftCount for columns (a
@@ -242,7 +249,7 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
   // ---- grid (MatrixGrid.cpp) ----
   // Brings the grid up to date with Massiv, refreshes the frame's views,
   // sets Modified and appends to the protocol when it is on.
-  void RefreshGrid(bool resize);
+  void RefreshGrid(TGridRefresh what);
   // (0, 0): resets all widths and heights; (j, L): column j for a longest
   // text of L characters (not in the structure view).
   void SetColumnWidths(std::int16_t column, std::int16_t length);
@@ -357,7 +364,7 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
   // permutation of the other direction in Massiv and in the other factor.
   // Records and refreshes nothing: BeginOperation comes before, RefreshGrid
   // after.
-  void PermuteLines(bool columns, TLinePermutation how, std::int32_t a, std::int32_t b);
+  void PermuteLines(LineKind lines, TLinePermutation how, std::int32_t a, std::int32_t b);
 
   // ---- line editing and the buffer (LineEditing.cpp) ----
   // Inserts or deletes lines next to the one marked line. With ask, the

@@ -101,7 +101,7 @@ void TMatrix::FormCreate(TCreationRequest request) {
       AutoWidth = true;
       SetColumnWidths(0, 0);
     }
-    RefreshGrid(true);
+    RefreshGrid(TGridRefresh::Reshape);
     SGrid.SetEditorMode(false);
     FormResize();
     if (Kind == mkBuffer) WindowState = TWindowState::wsMinimized;

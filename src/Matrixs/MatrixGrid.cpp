@@ -50,7 +50,8 @@ std::string TMatrix::RelationText(Real value) {
   return Extended(value) > 0 ? " >" : " <";
 }
 
-void TMatrix::RefreshGrid(bool resize) {
+void TMatrix::RefreshGrid(TGridRefresh what) {
+  const bool resize = what == TGridRefresh::Reshape;
   if (Kind == mkTrnsf && !Massiv()) ShowNone();
   // Operations that change the shape in place end here.
   DropMarksOutside();

@@ -171,7 +171,7 @@ void Transform(TMatrix& d, Body body) {
   }
   if (!refresh) return;
   Frame().SetViewStore(d.TrnsfMass.get(), mkTrnsf);
-  d.RefreshGrid(false);
+  d.RefreshGrid(TGridRefresh::Texts);
 }
 
 void SetDiagonal(TMassiv* T, std::int32_t k, Real v) {
@@ -531,7 +531,8 @@ TListik TransposedMarks(const TListik& marks, const TMassiv& N, bool toColumns) 
 
 }  // namespace
 
-void TMatrix::PermuteLines(bool columns, TLinePermutation how, std::int32_t a, std::int32_t b) {
+void TMatrix::PermuteLines(LineKind lines, TLinePermutation how, std::int32_t a, std::int32_t b) {
+  const bool columns = lines == LineKind::Columns;
   auto permute = [&](TMassiv* store, bool cols) {
     if (!store) return;
     if (how == TLinePermutation::Exchange)
@@ -635,9 +636,9 @@ void TMatrix::SwapMarkedLines() {
   const bool main = MainLine(*Massiv(), columns, a) && MainLine(*Massiv(), columns, b);
   const bool paired = Paired(*this);
   Transform(*this, [&](TStep& step) {
-    step.Begin(columns ? LineKind::Columns : LineKind::Rows);
-    PermuteLines(columns, TLinePermutation::Exchange, a, b);
     const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
+    step.Begin(lines);
+    PermuteLines(lines, TLinePermutation::Exchange, a, b);
     const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
     std::string text = steptext::Exchange(lines, a, b);
     if (main && paired) text += ", " + steptext::Exchange(crossed, a, b);
@@ -691,7 +692,7 @@ void TMatrix::TransposeMatrix() {
   if (Archive) Archive->Describe(steptext::Transposition);
   // Transposing a matrix equal to its transpose leaves no undo state.
   if (Archive) Archive->DropIfUnchanged();
-  RefreshGrid(true);
+  RefreshGrid(TGridRefresh::Reshape);
 }
 
 }  // namespace zv

@@ -195,7 +195,7 @@ std::string TPlan::ApplyStepKeys(TMatrix& m, const TStep& step) {
 // whole: its own formula is calculated again (the step's is not used).
 std::string TPlan::RecalculateByOwnFormula(TMatrix& m) {
   if (m.Formula) Calculate(*m.Formula, cmMatrix);
-  m.RefreshGrid(true);
+  m.RefreshGrid(TGridRefresh::Reshape);
   return planmsg::StepOk;
 }
 
@@ -211,7 +211,7 @@ std::string TPlan::AssignToPart(TMatrix& m, const TStep& step, TFormula& formula
                        : step.suffix == '}' ? cmRightFactor
                                             : cmRightPart);
   }
-  m.RefreshGrid(true);
+  m.RefreshGrid(TGridRefresh::Reshape);
   return planmsg::StepOk;
 }
 
@@ -224,7 +224,7 @@ std::string TPlan::AssignToMatrix(TMatrix& m, const TStep& step, TFormula& formu
   RecordStepInArchive(m, step);
   if (value && m.Massiv()) CopyBlock(*value, *m.Massiv(), 1, 1, 1, 1, value->nCol(), value->mRow());
   host_.ShowDocument(m, !step.upperFirst);
-  m.RefreshGrid(true);
+  m.RefreshGrid(TGridRefresh::Reshape);
   host_.BringToFront(*this);
   return planmsg::StepOk;
 }

@@ -70,7 +70,7 @@ void TDlgMatrOption::ApplyTo(TMatrix& d) const {
   // that resets the sizes.
   d.SetColumnWidths(0, 0);
   d.SetAutoWidth(CheckBox3.Checked);
-  if (wasAuto && d.AutoWidth) d.RefreshGrid(false);
+  if (wasAuto && d.AutoWidth) d.RefreshGrid(TGridRefresh::Texts);
   d.FormResize();
 }
 

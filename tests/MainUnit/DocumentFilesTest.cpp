@@ -172,7 +172,7 @@ TEST_F(DocumentFilesTest, EveryKindOfMatrixComesBackTheSameAndWritesTheSameBytes
       {"automatic widths", [](TNewMatrixRequest& r) { r.AutoWidth = true; },
        [](TMatrix& d) {
          d.Massiv()->SetElement(3, 1, -12345.5L);
-         d.RefreshGrid(true);
+         d.RefreshGrid(TGridRefresh::Reshape);
        }},
       {"similarity, renumbering, structure view", [](TNewMatrixRequest&) {},
        [](TMatrix& d) {
@@ -183,7 +183,7 @@ TEST_F(DocumentFilesTest, EveryKindOfMatrixComesBackTheSameAndWritesTheSameBytes
          d.WindowState = TWindowState::wsMaximized;
          d.Massiv()->SetElement(1, 1, -1.0e30L);
          d.Massiv()->SetElement(2, 2, 1.0L / 3);
-         d.RefreshGrid(true);
+         d.RefreshGrid(TGridRefresh::Reshape);
        }},
       {"formula, no recalculation",
        [](TNewMatrixRequest& r) {
@@ -318,7 +318,7 @@ TEST_F(DocumentFilesTest, AWindowTooLargeForTheFileIsWrittenAtTheLargestSize) {
 TEST_F(DocumentFilesTest, SaveNamesTheFileAfterTheDocumentAndClearsModifiedAndTheArchive) {
   TMatrix* d = NewMatrix(Request("Abc1 matrix", 2, 2));
   d->BeginOperation(LineKind::Rows);
-  d->RefreshGrid(false);
+  d->RefreshGrid(TGridRefresh::Texts);
   ASSERT_GT(d->Archive->Count(), 0);
   ASSERT_TRUE(d->Modified);
   window->RunCommand("Save1");

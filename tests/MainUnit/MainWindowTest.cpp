@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, UndoAndRedoCommandsRestoreTheValuesAndCountInTheCaptions)
   ASSERT_EQ(first(), 1);  // i + j - 1
   a->BeginOperation(LineKind::Rows);
   a->Massiv()->SetElement(1, 1, 9);
-  a->RefreshGrid(false);
+  a->RefreshGrid(TGridRefresh::Texts);
   EXPECT_EQ(captions(), (std::vector<std::string>{"&Архив <= (1)", "Ар&хив => (0)"}));
   EXPECT_EQ(enabled(), (std::vector<bool>{true, false}));
 

@@ -71,7 +71,7 @@ class RecoveryTest : public testing::Test {
     });
     a->BeginOperation(LineKind::Rows);
     a->Massiv()->SetElement(2, 2, 7.5L);
-    a->RefreshGrid(false);
+    a->RefreshGrid(TGridRefresh::Texts);
     a->LeftMass->SetElement(1, 2, 0.25L);
     a->ToggleMark(LineKind::Rows, 2);
     TMatrix* s = NewMatrix("S", 2, 4, [](TNewMatrixRequest& r) {

@@ -19,7 +19,7 @@ class ArchivTest : public MatrixTest {
   static void Change(TMatrix& doc, double value) {
     doc.BeginOperation(LineKind::Rows);
     doc.Massiv()->SetElement(1, 1, value);
-    doc.RefreshGrid(false);
+    doc.RefreshGrid(TGridRefresh::Texts);
   }
   static double First(const TMatrix& doc) { return doc.Massiv()->Element(1, 1).AsDouble(); }
 };

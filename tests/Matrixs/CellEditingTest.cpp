@@ -230,7 +230,7 @@ TEST_F(CellEditingTest, DoubleClick) {
   // The objective row's header swaps Min and Max.
   auto simplex = WithRows({{1, 2, 0, 3}, {4, 5, 0, 6}}, 1);
   simplex->SimplMet = true;
-  simplex->RefreshGrid(true);
+  simplex->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_EQ(simplex->SGrid.Cells(0, 2), "Min");
   simplex->SGridMouseDown(TMouseButton::mbLeft, false, 0, 2);
   simplex->SGridDblClick();
@@ -290,7 +290,7 @@ TEST_F(CellEditingTest, ColumnsDoNotCrossTheRelationColumn) {
 TEST_F(CellEditingTest, ObjectiveRowOfASimplexTableauStaysLast) {
   auto doc = WithRows({{1, 0, 1}, {2, 0, 2}, {3, 0, 3}}, 1);
   doc->SimplMet = true;
-  doc->RefreshGrid(true);
+  doc->RefreshGrid(TGridRefresh::Reshape);
   doc->DragRow(3, 1);
   doc->DragRow(1, 3);
   EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{1, 0, 1}, {2, 0, 2}, {3, 0, 3}}));

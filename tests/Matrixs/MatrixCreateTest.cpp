@@ -80,7 +80,7 @@ TEST_F(MatrixTest, SimplexTableauLabelsItsObjectiveRowMin) {
   EXPECT_EQ(doc->SGrid.Cells(0, 4), "Min");
   EXPECT_EQ(doc->SGrid.Cells(0, 3), "   3");
   doc->SetMinimaze(false);
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   EXPECT_EQ(doc->SGrid.Cells(0, 4), "Max");
 }
 
@@ -304,7 +304,7 @@ TEST_F(MatrixTest, TransformationViewWithoutMatrixReadsNone) {
   // The first line operation gives the view a matrix to show.
   doc->BeginOperation(LineKind::Rows);
   view->ShowStore(doc->TrnsfMass.get());
-  view->RefreshGrid(true);
+  view->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_EQ(view->SGrid.ColCount(), 3);
   EXPECT_EQ(view->SGrid.FixedCols(), 1);
   EXPECT_EQ(view->SGrid.FixedRows(), 1);
@@ -320,7 +320,7 @@ TEST_F(MatrixTest, TransformationViewLabelsItsSide) {
   EXPECT_EQ(view->SGrid.Cells(0, 0), " Пр.");
   doc->BeginOperation(LineKind::Rows);
   view->ShowStore(doc->TrnsfMass.get());
-  view->RefreshGrid(true);
+  view->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_EQ(view->SGrid.Cells(0, 0), " Л.");
 }
 

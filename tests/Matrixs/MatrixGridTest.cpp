@@ -52,7 +52,7 @@ TEST_F(MatrixGridTest, StoreBeyondTheCheckedReachFillsColumnsUpToTheRangeError) 
   }
   doc->AutoWidth = true;
   doc->SetMassiv(std::move(store));
-  EXPECT_THROW(doc->RefreshGrid(true), ERangeError);
+  EXPECT_THROW(doc->RefreshGrid(TGridRefresh::Reshape), ERangeError);
   const TStringGrid& g = doc->SGrid;
   EXPECT_EQ(g.Cells(5459, 1), "1.5");
   EXPECT_EQ(g.Cells(5459, 2), "2.5");
@@ -92,13 +92,13 @@ TEST_F(MatrixGridTest, ResizingRefreshKeepsAnAutoWidthWindowInShape) {
   auto doc = WithRows({{1234567, 1}, {2, 3}});
   doc->SetAutoWidth(true);
   const std::int32_t fitted = doc->ClientWidth;
-  doc->RefreshGrid(true);
-  doc->RefreshGrid(true);
+  doc->RefreshGrid(TGridRefresh::Reshape);
+  doc->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_EQ(doc->ClientWidth, fitted);
   EXPECT_EQ(doc->SGrid.ColWidths(), (std::vector<std::int32_t>{32, 60, 12}));
   // A wider text widens the column and the window with it.
   doc->Massiv()->SetElement(2, 2, 12.5);
-  doc->RefreshGrid(true);
+  doc->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_EQ(doc->SGrid.ColWidth(2), 36);
   EXPECT_EQ(doc->ClientWidth, fitted + 24);
 }
@@ -107,7 +107,7 @@ TEST_F(MatrixGridTest, StructureViewKeepsTheFieldWidth) {
   auto doc = WithRows({{1234567, 1}});
   doc->FildHeight = 4;
   doc->AutoWidth = true;
-  doc->RefreshGrid(true);
+  doc->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_EQ(doc->SGrid.ColWidths(), (std::vector<std::int32_t>{32, 64, 64}));
   EXPECT_EQ(doc->SGrid.RowHeight(1), 4);
 }
@@ -116,11 +116,11 @@ TEST_F(MatrixGridTest, LabelsTravelWithMovedColumnsUntilAForcedRefresh) {
   for (bool autoWidth : {false, true}) {
     auto doc = WithRows({{10, 20, 30}});
     doc->AutoWidth = autoWidth;
-    doc->RefreshGrid(true);
+    doc->RefreshGrid(TGridRefresh::Reshape);
     // A dragged column: the grid moves the texts, the store the elements.
     doc->SGrid.MoveColumn(3, 1);
     MoveColumn(*doc->Massiv(), 3, 1);
-    doc->RefreshGrid(false);
+    doc->RefreshGrid(TGridRefresh::Texts);
     auto labels = [&] {
       Texts t;
       for (std::int32_t j = 1; j <= 3; ++j) {
@@ -131,7 +131,7 @@ TEST_F(MatrixGridTest, LabelsTravelWithMovedColumnsUntilAForcedRefresh) {
     };
     EXPECT_EQ(labels(), (Texts{"3", "1", "2"})) << "auto width " << autoWidth;
     EXPECT_EQ(RowTexts(doc->SGrid, 1), (Texts{"   1", "30", "10", "20"}));
-    doc->RefreshGrid(true);
+    doc->RefreshGrid(TGridRefresh::Reshape);
     EXPECT_EQ(labels(), (Texts{"1", "2", "3"})) << "auto width " << autoWidth;
   }
 }
@@ -140,12 +140,12 @@ TEST_F(MatrixGridTest, RenumberingOnRewritesLabelsEveryTime) {
   auto doc = WithRows({{1, 2}, {3, 4}});
   doc->SGrid.SetCells(1, 0, "x");
   doc->SGrid.SetCells(0, 1, "y");
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   EXPECT_EQ(doc->SGrid.Cells(1, 0), "x");
   EXPECT_EQ(doc->SGrid.Cells(0, 1), "y");
   doc->RowRenum = true;
   doc->ColRenum = true;
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   EXPECT_EQ(doc->SGrid.Cells(1, 0), "   1");
   EXPECT_EQ(doc->SGrid.Cells(0, 1), "   1");
 }
@@ -154,7 +154,7 @@ TEST_F(MatrixGridTest, UnreadableColumnLabelCountsAsZero) {
   auto doc = WithRows({{1, 2}});
   doc->AutoWidth = true;
   doc->SGrid.SetCells(2, 0, "abc");
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   EXPECT_EQ(doc->SGrid.Cells(2, 0), "0");
 }
 
@@ -164,13 +164,13 @@ TEST_F(MatrixGridTest, RefreshMarksModifiedAndRefreshesTheViews) {
   auto doc = NewMatrix(q);
   doc->Modified = false;
   frame.Refreshed.clear();
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   EXPECT_TRUE(doc->Modified);
   EXPECT_EQ(frame.Refreshed, (std::vector<TMatrixKind>{mkLeft, mkTrnsf}));
 
   auto view = Window(crTrnsfView, doc.get());
   frame.Refreshed.clear();
-  view->RefreshGrid(true);
+  view->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_TRUE(frame.Refreshed.empty());
 }
 
@@ -245,27 +245,27 @@ TEST_F(MatrixGridTest, RefreshWritesEveryElementAsItsText) {
         EXPECT_EQ(doc->SGrid.Cells(j, i), NumberText(a.Element(i, j), 8, 1))
             << when << ": " << i << ", " << j;
   };
-  doc->RefreshGrid(true);
+  doc->RefreshGrid(TGridRefresh::Reshape);
   expectTexts("again");
   doc->Massiv()->SetElement(2, 2, Extended(7.25));
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   expectTexts("one element changed");
   doc->SGrid.SetCells(1, 1, "typed");
   doc->SGrid.SetCells(3, 3, "6");  // the same text, written otherwise
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   expectTexts("texts written");
   doc->SGrid.MoveRow(1, 3);  // the texts out of their rows
-  doc->RefreshGrid(true);
+  doc->RefreshGrid(TGridRefresh::Reshape);
   expectTexts("rows of the grid moved");
   MoveRow(*doc->Massiv(), 1, 3);
   doc->SGrid.MoveRow(1, 3);  // both moved
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   expectTexts("rows moved");
   auto wider = std::make_unique<TMassiv>(3, 4, 0);
   wider->SetElement(1, 4, Extended(9));
   wider->SetElement(3, 3, Extended(-1));
   doc->SetMassiv(std::move(wider));
-  doc->RefreshGrid(true);
+  doc->RefreshGrid(TGridRefresh::Reshape);
   expectTexts("another shape");
 }
 

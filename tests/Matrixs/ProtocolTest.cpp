@@ -100,7 +100,7 @@ TEST_F(ProtocolTest, EveryRefreshAppendsOneRecord) {
 
   // Nothing but refreshes of a protocolled document write.
   doc->Protocol = false;
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   EXPECT_EQ(ReadAll(dir / "A.PTL"), first + second);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ProtocolTest, FileNameRules) {
   // separator or dot of it reaches the path.
   auto odd = Protocolled("../../x/y", {{1}});
   EXPECT_EQ(odd->ProtocolFileName(), ".PTL");
-  odd->RefreshGrid(false);
+  odd->RefreshGrid(TGridRefresh::Texts);
   EXPECT_TRUE(fs::exists(dir / ".PTL"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   auto a1 = Protocolled("a1/b = 2", {{1}});
@@ -121,7 +121,7 @@ TEST_F(ProtocolTest, FileNameRules) {
 
 TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
   auto doc = Protocolled("A", {{1, 2}});
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
 
   // A write that stops part way (here at the file-size limit, in a child
   // process): nothing of the record stays behind, and the program lives on.
@@ -134,7 +134,7 @@ TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     int code = 0;
     try {
-      doc->RefreshGrid(false);
+      doc->RefreshGrid(TGridRefresh::Texts);
       code = 2;
     } catch (const EInOutError& e) {
       code = e.Message() == "Протокол не записан в файл A.PTL: превышен предельный размер файла"
@@ -154,7 +154,7 @@ TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
   auto piped = Protocolled("P", {{1, 2}});
   ASSERT_EQ(::mkfifo((dir / "P.PTL").c_str(), 0644), 0);
   try {
-    piped->RefreshGrid(false);
+    piped->RefreshGrid(TGridRefresh::Texts);
     ADD_FAILURE() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(
@@ -163,16 +163,16 @@ TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
   }
   auto full = Protocolled("F", {{1, 2}});
   fs::create_symlink("/dev/full", dir / "F.PTL");
-  EXPECT_THROW(full->RefreshGrid(false), EInOutError);
+  EXPECT_THROW(full->RefreshGrid(TGridRefresh::Texts), EInOutError);
   // The grid is up to date all the same.
   full->Massiv()->SetElement(1, 1, 7);
-  EXPECT_THROW(full->RefreshGrid(false), EInOutError);
+  EXPECT_THROW(full->RefreshGrid(TGridRefresh::Texts), EInOutError);
   EXPECT_EQ(full->SGrid.Cells(1, 1), "7");
 
   // A directory that is gone.
   desktop.Directory = (dir / "missing").string();
   try {
-    doc->RefreshGrid(false);
+    doc->RefreshGrid(TGridRefresh::Texts);
     ADD_FAILURE() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Message(), "Протокол не записан в файл A.PTL: нет такого каталога");
@@ -221,7 +221,7 @@ TEST_F(PrinterTest, PrnGoesToTheSpoolerInUtf8) {
   RecordingSpooler();
   auto doc = Protocolled("PRN = Б*2", {{1, 2.5}, {-3, 4}});
   doc->SGrid.FocusCell(2, 1);
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   // The text of the file's record, in the encoding the spooler's text filter
   // reads; the record itself stays code page 1251.
   EXPECT_EQ(ReadAll(dir / "printed"),
@@ -237,7 +237,7 @@ TEST_F(PrinterTest, PrnGoesToTheSpoolerInUtf8) {
 
   // Each change is one job with the record of that change.
   doc->Massiv()->SetElement(1, 1, 7);
-  doc->RefreshGrid(false);
+  doc->RefreshGrid(TGridRefresh::Texts);
   EXPECT_EQ(ReadAll(dir / "printed"), Cp1251ToUtf8(doc->ProtocolRecord()));
 }
 
@@ -275,7 +275,7 @@ TEST_P(SpoolerFailureTest, TheRecordGoesToPrnPtl) {
   auto doc = Protocolled("PRN", rows);
   for (int attempt = 1; attempt <= 2; ++attempt) {
     try {
-      doc->RefreshGrid(false);
+      doc->RefreshGrid(TGridRefresh::Texts);
       ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
       EXPECT_EQ(e.Message(), kNotPrinted);
@@ -301,7 +301,7 @@ TEST_F(PrinterTest, ASpoolerPastItsTimeIsKilledWithWhatItStarted) {
   const fs::path child = dir / "child";
   Spooler("sleep 600 & echo $! > '" + child.string() + "'; wait");
   auto doc = Protocolled("PRN", {{1}});
-  EXPECT_THROW(doc->RefreshGrid(false), EInOutError);
+  EXPECT_THROW(doc->RefreshGrid(TGridRefresh::Texts), EInOutError);
   const pid_t pid = std::stoi(ReadAll(child));
   // Killed at once; only its reaping by the system may take a moment.
   auto gone = [&] {

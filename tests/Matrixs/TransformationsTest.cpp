@@ -415,7 +415,7 @@ TEST_F(TransformationsTest, GivensWritesTheExactLengthAndZero) {
 TEST_F(TransformationsTest, NegatingTheObjectiveRowTurnsMinIntoMax) {
   auto d = Doc({{1, 1, 0, 4}, {2, 3, 0, 0}}, 1);
   d->SimplMet = true;
-  d->RefreshGrid(true);
+  d->RefreshGrid(TGridRefresh::Reshape);
   EXPECT_EQ(d->SGrid.Cells(0, 2), "Min");
   Mark(*d, {2}, {});
   d->NegateMarkedLines();

@@ -51,7 +51,7 @@ class PlanTest : public ::testing::Test {
 
   TMatrix* AddMatrix(const std::string& caption, const Rows& rows) {
     TMatrix* m = frame->AddChild(TMatrix::FromStore(caption, test_support::Make(rows)));
-    m->RefreshGrid(true);
+    m->RefreshGrid(TGridRefresh::Reshape);
     return m;
   }
   TMatrix* Find(const std::string& name) { return frame->FindMatrixByName(name); }

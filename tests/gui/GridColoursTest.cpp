@@ -156,7 +156,7 @@ class GridColoursTest : public QObject {
     // A simplex tableau whose column 1 is basic in row 2, with row 1 marked.
     TMatrix* doc = AddDocument("S", {{0, 1, 0, 4}, {1, 0, 0, 5}, {0, 2, 0, 0}}, 1);
     doc->SimplMet = true;
-    doc->RefreshGrid(false);
+    doc->RefreshGrid(TGridRefresh::Texts);
     doc->ToggleMark(LineKind::Rows, 1);
     GridWidget* grid = window_->WindowOf(doc)->Grid();
     QImage shot = Shot(doc);
@@ -179,7 +179,7 @@ class GridColoursTest : public QObject {
     // The structure view of the same matrix: non-zero light, zero dark, the
     // marked line dark yellow.
     doc->FildHeight = 4;
-    doc->RefreshGrid(true);
+    doc->RefreshGrid(TGridRefresh::Reshape);
     shot = Shot(doc);
     QCOMPARE(Pixel(shot, grid->CellRect(2, 3).center()), c.structureNonZero);
     QCOMPARE(Pixel(shot, grid->CellRect(1, 3).center()), c.structureZero);

@@ -110,7 +110,7 @@ int RunChild(const QString& lesson, const QString& before) {
       if (d->Caption == "A") {
         d->BeginOperation(LineKind::Rows);
         d->Massiv()->SetElement(2, 3, -4.25L);
-        d->RefreshGrid(false);
+        d->RefreshGrid(TGridRefresh::Texts);
         d->LeftMass->SetElement(1, 2, 0.5L);
       }
     window.Model().Plans().front()->Modified = true;
