@@ -224,8 +224,9 @@ void Tsimply::PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options
   if (options.ExportText) Desktop().SetClipboardText(ClipboardExportText(s));
 }
 
-std::optional<TLineCount> Tsimply::InsDelLinesDialog(bool insert, bool columns, std::int32_t line) {
-  return ShowInsDelLinesDialog(insert, columns, line);
+std::optional<TLineCount> Tsimply::InsDelLinesDialog(TLineEdit edit, LineKind lines,
+                                                     std::int32_t line) {
+  return ShowInsDelLinesDialog(edit, lines, line);
 }
 
 bool Tsimply::AnyUnsaved() const {

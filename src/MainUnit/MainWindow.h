@@ -117,7 +117,7 @@ class Tsimply : public FrameServices, public PlanHost {
   TMatrix* BufferWindow() override { return buffer_; }
   bool FractionMode() override { return fractionMode_; }
   void PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions options) override;
-  std::optional<TLineCount> InsDelLinesDialog(bool insert, bool columns,
+  std::optional<TLineCount> InsDelLinesDialog(TLineEdit edit, LineKind lines,
                                               std::int32_t line) override;
 
   // ---- services for the plans (PlanHost) ----

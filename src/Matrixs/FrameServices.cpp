@@ -15,10 +15,10 @@ void FrameServices::PutToBuffer(std::unique_ptr<TMassiv> store, TBufferOptions o
   (void)options;
 }
 
-std::optional<TLineCount> FrameServices::InsDelLinesDialog(bool insert, bool columns,
+std::optional<TLineCount> FrameServices::InsDelLinesDialog(TLineEdit edit, LineKind lines,
                                                            std::int32_t line) {
-  (void)insert;
-  (void)columns;
+  (void)edit;
+  (void)lines;
   (void)line;
   return std::nullopt;
 }

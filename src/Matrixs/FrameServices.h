@@ -10,12 +10,16 @@
 #include <string>
 
 #include "Formulas/FormulaOperand.h"
+#include "Mass2D/LineKernels.h"
 #include "Matrixs/MatrixKind.h"
 
 namespace zv {
 
 class TMassiv;
 class TMatrix;
+
+// Whether lines are inserted or deleted.
+enum class TLineEdit : std::uint8_t { Insert, Delete };
 
 // The answer of the insert/delete lines dialog: how many lines, and whether
 // they lie after the anchor line (else before it).
@@ -80,7 +84,8 @@ class FrameServices : public TOperandLookup {
   // Shows the insert/delete lines dialog for line `line` of the rows or the
   // columns; nothing when it was cancelled. The default frame has no dialog
   // and answers as a cancel.
-  virtual std::optional<TLineCount> InsDelLinesDialog(bool insert, bool columns, std::int32_t line);
+  virtual std::optional<TLineCount> InsDelLinesDialog(TLineEdit edit, LineKind lines,
+                                                      std::int32_t line);
 };
 
 // The installed frame, or the do-nothing one.

@@ -62,7 +62,8 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
   std::int32_t K = 1;
   bool after = false;
   if (ask) {
-    const auto answer = Frame().InsDelLinesDialog(insert, columns, L);
+    const auto answer = Frame().InsDelLinesDialog(insert ? TLineEdit::Insert : TLineEdit::Delete,
+                                                  columns ? LineKind::Columns : LineKind::Rows, L);
     if (!answer) return;
     K = std::max(answer->Count, 0);
     after = answer->After;

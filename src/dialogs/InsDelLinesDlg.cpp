@@ -34,19 +34,21 @@ std::optional<std::int64_t> ReadInteger(const std::string& text) {
 
 }  // namespace
 
-std::string InsDelAfterEntry(bool columns, std::int32_t line) {
-  return "После " + LineNumber(line) + (columns ? " -ого столбца" : " -той строки");
+std::string InsDelAfterEntry(LineKind lines, std::int32_t line) {
+  return "После " + LineNumber(line) +
+         (lines == LineKind::Columns ? " -ого столбца" : " -той строки");
 }
 
-std::string InsDelBeforeEntry(bool columns, std::int32_t line) {
-  return "Перед " + LineNumber(line) + (columns ? " -ым столбцом" : " -той строкой");
+std::string InsDelBeforeEntry(LineKind lines, std::int32_t line) {
+  return "Перед " + LineNumber(line) +
+         (lines == LineKind::Columns ? " -ым столбцом" : " -той строкой");
 }
 
-void TDlgInsDelLines::Prepare(bool insert, bool columns, std::int32_t line) {
-  Label1 = insert ? insdel::InsertLabel : insdel::DeleteLabel;
-  Label2 = columns ? insdel::ColumnsLabel : insdel::RowsLabel;
+void TDlgInsDelLines::Prepare(TLineEdit edit, LineKind lines, std::int32_t line) {
+  Label1 = edit == TLineEdit::Insert ? insdel::InsertLabel : insdel::DeleteLabel;
+  Label2 = lines == LineKind::Columns ? insdel::ColumnsLabel : insdel::RowsLabel;
   CountText = insdel::StartCount;
-  Items = {InsDelAfterEntry(columns, line), InsDelBeforeEntry(columns, line)};
+  Items = {InsDelAfterEntry(lines, line), InsDelBeforeEntry(lines, line)};
   ItemIndex = 0;
 }
 
@@ -81,9 +83,9 @@ std::function<bool(TDialogModel&)> InsDelLinesAnswer(std::string count, std::int
   };
 }
 
-std::optional<TLineCount> ShowInsDelLinesDialog(bool insert, bool columns, std::int32_t line) {
+std::optional<TLineCount> ShowInsDelLinesDialog(TLineEdit edit, LineKind lines, std::int32_t line) {
   TDlgInsDelLines dialog;
-  dialog.Prepare(insert, columns, line);
+  dialog.Prepare(edit, lines, line);
   if (!Desktop().ShowModal(dialog)) return std::nullopt;
   return dialog.Result();
 }

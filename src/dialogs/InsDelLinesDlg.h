@@ -35,8 +35,8 @@ inline constexpr const char* StartCount = "1";
 
 // The side list's entries for line `line`: "После" (after) and "Перед"
 // (before), the number right-aligned in four places.
-std::string InsDelAfterEntry(bool columns, std::int32_t line);
-std::string InsDelBeforeEntry(bool columns, std::int32_t line);
+std::string InsDelAfterEntry(LineKind lines, std::int32_t line);
+std::string InsDelBeforeEntry(LineKind lines, std::int32_t line);
 
 class TDlgInsDelLines : public TDialogModel {
  public:
@@ -46,7 +46,7 @@ class TDlgInsDelLines : public TDialogModel {
 
   // Labels, count and side list for inserting (insert) or deleting lines of
   // the rows or the columns next to line `line`; the first entry is selected.
-  void Prepare(bool insert, bool columns, std::int32_t line);
+  void Prepare(TLineEdit edit, LineKind lines, std::int32_t line);
 
   // --- controls ---
   std::string Label1 = insdel::DesignedLabel1;
@@ -84,6 +84,6 @@ std::function<bool(TDialogModel&)> InsDelLinesAnswer(std::string count, std::int
 
 // The insert and delete commands' dialog: a fresh one, prepared and shown
 // modally; the count and the side, or nothing when it was cancelled.
-std::optional<TLineCount> ShowInsDelLinesDialog(bool insert, bool columns, std::int32_t line);
+std::optional<TLineCount> ShowInsDelLinesDialog(TLineEdit edit, LineKind lines, std::int32_t line);
 
 }  // namespace zv

@@ -19,9 +19,9 @@ using Lines = std::vector<std::int32_t>;
 // scripted desktop.
 class DialogFrame : public RecordingFrame {
  public:
-  std::optional<TLineCount> InsDelLinesDialog(bool insert, bool columns,
+  std::optional<TLineCount> InsDelLinesDialog(TLineEdit edit, LineKind lines,
                                               std::int32_t line) override {
-    return ShowInsDelLinesDialog(insert, columns, line);
+    return ShowInsDelLinesDialog(edit, lines, line);
   }
 };
 

@@ -10,7 +10,8 @@ namespace {
 
 struct PrepareCase {
   const char* name;
-  bool insert, columns;
+  TLineEdit edit;
+  LineKind lines;
   std::int32_t line;
   const char *label1, *label2, *after, *before;
 };
@@ -22,7 +23,7 @@ TEST_P(InsDelPrepare, LabelsAndSides) {
   TDlgInsDelLines dialog;
   dialog.SetCountText("7");
   dialog.SelectItem(1);
-  dialog.Prepare(c.insert, c.columns, c.line);
+  dialog.Prepare(c.edit, c.lines, c.line);
   EXPECT_EQ(dialog.Label1, c.label1);
   EXPECT_EQ(dialog.Label2, c.label2);
   EXPECT_EQ(dialog.Items, (std::vector<std::string>{c.after, c.before}));
@@ -35,12 +36,13 @@ TEST_P(InsDelPrepare, LabelsAndSides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, InsDelPrepare,
-    testing::Values(PrepareCase{"InsertColumns", true, true, 2, "Вставить", "столбцов",
-                                "После    2 -ого столбца", "Перед    2 -ым столбцом"},
-                    PrepareCase{"DeleteRows", false, false, 17, " Убрать ", " строк  ",
-                                "После   17 -той строки", "Перед   17 -той строкой"},
-                    PrepareCase{"WideNumber", true, false, 12345, "Вставить", " строк  ",
-                                "После 12345 -той строки", "Перед 12345 -той строкой"}),
+    testing::Values(PrepareCase{"InsertColumns", TLineEdit::Insert, LineKind::Columns, 2,
+                                "Вставить", "столбцов", "После    2 -ого столбца",
+                                "Перед    2 -ым столбцом"},
+                    PrepareCase{"DeleteRows", TLineEdit::Delete, LineKind::Rows, 17, " Убрать ",
+                                " строк  ", "После   17 -той строки", "Перед   17 -той строкой"},
+                    PrepareCase{"WideNumber", TLineEdit::Insert, LineKind::Rows, 12345, "Вставить",
+                                " строк  ", "После 12345 -той строки", "Перед 12345 -той строкой"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InsDelLinesDialog, CountFieldReadsAsTheNumberFieldDoes) {
@@ -62,7 +64,7 @@ TEST(InsDelLinesDialog, CountFieldReadsAsTheNumberFieldDoes) {
 
 TEST(InsDelLinesDialog, ArrowsAndSideListStayInRange) {
   TDlgInsDelLines dialog;
-  dialog.Prepare(true, true, 1);
+  dialog.Prepare(TLineEdit::Insert, LineKind::Columns, 1);
   dialog.StepCount(-1);
   dialog.StepCount(-1);
   EXPECT_EQ(dialog.CountText, "0");

@@ -48,7 +48,7 @@ class LineEditingGuiTest : public QObject {
 
   void dialogMirrorsItsModel() {
     TDlgInsDelLines model;
-    model.Prepare(false, false, 3);
+    model.Prepare(TLineEdit::Delete, LineKind::Rows, 3);
     InsDelLinesDlgWidget widget(model);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
