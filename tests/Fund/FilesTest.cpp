@@ -22,18 +22,14 @@
 #include "Fund/Files.h"
 #include "Fund/ObjectStream.h"
 #include "Mass2D/Errors.h"
+#include "support/FileText.h"
 
 namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadAll;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

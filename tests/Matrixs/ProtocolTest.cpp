@@ -15,18 +15,14 @@
 #include "Mass2D/Errors.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
+#include "support/FileText.h"
 
 namespace zv::matrix_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadAll;
 
 class ProtocolTest : public MatrixTest {
  protected:

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace zv::test {
@@ -57,6 +59,18 @@ class XServer {
     }
   }
   const std::string& Display() const { return display_; }
+  // Starts the server and makes it the display of the Qt application the
+  // test makes next (the xcb platform); says why on standard error when it
+  // cannot.
+  bool StartAsDisplay() {
+    if (!Start()) {
+      std::fprintf(stderr, "Xvfb could not be started (scripts/setup installs it)\n");
+      return false;
+    }
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+  }
 
  private:
   pid_t pid_ = -1;

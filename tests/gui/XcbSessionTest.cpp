@@ -267,12 +267,7 @@ class XcbSessionTest : public QObject {
 
 int main(int argc, char** argv) {
   zv::test::XServer server;
-  if (!server.Start()) {
-    std::fprintf(stderr, "Xvfb could not be started (scripts/setup installs it)\n");
-    return 1;
-  }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  if (!server.StartAsDisplay()) return 1;
   int status = 0;
   {
     QApplication app(argc, argv);
