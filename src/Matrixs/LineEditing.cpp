@@ -47,7 +47,8 @@ void CopyLines(const TMassiv& A, TMassiv& B, bool columns, std::int32_t first, s
 
 }  // namespace
 
-void TMatrix::InsertDeleteLines(bool insert, bool ask) {
+void TMatrix::InsertDeleteLines(TLineEdit edit, TLineAmount amount) {
+  const bool insert = edit == TLineEdit::Insert;
   TMassiv* A = Massiv();
   if (!A || !OneMarked()) return;
   const bool columns = MarkedRows.Count() == 0;
@@ -61,9 +62,9 @@ void TMatrix::InsertDeleteLines(bool insert, bool ask) {
 
   std::int32_t K = 1;
   bool after = false;
-  if (ask) {
-    const auto answer = Frame().InsDelLinesDialog(insert ? TLineEdit::Insert : TLineEdit::Delete,
-                                                  columns ? LineKind::Columns : LineKind::Rows, L);
+  if (amount == TLineAmount::AskTheUser) {
+    const auto answer =
+        Frame().InsDelLinesDialog(edit, columns ? LineKind::Columns : LineKind::Rows, L);
     if (!answer) return;
     K = std::max(answer->Count, 0);
     after = answer->After;

@@ -110,6 +110,10 @@ enum class TGridRefresh : std::uint8_t {
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
+// How many lines an insertion or deletion takes: the one at the mark (the
+// tool buttons), or as many as the user chooses in the lines dialog.
+enum class TLineAmount : std::uint8_t { OneLine, AskTheUser };
+
 class TMatrix : public TChildWindow, public TFormulaOperand {
  public:
   // An empty window, not built yet: FormCreate builds it from the creation
@@ -372,7 +376,7 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
   // line goes in front of the marked one, or the marked line itself goes.
   // Records one archive step; a factor whose order changes becomes an identity
   // (after the user agrees).
-  void InsertDeleteLines(bool insert, bool ask);
+  void InsertDeleteLines(TLineEdit edit, TLineAmount amount = TLineAmount::OneLine);
   // The sum, difference, product or quotient of the first and the second
   // marked line, element by element; clears the marks.
   TLineResult CombineMarkedLines(TLineOperation op);

@@ -183,7 +183,7 @@ TEST_F(BufferCommandsTest, MainWindowShowsTheInsertDeleteDialog) {
   TMatrix* doc = Document({{1, 2}, {3, 4}});
   doc->ToggleMark(LineKind::Rows, 1, {.Redraw = false});
   desktop.DialogAnswers.push_back(InsDelLinesAnswer("3", 1));
-  doc->InsertDeleteLines(true, true);
+  doc->InsertDeleteLines(TLineEdit::Insert, TLineAmount::AskTheUser);
   EXPECT_EQ(desktop.DialogsShown, std::vector<std::string>{"TDlgInsDelLines"});
   EXPECT_EQ(Elements(*doc->Massiv()), (Rows{{0, 0}, {0, 0}, {0, 0}, {1, 2}, {3, 4}}));
   // Undo gives the old shape back, the grid included.

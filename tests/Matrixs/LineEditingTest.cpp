@@ -62,7 +62,8 @@ TEST_P(InsertDelete, Shape) {
   Mark(*doc, c.rows, c.cols);
   if (c.ask) desktop.DialogAnswers.push_back(InsDelLinesAnswer(c.count, c.item));
   const auto archived = doc->Archive->Count();
-  doc->InsertDeleteLines(c.insert, c.ask);
+  doc->InsertDeleteLines(c.insert ? TLineEdit::Insert : TLineEdit::Delete,
+                        c.ask ? TLineAmount::AskTheUser : TLineAmount::OneLine);
 
   EXPECT_EQ(Elements(*doc->Massiv()), c.expected);
   EXPECT_EQ(doc->Massiv()->RPCount(), c.expectedRight);
@@ -278,7 +279,7 @@ TEST_F(LineEditingTest, DialogShowsTheDirectionTheLineAndTheSide) {
     seen.ItemIndex = dialog.ItemIndex;
     return false;  // cancelled
   });
-  doc->InsertDeleteLines(false, true);
+  doc->InsertDeleteLines(TLineEdit::Delete, TLineAmount::AskTheUser);
   EXPECT_EQ(desktop.DialogsShown, std::vector<std::string>{"TDlgInsDelLines"});
   EXPECT_EQ(seen.Label1, " Убрать ");
   EXPECT_EQ(seen.Label2, "столбцов");
@@ -302,7 +303,7 @@ TEST_F(LineEditingTest, FactorQuestionThenIdentityAndUndoGivesTheOldFactorBack) 
   // No: nothing happens.
   Mark(*doc, {1}, {});
   desktop.Answers.push_back(false);
-  doc->InsertDeleteLines(true, false);
+  doc->InsertDeleteLines(TLineEdit::Insert);
   EXPECT_EQ(desktop.MessageTexts(), std::vector<std::string>{matrixmsg::FactorResize});
   EXPECT_EQ(desktop.Messages.back().kind, MessageKind::Confirmation);
   EXPECT_EQ(Elements(*doc->Massiv()), k3x3);
@@ -310,7 +311,7 @@ TEST_F(LineEditingTest, FactorQuestionThenIdentityAndUndoGivesTheOldFactorBack) 
 
   // Yes: the left factor becomes the identity of the new order.
   desktop.Answers.push_back(true);
-  doc->InsertDeleteLines(true, false);
+  doc->InsertDeleteLines(TLineEdit::Insert);
   ASSERT_EQ(doc->Massiv()->mRow(), 4);
   EXPECT_EQ(Elements(*doc->LeftMass),
             (Rows{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}));
@@ -330,9 +331,9 @@ TEST_F(LineEditingTest, FactorQuestionOnlyWhenTheFactorChangesOrder) {
   auto doc = WithRows(kRightPart, 2);
   doc->RightMass = doc->NewFactor(LineKind::Columns);
   Mark(*doc, {1}, {});
-  doc->InsertDeleteLines(true, false);
+  doc->InsertDeleteLines(TLineEdit::Insert);
   Mark(*doc, {}, {4});
-  doc->InsertDeleteLines(true, false);
+  doc->InsertDeleteLines(TLineEdit::Insert);
   EXPECT_TRUE(desktop.Messages.empty());
   EXPECT_EQ(doc->RightMass->mRow(), 2);
   EXPECT_EQ(doc->Massiv()->mRow(), 3);
@@ -340,7 +341,7 @@ TEST_F(LineEditingTest, FactorQuestionOnlyWhenTheFactorChangesOrder) {
   // A main column changes the right factor's order.
   desktop.Answers.push_back(true);
   Mark(*doc, {}, {1});
-  doc->InsertDeleteLines(true, false);
+  doc->InsertDeleteLines(TLineEdit::Insert);
   EXPECT_EQ(desktop.Messages.size(), 1u);
   EXPECT_EQ(doc->RightMass->mRow(), 3);
   EXPECT_FALSE(doc->RightMass->LeftSide);
@@ -351,7 +352,7 @@ TEST_F(LineEditingTest, SymmetryAndModesGoWhenTheMainPartStopsBeingSquare) {
   doc->Simetric = true;
   doc->SetCongruence(true);
   Mark(*doc, {2}, {});
-  doc->InsertDeleteLines(true, false);
+  doc->InsertDeleteLines(TLineEdit::Insert);
   EXPECT_EQ(doc->Massiv()->mRow(), 4);
   EXPECT_FALSE(doc->Simetric);
   EXPECT_FALSE(doc->CongruenceTransform);
@@ -361,7 +362,7 @@ TEST_F(LineEditingTest, SymmetryAndModesGoWhenTheMainPartStopsBeingSquare) {
   auto wide = WithRows({{1, 2, 3}, {4, 5, 6}});
   wide->SetSimilarity(true);
   Mark(*wide, {}, {3});
-  wide->InsertDeleteLines(false, false);
+  wide->InsertDeleteLines(TLineEdit::Delete);
   EXPECT_TRUE(wide->SimilarityTransform);
 }
 
@@ -371,7 +372,7 @@ TEST_F(LineEditingTest, StoreLimitRefusesTheInsertionAndKeepsEverything) {
   store->SetElement(105, 104, Real(7.0L));
   auto doc = TMatrix::FromStore("A", std::move(store));
   Mark(*doc, {50}, {});
-  test_support::ExpectMatrixError([&] { doc->InsertDeleteLines(true, false); }, msg::BadArray);
+  test_support::ExpectMatrixError([&] { doc->InsertDeleteLines(TLineEdit::Insert); }, msg::BadArray);
   EXPECT_EQ(doc->Massiv()->mRow(), 105);
   EXPECT_EQ(doc->Archive->Count(), 0);
   EXPECT_TRUE(doc->AnyMarked());
@@ -381,13 +382,13 @@ TEST_F(LineEditingTest, StoreLimitRefusesTheInsertionAndKeepsEverything) {
   square->LeftMass = square->NewFactor(LineKind::Rows);
   TMassiv* factor = square->LeftMass.get();
   Mark(*square, {104}, {});
-  test_support::ExpectMatrixError([&] { square->InsertDeleteLines(true, false); }, msg::BadArray);
+  test_support::ExpectMatrixError([&] { square->InsertDeleteLines(TLineEdit::Insert); }, msg::BadArray);
   EXPECT_EQ(square->Massiv()->mRow(), 104);
   EXPECT_EQ(square->LeftMass.get(), factor);
   EXPECT_EQ(square->Archive->Count(), 0);
   EXPECT_TRUE(desktop.Messages.empty());
   // Deleting works at the limit.
-  doc->InsertDeleteLines(false, false);
+  doc->InsertDeleteLines(TLineEdit::Delete);
   EXPECT_EQ(doc->Massiv()->mRow(), 104);
   EXPECT_EQ(double(doc->Massiv()->Element(104, 104)), 7.0);
 }

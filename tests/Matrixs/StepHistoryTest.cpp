@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepLineTest,
                                       [](TMatrix& d) {
                                         // The tool button inserts one line in front of the marked
                                         // one.
-                                        d.InsertDeleteLines(true, false);
+                                        d.InsertDeleteLines(TLineEdit::Insert);
                                       },
                                       "вставка 1 строки перед R2"},
                              StepCase{"DeleteTheMarkedColumn",
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepLineTest,
                                       1,
                                       1,
                                       nullptr,
-                                      [](TMatrix& d) { d.InsertDeleteLines(false, false); },
+                                      [](TMatrix& d) { d.InsertDeleteLines(TLineEdit::Delete); },
                                       "удаление 1 столбца перед C3"},
                              StepCase{"DragRow",
                                       {{1}, {2}, {3}},
