@@ -23,8 +23,8 @@ void CheckColumn(const TMassiv& A, std::int32_t j) {
   if (j < 1 || j > A.nCol()) throw ERangeError();
 }
 
-void CheckLine(const TMassiv& A, bool columns, std::int32_t line) {
-  if (columns)
+void CheckLine(const TMassiv& A, LineKind lines, std::int32_t line) {
+  if (lines == LineKind::Columns)
     CheckColumn(A, line);
   else
     CheckRow(A, line);
@@ -138,8 +138,8 @@ void MoveRow(TMassiv& A, std::int32_t from, std::int32_t to) {
 
 void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, a);
-  CheckLine(A, columns, b);
+  CheckLine(A, lines, a);
+  CheckLine(A, lines, b);
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i) {
       const Real v = A.Element(i, a);
@@ -158,9 +158,9 @@ void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b) {
 Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                     std::int32_t k) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, l1);
-  CheckLine(A, columns, l2);
-  CheckLine(A, !columns, k);
+  CheckLine(A, lines, l1);
+  CheckLine(A, lines, l2);
+  CheckLine(A, Crossing(lines), k);
   if (columns) return CheckedDivide(A.Element(k, l2), A.Element(k, l1));
   return CheckedDivide(A.Element(l2, k), A.Element(l1, k));
 }
@@ -200,9 +200,9 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Ext
 TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                          std::int32_t k) {
   const bool rows = lines == LineKind::Rows;
-  CheckLine(A, !rows, l1);
-  CheckLine(A, !rows, l2);
-  CheckLine(A, rows, k);
+  CheckLine(A, lines, l1);
+  CheckLine(A, lines, l2);
+  CheckLine(A, Crossing(lines), k);
   const Extended x = rows ? A.Element(l1, k) : A.Element(k, l1);
   const Extended y = rows ? A.Element(l2, k) : A.Element(k, l2);
   const Extended r = std::sqrt(x * x + y * y);
@@ -269,7 +269,7 @@ TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
 std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, LineKind lines, std::int32_t k,
                                            std::int32_t p, std::span<const std::int32_t> excluded) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, k);
+  CheckLine(A, lines, k);
   const std::int32_t n = columns ? A.mRow() : A.LeftCount();
   if (p < 1 || p > n) throw ERangeError();
   auto a = [&](std::int32_t i) -> Extended { return columns ? A.Element(i, k) : A.Element(k, i); };
@@ -385,7 +385,7 @@ void ReflectColumns(const TVector& V, TMassiv& A) {
 void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
                     std::span<const std::int32_t> excluded) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, k);
+  CheckLine(A, lines, k);
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i)
       if (i != p && !IsExcluded(excluded, i)) A.SetElement(i, k, Real());
@@ -397,7 +397,7 @@ void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
 
 void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, line);
+  CheckLine(A, lines, line);
   const Extended factor = x;
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i) A.SetElement(i, line, A.Element(i, line) * factor);
@@ -408,7 +408,7 @@ void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
 
 void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, line);
+  CheckLine(A, lines, line);
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i)
       A.SetElement(i, line, CheckedDivide(A.Element(i, line), x));
@@ -478,7 +478,7 @@ std::int32_t UnitColumnRow(const TMassiv& A, std::int32_t j) {
 
 bool SingleNonZero(const TMassiv& A, LineKind lines, std::int32_t line, std::int32_t& pos) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, line);
+  CheckLine(A, lines, line);
   const std::int32_t n = columns ? A.mRow() : A.LeftCount();
   std::int32_t count = 0;
   bool isOne = false;
@@ -520,8 +520,8 @@ bool KnownOperation(TLineOperation op) { return op >= loSum && op <= loQuotient;
 std::int32_t LineArithmetic(const TMassiv& A, TMassiv& R, TLineOperation op, std::int32_t a,
                             std::int32_t b, LineKind lines) {
   const bool columns = lines == LineKind::Columns;
-  CheckLine(A, columns, a);
-  CheckLine(A, columns, b);
+  CheckLine(A, lines, a);
+  CheckLine(A, lines, b);
   if (columns ? R.mRow() != A.mRow() || R.nCol() < 1 : R.mRow() < 1 || R.nCol() != A.nCol())
     throw ERangeError();
   if (!KnownOperation(op)) return 1;

@@ -16,6 +16,10 @@ namespace zv {
 
 // The two kinds of lines of a store.
 enum class LineKind : std::uint8_t { Rows, Columns };
+// The lines that cross lines of the given kind: columns cross rows.
+constexpr LineKind Crossing(LineKind lines) {
+  return lines == LineKind::Rows ? LineKind::Columns : LineKind::Rows;
+}
 
 // Element positions that can be read or written: 1 ... MaxElements.
 inline constexpr std::int32_t MaxElements = 10920;

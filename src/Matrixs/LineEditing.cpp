@@ -36,10 +36,10 @@ std::vector<std::int32_t> MarkedInOrder(const TListik& marks, std::int32_t count
 // Copies lines first ... first + count - 1 of one direction from A to the
 // same number of lines starting at `to` in B; the other direction is copied
 // whole, as far as both stores reach.
-void CopyLines(const TMassiv& A, TMassiv& B, bool columns, std::int32_t first, std::int32_t to,
+void CopyLines(const TMassiv& A, TMassiv& B, LineKind lines, std::int32_t first, std::int32_t to,
                std::int32_t count) {
   if (count <= 0) return;
-  if (columns)
+  if (lines == LineKind::Columns)
     CopyBlock(A, B, first, 1, to, 1, count, A.mRow());
   else
     CopyBlock(A, B, 1, first, 1, to, A.nCol(), count);
@@ -52,6 +52,7 @@ void TMatrix::InsertDeleteLines(TLineEdit edit, TLineAmount amount) {
   TMassiv* A = Massiv();
   if (!A || !OneMarked()) return;
   const bool columns = MarkedRows.Count() == 0;
+  const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
   std::int32_t L = columns ? MarkedCols.Items(0) : MarkedRows.Items(0);
   const std::int32_t N = columns ? A->nCol() : A->mRow();
   const std::int32_t M = A->LeftCount();
@@ -64,7 +65,7 @@ void TMatrix::InsertDeleteLines(TLineEdit edit, TLineAmount amount) {
   bool after = false;
   if (amount == TLineAmount::AskTheUser) {
     const auto answer =
-        Frame().InsDelLinesDialog(edit, columns ? LineKind::Columns : LineKind::Rows, L);
+        Frame().InsDelLinesDialog(edit, lines, L);
     if (!answer) return;
     K = std::max(answer->Count, 0);
     after = answer->After;
@@ -100,12 +101,12 @@ void TMatrix::InsertDeleteLines(TLineEdit edit, TLineAmount amount) {
   auto B = std::make_unique<TMassiv>(rows, cols, rightCount);
   if (insert) {
     const std::int32_t P = after ? L : L - 1;  // the new lines follow line P
-    CopyLines(*A, *B, columns, 1, 1, P);
-    CopyLines(*A, *B, columns, P + 1, P + K + 1, N - P);
+    CopyLines(*A, *B, lines, 1, 1, P);
+    CopyLines(*A, *B, lines, P + 1, P + K + 1, N - P);
   } else {
     const std::int32_t D = after ? L : L - K - 1;  // lines D + 1 ... D + K go
-    CopyLines(*A, *B, columns, 1, 1, D);
-    CopyLines(*A, *B, columns, D + K + 1, D + 1, N - D - K);
+    CopyLines(*A, *B, lines, 1, 1, D);
+    CopyLines(*A, *B, lines, D + K + 1, D + 1, N - D - K);
   }
 
   // A factor whose order changes becomes the identity of the new order. It is

@@ -41,8 +41,8 @@ bool Changeable(const TMatrix& d) {
 
 // A line of the main part: every row, and the columns up to LeftCount. The
 // right-hand columns have no factor meaning: T and the factors leave them out.
-bool MainLine(const TMassiv& A, bool columns, std::int32_t k) {
-  return !columns || k <= A.LeftCount();
+bool MainLine(const TMassiv& A, LineKind lines, std::int32_t k) {
+  return lines == LineKind::Rows || k <= A.LeftCount();
 }
 
 // The focused element, 0 outside the matrix.
@@ -195,7 +195,7 @@ void Negate(TMatrix& d, TStep& step) {
   for (std::int32_t k : marks.Values()) {
     ScaleLine(A, lines, k, -1);
     objective = objective || (!columns && d.SimplMet && k == A.mRow());
-    if (!MainLine(A, columns, k)) {
+    if (!MainLine(A, lines, k)) {
       step.Note(steptext::Negation(lines, k));
       continue;
     }
@@ -248,7 +248,7 @@ void Normalise(TMatrix& d, TStep& step) {
     else
       step.Pivot(i, j);
     std::string note = steptext::Division(lines, k, p);
-    if (!MainLine(A, columns, k)) {
+    if (!MainLine(A, lines, k)) {
       step.Note(note);
       continue;
     }
@@ -544,7 +544,7 @@ void TMatrix::PermuteLines(LineKind lines, TLinePermutation how, std::int32_t a,
   };
   TMassiv* A = Massiv();
   permute(A, columns);
-  if (columns && !(MainLine(*A, true, a) && MainLine(*A, true, b))) return;
+  if (columns && !(MainLine(*A, LineKind::Columns, a) && MainLine(*A, LineKind::Columns, b))) return;
   permute(TrnsfMass.get(), columns);
   permute(columns ? RightMass.get() : LeftMass.get(), !columns);
   if (Paired(*this)) {
@@ -630,18 +630,17 @@ void TMatrix::HouseholderReflection() {
 void TMatrix::SwapMarkedLines() {
   if (!Changeable(*this) || !SwapAllowed()) return;
   const bool columns = MarkedRows.Count() == 0;
+  const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
   const TListik& marks = columns ? MarkedCols : MarkedRows;
   const std::int32_t a = marks.Items(0);
   const std::int32_t b = marks.Items(1);
-  const bool main = MainLine(*Massiv(), columns, a) && MainLine(*Massiv(), columns, b);
+  const bool main = MainLine(*Massiv(), lines, a) && MainLine(*Massiv(), lines, b);
   const bool paired = Paired(*this);
   Transform(*this, [&](TStep& step) {
-    const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
     step.Begin(lines);
     PermuteLines(lines, TLinePermutation::Exchange, a, b);
-    const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
     std::string text = steptext::Exchange(lines, a, b);
-    if (main && paired) text += ", " + steptext::Exchange(crossed, a, b);
+    if (main && paired) text += ", " + steptext::Exchange(Crossing(lines), a, b);
     step.Describe(text);
     return true;
   });
