@@ -358,11 +358,12 @@ void Session::Select(const std::string& block) {
   SelectBlock(d, {n[0], n[1], n[2], n[3]});
 }
 
-void Session::MarkRow(const std::string& lines) { Mark(false, lines); }
-void Session::MarkCol(const std::string& lines) { Mark(true, lines); }
+void Session::MarkRow(const std::string& lines) { Mark(LineKind::Rows, lines); }
+void Session::MarkCol(const std::string& lines) { Mark(LineKind::Columns, lines); }
 
 // N, N+ (with Shift: the twin too), A-B (a drag over the headers), A-B+.
-void Session::Mark(bool columns, const std::string& lines) {
+void Session::Mark(LineKind kind, const std::string& lines) {
+  const bool columns = kind == LineKind::Columns;
   const bool shift = lines.ends_with('+');
   const std::string range = shift ? lines.substr(0, lines.size() - 1) : lines;
   const std::size_t dash = range.find('-');
@@ -386,11 +387,12 @@ void Session::Type(const std::string& text) {
     throw ToolError{"окно " + d.Caption + " не в режиме ввода (-c InputRegim)"};
 }
 
-void Session::MoveRow(const std::string& fromTo) { MoveLine(false, fromTo); }
-void Session::MoveCol(const std::string& fromTo) { MoveLine(true, fromTo); }
+void Session::MoveRow(const std::string& fromTo) { MoveLine(LineKind::Rows, fromTo); }
+void Session::MoveCol(const std::string& fromTo) { MoveLine(LineKind::Columns, fromTo); }
 
 // A header dragged from one place to another, as the grid reports it.
-void Session::MoveLine(bool columns, const std::string& fromTo) {
+void Session::MoveLine(LineKind lines, const std::string& fromTo) {
+  const bool columns = lines == LineKind::Columns;
   std::vector<std::int32_t> n;
   ReadNumbers(fromTo, n, 2);
   TMatrix& d = ActiveMatrix();

@@ -100,8 +100,8 @@ class Session {
 
  private:
   void Do(const Action& action);
-  void Mark(bool columns, const std::string& lines);
-  void MoveLine(bool columns, const std::string& fromTo);
+  void Mark(LineKind kind, const std::string& lines);
+  void MoveLine(LineKind lines, const std::string& fromTo);
   void RunEnabledCommand(const std::string& name);
   TMatrix* NewDocument(const std::string& caption, std::unique_ptr<TMassiv> store);
   // A new document's name must pass the rule every document's name passes

@@ -100,8 +100,8 @@ struct GridWidget::Axis {
   }
 };
 
-GridWidget::Axis GridWidget::ColAxis() const { return {model_, true, Edges(true)}; }
-GridWidget::Axis GridWidget::RowAxis() const { return {model_, false, Edges(false)}; }
+GridWidget::Axis GridWidget::ColAxis() const { return {model_, true, Edges(LineKind::Columns)}; }
+GridWidget::Axis GridWidget::RowAxis() const { return {model_, false, Edges(LineKind::Rows)}; }
 
 QFont GridWidget::ZoomedCellFont() {
   QFont f = CellFont();
@@ -159,8 +159,8 @@ GridWidget::~GridWidget() = default;
 
 QSize GridWidget::sizeHint() const {
   const int frame = 2 * frameWidth();
-  return QSize(std::min(Edges(true).back(), Zoomed(640)) + frame,
-               std::min(Edges(false).back(), Zoomed(400)) + frame);
+  return QSize(std::min(Edges(LineKind::Columns).back(), Zoomed(640)) + frame,
+               std::min(Edges(LineKind::Rows).back(), Zoomed(400)) + frame);
 }
 
 std::int32_t GridWidget::FirstCol() const {
@@ -176,8 +176,8 @@ QSize GridWidget::ViewportForScrolling() const {
   const QSize full = maximumViewportSize();
   const int barWidth = verticalScrollBar()->sizeHint().width();
   const int barHeight = horizontalScrollBar()->sizeHint().height();
-  const int w = Edges(true).back();
-  const int h = Edges(false).back();
+  const int w = Edges(LineKind::Columns).back();
+  const int h = Edges(LineKind::Rows).back();
   bool horizontal = w > full.width();
   bool vertical = h > full.height() - (horizontal ? barHeight : 0);
   horizontal = w > full.width() - (vertical ? barWidth : 0);
@@ -246,7 +246,7 @@ void GridWidget::resizeEvent(QResizeEvent* event) {
   Sync(true);
 }
 
-const std::vector<int>& GridWidget::Edges(bool columns) const {
+const std::vector<int>& GridWidget::Edges(LineKind lines) const {
   if (edgesRevision_ != model_.Revision()) {
     // Each line's start in the grid's pixels, taken to the screen: the
     // rounding of the zoom never adds up along many lines, so the whole grid
@@ -263,7 +263,7 @@ const std::vector<int>& GridWidget::Edges(bool columns) const {
     fill(rowEdges_, model_.RowCount(), false);
     edgesRevision_ = model_.Revision();
   }
-  return columns ? colEdges_ : rowEdges_;
+  return lines == LineKind::Columns ? colEdges_ : rowEdges_;
 }
 
 int GridWidget::LineWidth() const {
@@ -290,7 +290,8 @@ QPoint GridWidget::CellAt(const QPoint& pos) const {
   return QPoint(c, r);
 }
 
-std::vector<GridWidget::Span> GridWidget::VisibleSpans(bool columns) const {
+std::vector<GridWidget::Span> GridWidget::VisibleSpans(LineKind lines) const {
+  const bool columns = lines == LineKind::Columns;
   const Axis axis = columns ? ColAxis() : RowAxis();
   const int extent = columns ? viewport()->width() : viewport()->height();
   const int lw = LineWidth();
@@ -385,8 +386,8 @@ void GridWidget::paintEvent(QPaintEvent* event) {
   p.setFont(font());
 
   // The visible columns and rows: the fixed ones, then from LeftCol / TopRow on.
-  const std::vector<Span> cols = VisibleSpans(true);
-  const std::vector<Span> rows = VisibleSpans(false);
+  const std::vector<Span> cols = VisibleSpans(LineKind::Columns);
+  const std::vector<Span> rows = VisibleSpans(LineKind::Rows);
   TextBatch texts(*this, p, colours);
   PaintCells(p, area, cols, rows, texts, colours);
   texts.Flush();

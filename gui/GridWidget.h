@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Fund/StringGrid.h"
+#include "Mass2D/Massiv.h"
 
 class QLineEdit;
 class QPainter;
@@ -150,7 +151,7 @@ class GridWidget : public QAbstractScrollArea {
 
   // Where each column (row) begins on the screen, unscrolled, and where the
   // last one ends; remade when the model or the zoom changed.
-  const std::vector<int>& Edges(bool columns) const;
+  const std::vector<int>& Edges(LineKind lines) const;
   struct Axis;
   Axis ColAxis() const;
   Axis RowAxis() const;
@@ -158,7 +159,7 @@ class GridWidget : public QAbstractScrollArea {
   int LineWidth() const;
 
   // The steps of one paint pass.
-  std::vector<Span> VisibleSpans(bool columns) const;
+  std::vector<Span> VisibleSpans(LineKind lines) const;
   void PaintCells(QPainter& p, const QRect& area, const std::vector<Span>& cols,
                   const std::vector<Span>& rows, TextBatch& texts, const GridColours& colours);
   void PaintGridLines(QPainter& p, const std::vector<Span>& cols, const std::vector<Span>& rows,
