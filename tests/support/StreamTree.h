@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/FileText.h"
+
 namespace zv::test_support {
 
 struct StreamValue {
@@ -43,8 +45,5 @@ struct StreamObject {
 std::vector<StreamObject> ParseStream(const std::vector<std::uint8_t>& bytes);
 // The standard form of the root objects.
 std::vector<std::uint8_t> EncodeStream(const std::vector<StreamObject>& roots);
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace zv::test_support
