@@ -179,6 +179,13 @@ TEST(CommandLine, HelpExplanationsStartInOneColumnOfCharacters) {
   EXPECT_GT(cyrillic, 5);
 }
 
+TEST(CommandLine, HelpFitsAnEightyColumnTerminal) {
+  // The manual page carries the same lines, so a line of 80 characters or
+  // more wraps there as well as on a terminal.
+  std::istringstream help(HelpText());
+  for (std::string line; std::getline(help, line);) EXPECT_LE(TextWidth(line), 79u) << line;
+}
+
 TEST(CommandLine, VersionAndHelpRunNothing) {
   const Outcome version = RunTool({"-p", "1", "--version"});
   EXPECT_EQ(version.status, ExitOk);
