@@ -1,7 +1,6 @@
 #include "Matrixs/Archiv.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 
 #include "Fund/Desktop.h"
@@ -78,9 +77,7 @@ std::string TArchiv::ModeTag() const {
   return TagPlain;
 }
 
-std::int16_t TArchiv::RedoCount() const {
-  return static_cast<std::int16_t>(std::max(0, Count() - (Position + 1)));
-}
+std::int32_t TArchiv::RedoCount() const { return std::max(0, Count() - (Position + 1)); }
 
 void TArchiv::Discard(std::int32_t index) {
   if (index < 0 || index >= Count() || index == Position) return;
@@ -159,8 +156,8 @@ void TArchiv::Append(Item mass, Item left, Item right, Item trnsf) {
 }
 
 void TArchiv::Record() {
-  // Position is a 16-bit count: a full archive is a full memory.
-  if (Count() >= std::numeric_limits<std::int16_t>::max()) throw std::bad_alloc();
+  // A full archive is a full memory.
+  if (Count() >= MaxStates) throw std::bad_alloc();
   const TMassiv* mass = Owner.Massiv();
   const std::int64_t needed = ArchivedBytes(mass) + ArchivedBytes(Owner.LeftMass.get()) +
                               ArchivedBytes(Owner.RightMass.get()) +
@@ -187,10 +184,10 @@ void TArchiv::Push() {
   }
   Position = Count();
   for (;;) {
-    const std::int16_t c = Count();
+    const std::int32_t c = Count();
     try {
       Record();
-      Position = static_cast<std::int16_t>(Position + 1);
+      ++Position;
       ++revision_;
       return;
     } catch (const std::bad_alloc&) {
@@ -203,12 +200,12 @@ void TArchiv::Push() {
     }
     Discard(0);
     Delete(0);
-    Position = static_cast<std::int16_t>(Position - 1);
+    --Position;
     ++droppedStates_;
   }
 }
 
-void TArchiv::Step(std::int16_t direction) {
+void TArchiv::Step(std::int32_t direction) {
   if (direction == 0) return;
   if (direction < 0 && Position <= 0) return;
   // Redo needs a newer recorded state (also when the live state is shown).
@@ -222,7 +219,7 @@ void TArchiv::Step(std::int16_t direction) {
            {"", Owner.RightMass, ArchivedBytes(Owner.RightMass.get())},
            {"", Owner.TrnsfMass, ArchivedBytes(Owner.TrnsfMass.get())});
   }
-  Position = static_cast<std::int16_t>(Position + (direction > 0 ? 1 : -1));
+  Position += direction > 0 ? 1 : -1;
   ++revision_;
 
   const auto p = static_cast<std::size_t>(Position);
@@ -256,7 +253,7 @@ void TArchiv::DropIfUnchanged() {
     return;
   Discard(Position - 1);
   Delete(Position - 1);
-  Position = static_cast<std::int16_t>(Position - 1);
+  --Position;
 }
 
 }  // namespace zv

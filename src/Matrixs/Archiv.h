@@ -16,6 +16,7 @@
 // fits or the archive is empty.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ inline constexpr std::int64_t MaxArchiveBudgetMiB = std::int64_t{1} << 20;
 
 class TArchiv {
  public:
+  // The most states one archive holds, so that Position (up to Count) stays a
+  // 32-bit count; one more is recorded as when memory runs out: the oldest
+  // state goes. Memory, long before this, is what limits an archive.
+  static constexpr std::int32_t MaxStates = std::numeric_limits<std::int32_t>::max() - 1;
+
   // One (text, object) pair of a list.
   struct Item {
     std::string Text;
@@ -60,9 +66,9 @@ class TArchiv {
   TArchiv(const TArchiv&) = delete;
   TArchiv& operator=(const TArchiv&) = delete;
 
-  std::int16_t Count() const { return static_cast<std::int16_t>(MassList.size()); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(MassList.size()); }
   // Index of the state shown; Count while the live state is not archived.
-  std::int16_t Position = 0;
+  std::int32_t Position = 0;
   TMatrix& Owner;
 
   // Records the owner's current state (copies of the matrix and factors; the
@@ -70,11 +76,11 @@ class TArchiv {
   // tail first.
   void Push();
   // Undo (direction < 0) or redo (> 0) one state; 0 does nothing.
-  void Step(std::int16_t direction);
+  void Step(std::int32_t direction);
   // Removes the last recorded state again when the matrix and both factors
   // still equal it.
   void DropIfUnchanged();
-  std::int16_t RedoCount() const;
+  std::int32_t RedoCount() const;
   // Forgets all recorded states (the one the owner shows stays with it).
   void Clear();
   // Releases the objects of entry index unless it is out of range or the
@@ -109,7 +115,7 @@ class TArchiv {
   void Describe(std::string text);
   // How many of the oldest states memory pressure threw away since the last
   // Clear: the history numbers its steps on from them.
-  std::int32_t DroppedStates() const { return droppedStates_; }
+  std::int64_t DroppedStates() const { return droppedStates_; }
   // Grows with every change of the states, the position or the step lines:
   // a view of the history redraws only when it moved.
   std::uint64_t Revision() const { return revision_; }
@@ -129,7 +135,7 @@ class TArchiv {
   void ReleaseLists();
 
   std::int64_t listBytes_ = 0;
-  std::int32_t droppedStates_ = 0;
+  std::int64_t droppedStates_ = 0;
   std::uint64_t revision_ = 0;
 };
 

@@ -22,7 +22,7 @@ struct THistoryState {
 struct THistory {
   std::vector<THistoryState> States;
   std::int32_t Current = 0;  // the state shown
-  std::int32_t Dropped = 0;  // earlier states memory pressure threw away
+  std::int64_t Dropped = 0;  // earlier states memory pressure threw away
 };
 
 // The history of the document: its archived states and, while it is not

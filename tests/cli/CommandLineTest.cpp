@@ -127,6 +127,19 @@ TEST(CommandLine, StepsPassTheSixteenBitCount) {
   EXPECT_EQ(o.out, "2\n");
 }
 
+// Every assignment is a state of the matrix's archive: 100,000 of them are
+// all kept (no low-memory message at a 16-bit count), and the archive goes
+// one step back and all the way to the first state.
+TEST(CommandLine, AnArchiveKeepsAHundredThousandStates) {
+  std::vector<std::string> args = {"-e", "A = ID(1)"};
+  for (int k = 0; k < 100000; ++k) args.insert(args.end(), {"-e", "A = A+ID(1)"});
+  args.insert(args.end(), {"--messages", "--format", "tsv", "-c", "Undo", "-s", "A", "--history-go",
+                           "0", "-s", "A"});
+  const Outcome o = RunTool(args);
+  EXPECT_EQ(o.status, ExitOk) << o.err;
+  EXPECT_EQ(o.out, "100000\n1\n");
+}
+
 // A box shown again and again right after itself (a failing step in every
 // iteration, answered each time) is one record, printed as often as shown.
 TEST(CommandLine, ARepeatedMessageIsCountedNotKeptAgain) {
