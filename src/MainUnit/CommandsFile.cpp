@@ -3,6 +3,8 @@
 #include "MainUnit/CommandRows.h"
 #include "MainUnit/FileCommands.h"
 #include "MainUnit/MainWindow.h"
+#include "Mass2D/Errors.h"
+#include "Matrixs/Matrix.h"
 #include "dialogs/ChDir.h"
 
 namespace zv {
@@ -65,7 +67,12 @@ Rows FileCommands() {
        .InitiallyEnabled = false,
        .EnabledWhen = [](const Tsimply&, const TMatrix& d) { return OwnMatrix(d); },
        .CheckedWhen = [](const TMatrix& d) { return d.Protocol; },
-       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.Protocol = !d.Protocol; }},
+       .RunOnDocument =
+           [](Tsimply&, TMatrix& d) {
+             if (!d.Protocol && d.ProtocolFileName().empty())
+               RaiseMatrixError(matrixmsg::NoProtocolName(d.Caption));
+             d.Protocol = !d.Protocol;
+           }},
       {.Name = "Exit1",
        .Menu = "File1",
        .Tag = 108,

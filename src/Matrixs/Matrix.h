@@ -30,8 +30,8 @@
 #include "Fund/StringGrid.h"
 #include "Mass2D/LineKernels.h"
 #include "Mass2D/Massiv.h"
-#include "Matrixs/DocumentState.h"
 #include "Matrixs/ChildWindow.h"
+#include "Matrixs/DocumentState.h"
 #include "Matrixs/FrameServices.h"
 #include "Matrixs/MatrixKind.h"
 
@@ -52,6 +52,9 @@ inline constexpr const char* NotScalar = "Это выражение должно
 // Inserting or deleting lines changes the order of a factor (Yes and No).
 inline constexpr const char* FactorResize =
     "Операция требует изменения размера и содержимого матричного множителя. Выполнить изменение?";
+// A document whose caption does not begin with a name has no protocol file
+// (the file is named after the name).
+std::string NoProtocolName(const std::string& caption);
 }  // namespace matrixmsg
 
 // The captions of the buffer and the three view prefixes (six characters each;
@@ -267,12 +270,15 @@ class TMatrix : public TChildWindow, public TFormulaOperand {
 
   // ---- protocol (Protocol.cpp) ----
   // The protocol file: the name followed by ".PTL" in the current directory;
-  // "PRN" (exactly) is the printer.
+  // "PRN" (exactly) is the printer. Empty when the caption does not begin
+  // with a name: the file would be the hidden ".PTL" that every such
+  // document shares, so there is none.
   std::string ProtocolFileName() const;
   // One record as it is appended: code page 1251, lines ended by CR LF.
   std::string ProtocolRecord() const;
   // Appends one record; RefreshGrid calls it when Protocol is on. A file that
-  // cannot be written raises EInOutError and is left as it was.
+  // cannot be written, or a document without protocol file, raises
+  // EInOutError; the file is left as it was.
   void WriteProtocol();
 
   // ---- cell editing and line moving (CellEditing.cpp) ----

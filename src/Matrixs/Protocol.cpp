@@ -79,8 +79,13 @@ void AppendField(std::string& out, const std::string& bytes, std::size_t width) 
 
 }  // namespace
 
+std::string matrixmsg::NoProtocolName(const std::string& caption) {
+  return "Протокол документа \"" + caption + "\" невозможен: его заголовок не начинается с имени";
+}
+
 std::string TMatrix::ProtocolFileName() const {
   const std::string name = Name();
+  if (name.empty()) return "";
   return name == kPrinterName ? name : name + ".PTL";
 }
 
@@ -109,6 +114,7 @@ void TMatrix::WriteProtocol() {
   if (!Massiv()) return;
   const std::string record = ProtocolRecord();
   const std::string file = ProtocolFileName();
+  if (file.empty()) throw EInOutError(matrixmsg::NoProtocolName(Caption));
   if (file != kPrinterName) {
     AppendToFile(file, record);
     return;

@@ -59,6 +59,18 @@ TEST_F(EditModeCommandsTest, ProtocolCommandCarriesTheCheckMark) {
   EXPECT_FALSE(State("Protocol1").Checked);
 }
 
+// A document whose caption has no name has no protocol file to switch on.
+TEST_F(EditModeCommandsTest, TheProtocolOfANamelessCaptionIsRefused) {
+  doc->Caption = "(1)";
+  window->RunCommand("Protocol1");
+  window->AppIdle();
+  EXPECT_FALSE(doc->Protocol);
+  EXPECT_FALSE(State("Protocol1").Checked);
+  ASSERT_EQ(desktop.Messages.size(), 1u);
+  EXPECT_EQ(desktop.Messages[0].text,
+            "Протокол документа \"(1)\" невозможен: его заголовок не начинается с имени.");
+}
+
 TEST_F(EditModeCommandsTest, AFailingProtocolIsShownOnceAndTheMatrixKeepsItsChange) {
   desktop.Directory = "/nonexistent-zelvanor-dir";
   doc->Protocol = true;

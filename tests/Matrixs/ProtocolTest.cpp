@@ -106,13 +106,26 @@ TEST_F(ProtocolTest, FileNameRules) {
   EXPECT_EQ(Protocolled("PRNX", {{1}})->ProtocolFileName(), "PRNX.PTL");
   // Whatever the caption holds, the name is its leading identifier: no
   // separator or dot of it reaches the path.
-  auto odd = Protocolled("../../x/y", {{1}});
-  EXPECT_EQ(odd->ProtocolFileName(), ".PTL");
-  odd->RefreshGrid(TGridRefresh::Texts);
-  EXPECT_TRUE(fs::exists(dir / ".PTL"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   auto a1 = Protocolled("a1/b = 2", {{1}});
   EXPECT_EQ(a1->ProtocolFileName(), "a1.PTL");
+  // A caption that does not begin with a name has no protocol file (not the
+  // hidden ".PTL" that all such documents would share): every record is
+  // refused with the reason, nothing is written, the grid is refreshed.
+  for (const char* caption : {"../../x/y", "(1)", "= A*2", ""}) {
+    SCOPED_TRACE(caption);
+    auto odd = Protocolled(caption, {{1}});
+    EXPECT_EQ(odd->ProtocolFileName(), "");
+    odd->Massiv()->SetElement(1, 1, 5);
+    try {
+      odd->RefreshGrid(TGridRefresh::Texts);
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), std::string("Протокол документа \"") + caption +
+                                 "\" невозможен: его заголовок не начинается с имени");
+    }
+    EXPECT_EQ(odd->SGrid.Cells(1, 1), "5");
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(ProtocolTest, AFileThatCannotBeWrittenGivesOneErrorAndLosesNothing) {
