@@ -26,11 +26,13 @@ namespace {
 constexpr const char* kTempSuffix = ".zvsave";
 constexpr std::size_t kTempRandom = 6;  // the X of mkstemps
 
-[[noreturn]] void CannotCreate(const std::string& path) {
-  throw EStreamError(FormatMessage(streammsg::CannotCreate, {path}));
+// The failures of a save, with the error of the call that failed.
+[[noreturn]] void CannotCreate(const std::string& path, int error = errno) {
+  RaiseFileFailure(FileFailure::Create, path, error);
 }
-
-[[noreturn]] void WriteFailed() { throw EStreamError(streammsg::WriteError); }
+[[noreturn]] void WriteFailed(const std::string& path, int error = errno) {
+  RaiseFileFailure(FileFailure::Write, path, error);
+}
 
 // The temporary file, locked while it exists so that no other save takes it
 // for a leftover; removed unless the rename has consumed it.
@@ -52,11 +54,16 @@ class TempFile {
   std::string path_;
 };
 
+// False with errno set when a write fails.
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;  // nothing taken and no error: the disk takes no more
       return false;
     }
     data += n;
@@ -87,12 +94,13 @@ std::filesystem::path FollowLinks(const std::string& path, struct stat& st, bool
     }
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) CannotCreate(path);
+    if (n < 0) CannotCreate(path);
+    if (static_cast<std::size_t>(n) >= target.size()) CannotCreate(path, ENAMETOOLONG);
     target.resize(static_cast<std::size_t>(n));
     const fs::path next(target);
     current = next.is_absolute() ? next : current.parent_path() / next;
   }
-  CannotCreate(path);  // a loop of links
+  CannotCreate(path, ELOOP);
 }
 
 bool IsOurTemporary(const char* name) {
@@ -133,6 +141,23 @@ void RemoveLeftovers(const std::filesystem::path& folder, const timespec& start)
 
 }  // namespace
 
+std::string FileFailureMessage(FileFailure failure, const std::string& path, int error) {
+  switch (failure) {
+    case FileFailure::Open:
+      return FormatMessage(streammsg::CannotOpen, {path}) + ": " +
+             FileErrorReason(error, FileUse::Reading);
+    case FileFailure::Create:
+      return FormatMessage(streammsg::CannotCreate, {path}) + ": " + FileErrorReason(error);
+    case FileFailure::Write:
+      break;
+  }
+  return std::string(streammsg::WriteError) + ": " + path + ": " + FileErrorReason(error);
+}
+
+void RaiseFileFailure(FileFailure failure, const std::string& path, int error) {
+  throw EStreamError(FileFailureMessage(failure, path, error));
+}
+
 std::string FileErrorReason(int error, FileUse use) {
   if (error == ENOENT && use == FileUse::Reading) return "файл не найден";
   switch (error) {
@@ -154,6 +179,8 @@ std::string FileErrorReason(int error, FileUse use) {
       return "нет такого каталога";
     case ELOOP:
       return "символические ссылки образуют петлю";
+    case EIO:
+      return "ошибка ввода-вывода";
     case ENAMETOOLONG:
       return "слишком длинное имя";
     default:
@@ -165,12 +192,17 @@ TInputFile::TInputFile(const std::string& path) {
   // Opened without blocking, so that a pipe without writer cannot hang the
   // program; only regular files are read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) RaiseFileFailure(FileFailure::Open, path, errno);
   struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-      (file_ = ::fdopen(fd, "rb")) == nullptr) {
-    if (fd >= 0) ::close(fd);
-    throw EStreamError(FormatMessage(streammsg::CannotOpen, {path}));
+  const int error = ::fstat(fd, &st) != 0                                           ? errno
+                    : S_ISDIR(st.st_mode)                                           ? EISDIR
+                    : !S_ISREG(st.st_mode)                                          ? NotRegularFile
+                    : ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ? errno
+                    : (file_ = ::fdopen(fd, "rb")) == nullptr                       ? errno
+                                                                                    : 0;
+  if (error != 0) {
+    ::close(fd);
+    RaiseFileFailure(FileFailure::Open, path, error);
   }
   size_ = static_cast<std::uint64_t>(st.st_size);
 }
@@ -262,11 +294,11 @@ void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
   const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
   if (::fchmod(temp.fd(), mode) != 0) CannotCreate(path);
 
-  if (!WriteAll(temp.fd(), bytes.data(), bytes.size())) WriteFailed();
-  if (::fsync(temp.fd()) != 0) WriteFailed();
+  if (!WriteAll(temp.fd(), bytes.data(), bytes.size())) WriteFailed(path);
+  if (::fsync(temp.fd()) != 0) WriteFailed(path);
   // Renamed while still open and locked: no other save may take it for a
   // leftover in between. The flush above has already seen every write error.
-  if (::rename(temp.path().c_str(), target.c_str()) != 0) WriteFailed();
+  if (::rename(temp.path().c_str(), target.c_str()) != 0) WriteFailed(path);
   temp.Renamed();
   // The rename itself reaches the disk with the folder.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -12,7 +12,8 @@
 namespace zv {
 
 // A regular file open for reading. Anything else (missing, a directory, a
-// device or pipe that could block) gives "Cannot open file %s".
+// device or pipe that could block) gives "Cannot open file %s" with the
+// reason (FileFailure::Open).
 class TInputFile {
  public:
   explicit TInputFile(const std::string& path);
@@ -39,6 +40,18 @@ inline constexpr int NotRegularFile = -1;
 enum class FileUse { Reading, Writing };
 std::string FileErrorReason(int error, FileUse use = FileUse::Writing);
 
+// The stream errors of the document files, each as the system words it
+// ("Cannot open file %s", "Cannot create file %s", "Stream write error")
+// followed by the file, where the words do not name it already, and the
+// reason:
+//   Cannot open file A.mtx: файл не найден
+//   Cannot create file no/A.mtx: нет такого каталога
+//   Stream write error: A.mtx: диск полон
+enum class FileFailure { Open, Create, Write };
+std::string FileFailureMessage(FileFailure failure, const std::string& path, int error);
+// Raises EStreamError with that message.
+[[noreturn]] void RaiseFileFailure(FileFailure failure, const std::string& path, int error);
+
 // A regular file opened for appending, created when missing (0666 less the
 // process's mask). Opening never blocks: a pipe, a device, a socket or a
 // directory of that name is refused without being waited for. The descriptor,
@@ -62,7 +75,9 @@ std::string NotRegularTargetMessage(const std::string& path);
 // pipe, a device, a socket, a directory) is refused with
 // NotRegularTargetMessage before anything is written. A new file that cannot
 // be made gives "Cannot create file %s"; a failing write, flush or rename
-// gives "Stream write error". A file that existed keeps its permissions.
+// gives "Stream write error"; both name the file (the path given, not the
+// temporary) and the reason (FileFailure). A file that existed keeps its
+// permissions.
 //
 // Temporaries that an earlier save in the same folder left behind (a killed
 // program) are removed: those of the program's naming pattern that were last

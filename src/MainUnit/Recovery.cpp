@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
@@ -25,8 +26,8 @@ namespace {
 constexpr const char* kLockExtension = ".lock";
 constexpr const char* kWorkspaceExtension = ".mxs";
 
-[[noreturn]] void CannotCreate(const std::string& path) {
-  throw EStreamError(FormatMessage(streammsg::CannotCreate, {path}));
+[[noreturn]] void CannotCreate(const std::string& path, int error) {
+  RaiseFileFailure(FileFailure::Create, path, error);
 }
 
 void Unlink(const std::string& path) { ::unlink(path.c_str()); }
@@ -72,7 +73,7 @@ TRecoverySession::TRecoverySession(const std::string& folder) : folder_(folder) 
   const fs::path dir(folder);
   if (!fs::is_directory(dir, ec)) {
     if (dir.has_parent_path()) fs::create_directories(dir.parent_path(), ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) CannotCreate(folder);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) CannotCreate(folder, errno);
   }
   const std::string id = NewSessionId();
   lockPath_ = (dir / (id + kLockExtension)).string();
@@ -82,12 +83,13 @@ TRecoverySession::TRecoverySession(const std::string& folder) : folder_(folder) 
   // file of a live one unlocked and takes it for abandoned.
   const std::string fresh = (dir / ("." + id + kLockExtension + ".new")).string();
   lockFd_ = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (lockFd_ < 0) CannotCreate(lockPath_);
+  if (lockFd_ < 0) CannotCreate(lockPath_, errno);
   if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.c_str(), lockPath_.c_str()) != 0) {
+    const int error = errno;
     ::close(lockFd_);
     lockFd_ = -1;
     Unlink(fresh);
-    CannotCreate(lockPath_);
+    CannotCreate(lockPath_, error);
   }
 }
 

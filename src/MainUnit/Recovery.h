@@ -40,7 +40,8 @@ inline constexpr const char* Offer =
 class TRecoverySession {
  public:
   // Makes the folder when it is missing (only the owner may enter it) and
-  // takes a lock file of its own there. Failing gives "Cannot create file %s".
+  // takes a lock file of its own there. Failing gives "Cannot create file %s"
+  // with the folder or the lock file and the reason (FileFailure::Create).
   explicit TRecoverySession(const std::string& folder);
   // Releases the lock and leaves the files: without Finish the end counts as
   // abnormal, and the next start offers the workspace.

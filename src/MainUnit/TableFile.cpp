@@ -1,10 +1,14 @@
 #include "MainUnit/TableFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "Fund/Files.h"
 #include "MainUnit/Clipboard.h"
 #include "Mass2D/Errors.h"
 
@@ -20,7 +24,9 @@ std::string NoAccess(const std::string& path) { return "Нет доступа к
 std::string LinkLoop(const std::string& path) {
   return "Файл " + path + ": символические ссылки образуют петлю";
 }
-std::string Unreadable(const std::string& path) { return "Не удалось прочитать файл " + path; }
+std::string Unreadable(const std::string& path, int error) {
+  return "Не удалось прочитать файл " + path + ": " + FileErrorReason(error, FileUse::Reading);
+}
 std::string TooLong(const std::string& path) {
   return "Файл " + path + " слишком велик (больше 4 МБ)";
 }
@@ -45,30 +51,41 @@ namespace fs = std::filesystem;
   RaiseMatrixError(message(path));
 }
 
-// The reason a path cannot be opened, from the error of looking it up.
-[[noreturn]] void RefuseLookup(const std::error_code& ec, const std::string& path) {
-  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
-    Refuse(tablefilemsg::Missing, path);
-  if (ec == std::errc::permission_denied) Refuse(tablefilemsg::NoAccess, path);
-  if (ec == std::errc::too_many_symbolic_link_levels) Refuse(tablefilemsg::LinkLoop, path);
-  Refuse(tablefilemsg::Unreadable, path);
+// The reason a path cannot be opened or read, from the system's error.
+[[noreturn]] void RefuseLookup(int error, const std::string& path) {
+  if (error == ENOENT || error == ENOTDIR) Refuse(tablefilemsg::Missing, path);
+  if (error == EACCES || error == EPERM) Refuse(tablefilemsg::NoAccess, path);
+  if (error == ELOOP) Refuse(tablefilemsg::LinkLoop, path);
+  if (error == EISDIR) Refuse(tablefilemsg::Directory, path);
+  if (error == NotRegularFile) Refuse(tablefilemsg::NotRegular, path);
+  RaiseMatrixError(tablefilemsg::Unreadable(path, error));
 }
 
-// The whole file, at most MaxTableFileBytes of it.
+// The whole file, at most MaxTableFileBytes of it. Only a regular file is
+// read, opened without blocking (a pipe put there after the lookup cannot
+// hang the program); a file that says it is shorter than it is (a file of
+// the kernel says 0) is read to its end, within the bound.
 std::string ReadBounded(const std::string& path) {
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (errno != 0) RefuseLookup(std::error_code(errno, std::generic_category()), path);
-    Refuse(tablefilemsg::Unreadable, path);
-  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RefuseLookup(errno, path);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) RefuseLookup(errno, path);
+  if (S_ISDIR(st.st_mode)) RefuseLookup(EISDIR, path);
+  if (!S_ISREG(st.st_mode)) RefuseLookup(NotRegularFile, path);
   std::string text;
   char chunk[1 << 16];
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(file.gcount()));
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) RefuseLookup(errno, path);
+    if (n == 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
     if (std::int64_t(text.size()) > MaxTableFileBytes) Refuse(tablefilemsg::TooLong, path);
   }
-  if (file.bad()) Refuse(tablefilemsg::Unreadable, path);
   return text;
 }
 
@@ -77,7 +94,7 @@ std::string ReadBounded(const std::string& path) {
 std::unique_ptr<TMassiv> ReadTableFile(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (ec) RefuseLookup(ec, path);
+  if (ec) RefuseLookup(ec.value(), path);
   if (fs::is_directory(status)) Refuse(tablefilemsg::Directory, path);
   if (!fs::is_regular_file(status)) Refuse(tablefilemsg::NotRegular, path);
   // A file that says it is too long is not read at all (files of the kernel

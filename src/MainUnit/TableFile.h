@@ -23,7 +23,8 @@ std::string Directory(const std::string& path);
 std::string NotRegular(const std::string& path);
 std::string NoAccess(const std::string& path);
 std::string LinkLoop(const std::string& path);
-std::string Unreadable(const std::string& path);
+// Any other failure to read, with the system's reason.
+std::string Unreadable(const std::string& path, int error);
 std::string TooLong(const std::string& path);
 std::string Empty(const std::string& path);
 std::string NotTable(const std::string& path);

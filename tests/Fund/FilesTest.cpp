@@ -16,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -175,7 +176,10 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitFailsAsAnError) {
       ReplaceFile(target.string(), std::vector<std::uint8_t>(20000, 'x'));
       code = 2;
     } catch (const EStreamError& e) {
-      code = e.Message() == streammsg::WriteError ? 0 : 3;
+      code = e.Message() ==
+                     "Stream write error: " + target.string() + ": превышен предельный размер файла"
+                 ? 0
+                 : 3;
     }
     ::_exit(code);
   }
@@ -185,6 +189,65 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitFailsAsAnError) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadAll(target), "old contents");
   EXPECT_EQ(Others({"W.mxs"}), std::vector<std::string>{});
+}
+
+// Every failure to open, create or write a file says which file and why, after
+// the system's own words; the path is the one given, never a temporary's.
+TEST_F(FilesTest, EveryFileFailureNamesTheFileAndTheCause) {
+  const auto failure = [](const std::function<void()>& run) {
+    try {
+      run();
+    } catch (const EStreamError& e) {
+      return e.Message();
+    }
+    return std::string("no error");
+  };
+  const std::string missing = (dir / "no" / "A.mtx").string();
+  EXPECT_EQ(failure([&] { ReplaceFile(missing, Bytes("TPF0")); }),
+            "Cannot create file " + missing + ": нет такого каталога");
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  const std::string loop = (dir / "loop1").string();
+  EXPECT_EQ(failure([&] { ReplaceFile(loop, Bytes("TPF0")); }),
+            "Cannot create file " + loop + ": символические ссылки образуют петлю");
+  EXPECT_EQ(failure([&] { TInputFile file(missing); }),
+            "Cannot open file " + missing + ": файл не найден");
+  EXPECT_EQ(failure([&] { TInputFile file(dir.string()); }),
+            "Cannot open file " + dir.string() + ": это каталог");
+  ASSERT_EQ(::mkfifo((dir / "pipe.mtx").c_str(), 0644), 0);
+  EXPECT_EQ(failure([&] { TInputFile file((dir / "pipe.mtx").string()); }),
+            "Cannot open file " + (dir / "pipe.mtx").string() +
+                ": это не обычный файл (устройство, канал или сокет)");
+  // A full disk cannot be made here; its words are those of the others.
+  EXPECT_EQ(FileFailureMessage(FileFailure::Write, "A.mtx", ENOSPC),
+            "Stream write error: A.mtx: диск полон");
+
+  // A folder this user may not write in, and a file it may not read. The
+  // superuser may do both: as the superuser, the test is the unprivileged user
+  // "nobody" for a moment.
+  const fs::path file = dir / "A.mtx";
+  Write(file, "old");
+  ::chmod(file.c_str(), 0);
+  ::chmod(dir.c_str(), 0500);
+  std::string create, open;
+  {
+    struct AsNobody {
+      bool switched = ::geteuid() == 0 && ::seteuid(65534) == 0;
+      ~AsNobody() {
+        if (switched && ::seteuid(0) != 0) std::abort();  // never go on as another user
+      }
+    } user;
+    if (::geteuid() != 0) {
+      create = failure([&] { ReplaceFile(file.string(), Bytes("TPF0")); });
+      open = failure([&] { TInputFile input(file.string()); });
+    }
+  }
+  ::chmod(dir.c_str(), 0700);
+  ::chmod(file.c_str(), 0600);
+  if (create.empty()) GTEST_SKIP() << "cannot act as another user";
+  EXPECT_EQ(create, "Cannot create file " + file.string() + ": нет доступа");
+  EXPECT_EQ(open, "Cannot open file " + file.string() + ": нет доступа");
+  EXPECT_EQ(ReadAll(file), "old");
 }
 
 TEST_F(FilesTest, AppendingOpensOnlyRegularFilesAndNeverWaits) {

@@ -527,8 +527,9 @@ TEST_F(DocumentFilesTest, TruncatedAndForeignFilesGiveTheStreamMessages) {
   wrong[3] = '1';
   EXPECT_EQ(OpenError(wrong), "Invalid stream format");
   EXPECT_EQ(OpenError(Bytes{}), "");  // an empty file holds no documents
-  EXPECT_EQ(OpenError(Path("missing.mtx")), "Cannot open file " + Path("missing.mtx"));
-  EXPECT_EQ(OpenError(folder), "Cannot open file " + folder);
+  EXPECT_EQ(OpenError(Path("missing.mtx")),
+            "Cannot open file " + Path("missing.mtx") + ": файл не найден");
+  EXPECT_EQ(OpenError(folder), "Cannot open file " + folder + ": это каталог");
   EXPECT_EQ(Documents(), 0u);
 
   // Through the command: the error box with a full stop.
@@ -536,7 +537,8 @@ TEST_F(DocumentFilesTest, TruncatedAndForeignFilesGiveTheStreamMessages) {
   window->RunCommand("Open1");
   ASSERT_FALSE(desktop.Messages.empty());
   EXPECT_EQ(desktop.Messages.back().kind, MessageKind::Error);
-  EXPECT_EQ(desktop.Messages.back().text, "Cannot open file " + Path("missing.mtx") + ".");
+  EXPECT_EQ(desktop.Messages.back().text,
+            "Cannot open file " + Path("missing.mtx") + ": файл не найден.");
 }
 
 TEST_F(DocumentFilesTest, AFailedSaveLeavesTheOldFileAndTheDocumentAsTheyWere) {
@@ -563,7 +565,7 @@ TEST_F(DocumentFilesTest, AFailedSaveLeavesTheOldFileAndTheDocumentAsTheyWere) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(error, "Stream write error");
+  EXPECT_EQ(error, "Stream write error: " + path + ": превышен предельный размер файла");
   EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
   EXPECT_TRUE(d->Modified);
   EXPECT_EQ(d->Archive->Count(), archived);
@@ -573,7 +575,8 @@ TEST_F(DocumentFilesTest, AFailedSaveLeavesTheOldFileAndTheDocumentAsTheyWere) {
   desktop.Directory = Path("nowhere");
   window->RunCommand("Save1");
   ASSERT_FALSE(desktop.Messages.empty());
-  EXPECT_EQ(desktop.Messages.back().text, "Cannot create file " + Path("nowhere/A.mtx") + ".");
+  EXPECT_EQ(desktop.Messages.back().text,
+            "Cannot create file " + Path("nowhere/A.mtx") + ": нет такого каталога.");
   EXPECT_TRUE(d->Modified);
 
   // And a save that succeeds replaces the old file.

@@ -245,8 +245,8 @@ TEST_F(RecoveryTest, TheWriterWritesTheNewestBytesOffTheCallersThreadAndReportsF
     fs::remove_all(folder);
     writer.Submit(Bytes{1});
     writer.Wait();
-    EXPECT_NE(writer.LastError().find("Cannot create file"), std::string::npos)
-        << writer.LastError();
+    EXPECT_EQ(writer.LastError(),
+              "Cannot create file " + session->WorkspacePath() + ": нет такого каталога");
     fs::create_directories(folder);
     // What is pending when the writer ends is still written.
     writer.Submit(Bytes{7, 7});

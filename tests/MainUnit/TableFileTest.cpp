@@ -65,6 +65,8 @@ TEST_F(TableFileTest, EachFailureNamesTheFileAndTheReason) {
       {dir_.string(), "Файл " + dir_.string() + " - это каталог"},
       {fifo, "Файл " + fifo + " - не обычный файл (устройство, канал или сокет)"},
       {"/dev/zero", "Файл /dev/zero - не обычный файл (устройство, канал или сокет)"},
+      // A regular file whose reading fails (memory not mapped at offset 0).
+      {"/proc/self/mem", "Не удалось прочитать файл /proc/self/mem: ошибка ввода-вывода"},
       {Path("loop1"), "Файл " + Path("loop1") + ": символические ссылки образуют петлю"},
       {Write("empty.txt", ""), "Файл " + Path("empty.txt") + " пуст: в нем нет таблицы"},
       {Write("ends.txt", "\r\n\n\r"), "Файл " + Path("ends.txt") + " пуст: в нем нет таблицы"},

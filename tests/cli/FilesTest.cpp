@@ -77,7 +77,7 @@ TEST_F(ToolFiles, AClipboardTextIsTakenOrTheHintLineSaysWhyNot) {
 TEST_F(ToolFiles, AFileThatCannotBeWrittenIsTheRunsError) {
   EXPECT_EQ(Run({"--dialog", "rows=1,cols=1", "--new", "A", "--save-all", "no/such/folder.mxs"}),
             1);
-  EXPECT_EQ(err.str(), "Cannot create file no/such/folder.mxs.\n");
+  EXPECT_EQ(err.str(), "Cannot create file no/such/folder.mxs: нет такого каталога.\n");
 }
 
 TEST_F(ToolFiles, APlanIsSavedInItsOwnFileAndOpensWithItsSteps) {

@@ -44,7 +44,8 @@ cp big.mxs big.before
 (ulimit -f 100 && run --dialog rows=100,cols=100,start=random --new C --save-all big.mxs)
 rc=$?
 [[ $rc == 1 ]] || fail "save-all past the file-size limit: exit status $rc"
-[[ $(cat err) == "Stream write error." ]] || fail "file-size limit: $(cat err)"
+[[ $(cat err) == "Stream write error: big.mxs: превышен предельный размер файла." ]] ||
+  fail "file-size limit: $(cat err)"
 cmp -s big.mxs big.before || fail "save-all past the file-size limit changed the old file"
 leftovers=$(find . -name '.*.zvsave')
 [[ -z $leftovers ]] || fail "temporaries left: $leftovers"
