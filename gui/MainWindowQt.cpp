@@ -10,8 +10,8 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <unordered_set>
@@ -27,6 +27,8 @@
 #include "Plans/Plan.h"
 #include "QtDesktop.h"
 #include "StatusPanel.h"
+#include "WindowListDialog.h"
+#include "widgets/DialogHost.h"
 
 namespace zv {
 
@@ -209,12 +211,26 @@ void MainWindowQt::SyncFrame() {
   for (MatrixWindow* w : gone) RemoveWindow(w);
   for (auto it = windows_.begin(); it != windows_.end();)
     it = it->second ? std::next(it) : windows_.erase(it);
+  std::erase_if(listed_, [&](const TMatrix* document) { return !present.count(document); });
   // A window shown here activates itself; the model's active child stays
   // what it is (a plan's run brings the plan back over the documents it made).
+  // A new document gets its window while the area has room; past that it is
+  // listed, and a listed one gets its window when it becomes the active one.
   activatingFromModel_ = true;
-  for (TMatrix* document : children)
-    if (!windows_.count(document)) AddWindow(document);
-  plans_->SyncFrame();
+  const TMatrix* activeDocument = model_.ActiveChild();
+  std::size_t held = windows_.size() + plans_->WindowCount();
+  for (TMatrix* document : children) {
+    if (windows_.count(document)) continue;
+    const bool listed = listed_.count(document) > 0;
+    if (document == activeDocument || (!listed && held < AreaWindowLimit)) {
+      if (listed) listed_.erase(document);
+      AddWindow(document);
+      ++held;
+    } else if (!listed) {
+      listed_.insert(document);
+    }
+  }
+  plans_->SyncFrame(held < AreaWindowLimit ? AreaWindowLimit - held : 0);
   activatingFromModel_ = false;
 
   QMdiSubWindow* active = WindowOf(model_.ActiveChild());
@@ -317,27 +333,55 @@ void MainWindowQt::FillWindowList() {
   if (children.empty()) return;
   QAction* separator = menu->addSeparator();
   separator->setProperty(kWindowListEntry, true);
-  int number = 1;
-  for (TChildWindow* document : children) {
+  auto addEntry = [&](TChildWindow* document, std::size_t number) {
     QString text = QString::fromStdString(document->Caption);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* entry =
         menu->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(text) : text);
-    ++number;
     entry->setProperty(kWindowListEntry, true);
     entry->setCheckable(true);
     entry->setChecked(document == model_.ActiveWindow());
-    connect(entry, &QAction::triggered, this, [this, document] {
-      const std::vector<TChildWindow*> now = model_.Windows();
-      if (std::find(now.begin(), now.end(), document) == now.end()) return;
-      if (document->WindowState == TWindowState::wsMinimized) {
-        document->WindowState = TWindowState::wsNormal;
-        model_.FrameChanged();
-      }
-      model_.Activate(document);
-      SyncWithModel();
-    });
+    connect(entry, &QAction::triggered, this, [this, document] { BringChildToFront(document); });
+  };
+  const std::size_t named = std::min(children.size(), WindowMenuLimit);
+  for (std::size_t k = 0; k < named; ++k) addEntry(children[k], k + 1);
+  if (children.size() <= WindowMenuLimit) return;
+  // A long list: the active window is named too, and the rest are in the
+  // list of all windows.
+  const auto active = std::find(children.begin() + named, children.end(), model_.ActiveWindow());
+  if (active != children.end()) addEntry(*active, std::size_t(active - children.begin()) + 1);
+  QAction* all = menu->addAction(QStringLiteral("&Все окна..."));
+  all->setObjectName(QStringLiteral("WindowListAll"));
+  all->setProperty(kWindowListEntry, true);
+  connect(all, &QAction::triggered, this, &MainWindowQt::ChooseWindowFromList);
+}
+
+void MainWindowQt::BringChildToFront(TChildWindow* child) {
+  const std::vector<TChildWindow*> now = model_.Windows();
+  if (std::find(now.begin(), now.end(), child) == now.end()) return;
+  if (child->WindowState == TWindowState::wsMinimized) {
+    child->WindowState = TWindowState::wsNormal;
+    model_.FrameChanged();
   }
+  model_.Activate(child);
+  SyncWithModel();
+}
+
+void MainWindowQt::ChooseWindowFromList() {
+  const std::vector<TChildWindow*> children = model_.Windows();
+  QStringList captions;
+  captions.reserve(static_cast<qsizetype>(children.size()));
+  int current = -1;
+  for (TChildWindow* child : children) {
+    if (child == model_.ActiveWindow()) current = static_cast<int>(captions.size());
+    captions << QString::fromStdString(child->Caption);
+  }
+  WindowListDialog dialog(captions, current, this);
+  UseDialogFrame(dialog, false);
+  const bool chosen = dialog.exec() == QDialog::Accepted && dialog.Chosen() >= 0;
+  // Without a window manager nobody else gives the keyboard back.
+  if (isVisible() && !isActiveWindow()) activateWindow();
+  if (chosen) BringChildToFront(children[static_cast<std::size_t>(dialog.Chosen())]);
 }
 
 void MainWindowQt::TileWindows() {

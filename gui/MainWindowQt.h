@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 #include "MainUnit/MainWindow.h"
 
@@ -27,6 +28,19 @@ class StatusPanel;
 class MainWindowQt : public QMainWindow {
   Q_OBJECT
  public:
+  // The most child windows the document area holds as windows of their own.
+  // The area's cost of each window it adds grows with the windows it holds
+  // already (its placement, raising and activation go over all of them), and
+  // among more than a couple of hundred overlapping windows a user finds none
+  // by eye. Past this number the documents of a workspace stay in the window
+  // list without a window; the one made active gets its window then. Every
+  // document is open in the model all the same, saved, asked about on
+  // closing and quitting.
+  static constexpr std::size_t AreaWindowLimit = 200;
+  // The most windows the window menu names; a longer list ends in an entry
+  // that opens the list of them all (WindowListDialog).
+  static constexpr std::size_t WindowMenuLimit = 40;
+
   explicit MainWindowQt(QtDesktop& desktop, QWidget* parent = nullptr);
   ~MainWindowQt() override;
 
@@ -34,7 +48,8 @@ class MainWindowQt : public QMainWindow {
   QMdiArea* MdiArea() const { return mdi_; }
   CommandBars* Bars() const { return bars_; }
   StatusPanel* Status() const { return status_; }
-  // The child window of a document, or nullptr.
+  // The child window of a document, or nullptr (also for a document kept in
+  // the window list only, see AreaWindowLimit).
   MatrixWindow* WindowOf(const TMatrix* document) const;
   // The plan windows (each plan's window, and the runs of plans).
   PlanWindows* PlanWindowList() const { return plans_; }
@@ -57,6 +72,9 @@ class MainWindowQt : public QMainWindow {
   void TileWindows();
   void CascadeWindows();
   void ArrangeIcons();
+  // The window menu's last entry for a long list: every window listed, the
+  // one chosen brought to the front.
+  void ChooseWindowFromList();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +93,8 @@ class MainWindowQt : public QMainWindow {
   void RemoveWindow(MatrixWindow* window);
   void SubWindowActivated(QMdiSubWindow* window);
   void FillWindowList();
+  // The child (still open) made the active one, shown again if minimised.
+  void BringChildToFront(TChildWindow* child);
   void ApplicationActivated();
 
   QtDesktop& desktop_;
@@ -85,6 +105,8 @@ class MainWindowQt : public QMainWindow {
   PlanWindows* plans_ = nullptr;
   HistoryDock* history_ = nullptr;
   std::map<const TMatrix*, QPointer<MatrixWindow>> windows_;
+  // Documents that came when the area was full: open, listed, no window yet.
+  std::unordered_set<const TMatrix*> listed_;
   std::uint64_t seenFrame_ = ~std::uint64_t{0};
   std::uint64_t idlePasses_ = 0;
   bool inIdle_ = false;

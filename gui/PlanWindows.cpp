@@ -41,18 +41,29 @@ PlanWindow* PlanWindows::WindowOf(const TPlan* plan) const {
   return it == windows_.end() ? nullptr : it->second.data();
 }
 
-void PlanWindows::SyncFrame() {
+void PlanWindows::SyncFrame(std::size_t room) {
   const std::vector<TPlan*> plans = model_.Plans();
+  const std::unordered_set<const TPlan*> present(plans.begin(), plans.end());
   std::vector<PlanWindow*> gone;
   for (auto& [plan, window] : windows_)
-    if (window && std::find(plans.begin(), plans.end(), plan) == plans.end())
-      gone.push_back(window);
+    if (window && !present.count(plan)) gone.push_back(window);
   for (PlanWindow* w : gone) w->Detach();
   for (PlanWindow* w : gone) Remove(w);
   for (auto it = windows_.begin(); it != windows_.end();)
     it = it->second ? std::next(it) : windows_.erase(it);
-  for (TPlan* plan : plans)
-    if (!windows_.count(plan)) Add(plan);
+  std::erase_if(listed_, [&](const TPlan* plan) { return !present.count(plan); });
+  const TPlan* active = model_.ActivePlan();
+  for (TPlan* plan : plans) {
+    if (windows_.count(plan)) continue;
+    const bool listed = listed_.count(plan) > 0;
+    if (plan == active || (!listed && room > 0)) {
+      if (listed) listed_.erase(plan);
+      Add(plan);
+      if (room > 0) --room;
+    } else if (!listed) {
+      listed_.insert(plan);
+    }
+  }
 }
 
 void PlanWindows::SyncAll() {

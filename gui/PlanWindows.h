@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -33,8 +34,11 @@ class PlanWindows : public QObject {
   ~PlanWindows() override;
 
   PlanWindow* WindowOf(const TPlan* plan) const;
-  // Windows for new plans, none for plans the model dropped.
-  void SyncFrame();
+  // Windows for new plans, at most `room` of them (the rest are listed, and
+  // the active plan always gets its window), none for plans the model dropped.
+  void SyncFrame(std::size_t room);
+  // The plan windows the document area holds.
+  std::size_t WindowCount() const { return windows_.size(); }
   // Every plan window in line with its plan; after a run, the input is let
   // through again.
   void SyncAll();
@@ -57,6 +61,8 @@ class PlanWindows : public QObject {
   std::function<void(const std::function<void()>&)> guard_;
   std::function<void()> sync_;
   std::map<const TPlan*, QPointer<PlanWindow>> windows_;
+  // Plans that came when the area was full: listed, no window until active.
+  std::unordered_set<const TPlan*> listed_;
   int depth_ = 0;          // > 0 inside ContinueRun
   bool holding_ = false;   // the input filter is installed (a run began)
   bool stop_ = false;      // the user asked the run to end

@@ -101,10 +101,11 @@ std::string SmallWorkspaceFile(int n) {
 }
 
 // Seconds to open a workspace of n small documents on the desktop, from the
-// open command's reading to every window shown and the events handled; and
-// to take the frame down again.
+// open command's reading to every window shown and the events handled; to
+// bring a document from the middle of the list to the front (one without a
+// window in a big workspace); and to take the frame down again.
 struct OpenTimes {
-  double open, teardown;
+  double open, front, teardown;
 };
 OpenTimes OpenManyDocuments(QApplication& app, zv::QtDesktop& desktop, int n) {
   const std::string path = SmallWorkspaceFile(n);
@@ -120,12 +121,20 @@ OpenTimes OpenManyDocuments(QApplication& app, zv::QtDesktop& desktop, int n) {
   const double open = static_cast<double>(t.nsecsElapsed()) * 1e-9;
   if (window->Model().ChildCount() < static_cast<std::size_t>(n))
     std::fprintf(stderr, "only %zu of %d documents opened\n", window->Model().ChildCount(), n);
+  const std::vector<zv::TMatrix*> children = window->Model().Children();
+  zv::TMatrix* middle = children[children.size() / 2];
+  t.restart();
+  window->Model().Activate(middle);
+  window->SyncWithModel();
+  app.processEvents();
+  const double front = static_cast<double>(t.nsecsElapsed()) * 1e-9;
+  if (!window->WindowOf(middle)) std::fprintf(stderr, "the document brought up has no window\n");
   t.restart();
   window.reset();
   app.processEvents();
   const double teardown = static_cast<double>(t.nsecsElapsed()) * 1e-9;
   std::remove(path.c_str());
-  return {open, teardown};
+  return {open, front, teardown};
 }
 
 // The quitting run: the program with a matrix copied to the clipboard, its
@@ -323,10 +332,9 @@ int main(int argc, char** argv) {
   }
 
   // Workspaces of many small documents.
-  // ZV_TIMING_WORKSPACES=3000,10000 chooses other sizes. The area of
-  // windows costs more than the square of the windows it holds (2,000 take
-  // half a minute), so the default stays at sizes that end soon.
-  std::vector<int> sizes = {300, 1000, 2000};
+  // ZV_TIMING_WORKSPACES=300,3000 chooses other sizes. Up to the area's
+  // limit of windows every document gets a window; past it they are listed.
+  std::vector<int> sizes = {100, 1000, 3000, 10000};
   if (const char* chosen = std::getenv("ZV_TIMING_WORKSPACES")) {
     sizes.clear();
     std::istringstream list(chosen);
@@ -356,11 +364,14 @@ int main(int argc, char** argv) {
   std::printf("  scrolling one line + paint:     %.2f ms (median of %zu steps)\n",
               Median(scrollPaint), scrollPaint.size());
   for (const auto& [n, times] : workspaces)
-    std::printf("workspace of %5d small documents: opened %.3f s, frame taken down %.3f s\n", n,
-                times.open, times.teardown);
+    std::printf(
+        "workspace of %5d small documents: opened %.3f s, one brought to the front %.1f ms, "
+        "frame taken down %.3f s\n",
+        n, times.open, times.front * 1e3, times.teardown);
   zv::SetDesktop(nullptr);
-  std::printf("quitting after a copy to the clipboard, closed window to the end of the\n"
-              "  process: %.1f ms (at most 300 ms for the clipboard manager, if one is there)\n",
-              QuitTime(QCoreApplication::applicationFilePath()));
+  std::printf(
+      "quitting after a copy to the clipboard, closed window to the end of the\n"
+      "  process: %.1f ms (at most 300 ms for the clipboard manager, if one is there)\n",
+      QuitTime(QCoreApplication::applicationFilePath()));
   return 0;
 }
