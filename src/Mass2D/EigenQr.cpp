@@ -93,6 +93,41 @@ Index SmallSubdiagonal(Mat h, Index en, Index low, Extended macheps) {
   return low;
 }
 
+namespace {
+
+// True when the statements of the search at m (m > l) are sure, from bounds on
+// their operands alone, to raise no fault and not to end the search, so that
+// they can be left out: none of the values they assign outlives the next m.
+// The bounds, with X = |x|, Y = |y|, W = |w|, Z = |h(m, m)|, D = |h(m+1, m)|,
+// E = |h(m, m+1)|, F = |h(m+1, m+1)|, G = |h(m+2, m+1)|:
+//   |r|, |s| before the scaling: below (X + Z), (Y + Z) times 1 + 2^-39;
+//   |p| before the scaling: below pb = ((X + Z)(Y + Z) + W) / D + E times
+//   1 + 2^-37 (four Extended roundings and the narrowing);
+//   |q| before the scaling: below qb = F + Z + (X + Z) + (Y + Z), likewise.
+// Below 2^124 none of them, nor the sum s of their magnitudes, can overflow;
+// D and G not zero keep the divisions clear of their faults (s >= G), and
+// G > 2^-100 (pb + qb + G) keeps the scaled r clear of the flush to zero.
+// The scaled values are p / s and r / s within 2^-39; the test goes on when
+// |h(m, m-1)| (|q| + |r|) > macheps |p| (|h(m-1, m-1)| + Z + F), which
+// |h(m, m-1)| G > 4 macheps pb (|h(m-1, m-1)| + Z + F) makes certain: the
+// factor 4 covers every rounding above and those of this double test.
+bool SearchGoesOn(Mat h, Index m, double x, double y, double w, double macheps4) {
+  const double d = std::fabs(h(m + 1, m).value().AsDouble());
+  const double g = std::fabs(h(m + 2, m + 1).value().AsDouble());
+  if (d == 0 || g == 0) return false;
+  const double z = std::fabs(h(m, m).value().AsDouble());
+  const double xz = std::fabs(x) + z, yz = std::fabs(y) + z;
+  const double pb = (xz * yz + std::fabs(w)) / d + std::fabs(h(m, m + 1).value().AsDouble());
+  const double f = std::fabs(h(m + 1, m + 1).value().AsDouble());
+  const double qb = ((f + z) + xz) + yz;
+  if (!(xz < 0x1p124 && yz < 0x1p124 && pb < 0x1p124 && qb < 0x1p124)) return false;
+  if (!(g > 0x1p-100 * ((pb + qb) + g))) return false;
+  const double below = std::fabs(h(m, m - 1).value().AsDouble()) * g;
+  return below > macheps4 * pb * ((std::fabs(h(m - 1, m - 1).value().AsDouble()) + z) + f);
+}
+
+}  // namespace
+
 Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extended macheps,
                 QrState& v) {
   Scalar &p = v.p, &q = v.q, &r = v.r, &s = v.s, &t = v.t, &w = v.w, &x = v.x, &y = v.y, &z = v.z;
@@ -105,8 +140,12 @@ Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extend
     y = x;
     w = -0.4375L * (Extended(s) * s);
   }
+  const double macheps4 = 4 * static_cast<double>(macheps);
   Index m = en - 2;
   for (;; --m) {
+    if (m != l && SearchGoesOn(h, m, x.value().AsDouble(), y.value().AsDouble(),
+                               w.value().AsDouble(), macheps4))
+      continue;
     z = h(m, m);
     r = Difference(x.value(), z.value());
     s = Difference(y.value(), z.value());
