@@ -71,15 +71,24 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
       // divides by h and subtracts f d[j] from a(i, j); the rows are
       // independent, so the sums of all rows are taken side by side (in the
       // same order of j), the columns gathered into rows first.
-      for (Index t = 0; t < terms; ++t)
-        for (Index i = 1; i <= upp; ++i)
-          columns[std::size_t(t) * upp + (i - 1)] = *a.row(i, upp - t);
+      // The gathering runs over a few rows at a time, which stay in the
+      // cache while all their columns are read.
+      constexpr Index kRowsTogether = 8;
+      for (Index i0 = 1; i0 <= upp; i0 += kRowsTogether) {
+        const Index i1 = std::min(upp, i0 + kRowsTogether - 1);
+        for (Index t = 0; t < terms; ++t) {
+          Real* into = columns.data() + std::size_t(t) * upp;
+          for (Index i = i0; i <= i1; ++i) into[i - 1] = *a.row(i, upp - t);
+        }
+      }
       std::fill_n(fi.data(), upp, Real());
       AddProductsNarrowed(fi.data(), dDown.data(), columns.data(), upp, terms, upp);
-      for (Index i = 1; i <= upp; ++i) {
-        f = CheckedDivide(Extended(fi[i - 1]), h);
-        AddMultiple(a.row(i, m), d.at(m), Negated(f.value()), upp - m + 1);
-      }
+      // f := f / h for every row first: the divisions raise no fault that
+      // the additions between them could have raised before (h is above the
+      // tolerance, and both can only overflow).
+      DivideNarrowed(fi.data(), h.value(), upp);
+      for (Index i = 1; i <= upp; ++i)
+        AddMultiple(a.row(i, m), d.at(m), Negated(fi[i - 1]), upp - m + 1);
     }
     a(m, m - 1) = g;
   }
@@ -108,7 +117,7 @@ void AccumulateTransforms(Index n, Index low, Index upp, const TMassiv& H, TMass
     const Index count = upp - k;
     std::fill_n(gj.data(), count, Real());
     AddProductsNarrowed(gj.data(), d.at(k + 1), z.row(k + 1, k + 1), z.stride(), count, count);
-    for (Index j = 0; j < count; ++j) gj[j] = NarrowInline(CheckedDivide(gj[j], denominator));
+    DivideNarrowed(gj.data(), denominator.value(), count);
     for (Index i = k + 1; i <= upp; ++i)
       AddMultiple(z.row(i, k + 1), gj.data(), d[i].value(), count);
   }
