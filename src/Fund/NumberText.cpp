@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Fund/NumberTextWord.h"
+
 namespace zv {
 namespace {
 
@@ -211,6 +213,65 @@ class BigNat {
   int size_ = 0;
 };
 
+// 5^k for k < kPow5LimbCount in three 64-bit limbs, the lowest first.
+constexpr int kPow5LimbCount = 64;
+constexpr auto kPow5Limbs = [] {
+  std::array<std::array<std::uint64_t, 3>, kPow5LimbCount> p{};
+  p[0] = {1, 0, 0};
+  for (int i = 1; i < kPow5LimbCount; ++i) {
+    U128 carry = 0;
+    for (int l = 0; l < 3; ++l) {
+      const U128 v = U128{p[i - 1][l]} * 5 + carry;
+      p[i][l] = static_cast<std::uint64_t>(v);
+      carry = v >> 64;
+    }
+  }
+  return p;
+}();
+
+// floor(2 * |x| * 10^k) for 0 <= k < kPow5LimbCount and m > 0, exactly: the
+// product m * 5^k takes at most four limbs, and the power of two is a shift.
+// False when the result leaves 128 bits.
+bool FloorTwiceByLimbs(const Binary& b, int k, U128& out) {
+  const auto& f = kPow5Limbs[static_cast<std::size_t>(k)];
+  std::uint64_t p[8] = {};
+  U128 acc = U128{b.m} * f[0];
+  p[0] = static_cast<std::uint64_t>(acc);
+  acc = (acc >> 64) + U128{b.m} * f[1];
+  p[1] = static_cast<std::uint64_t>(acc);
+  acc = (acc >> 64) + U128{b.m} * f[2];
+  p[2] = static_cast<std::uint64_t>(acc);
+  p[3] = static_cast<std::uint64_t>(acc >> 64);
+  const int t = b.e + k + 1;  // the power of two besides m * 5^k
+  if (t >= 0) {
+    const U128 low = (U128{p[1]} << 64) | p[0];
+    if (p[2] != 0 || p[3] != 0 || BitLength(low) + t > 128) return false;
+    out = low << t;
+    return true;
+  }
+  const int shift = -t;
+  if (shift >= 256) {
+    out = 0;
+    return true;
+  }
+  // Bits shift ... shift + 127 of the product, and nothing above them.
+  const int q = shift / 64;
+  const int r = shift % 64;
+  std::uint64_t lo, hi, above;
+  if (r == 0) {
+    lo = p[q];
+    hi = p[q + 1];
+    above = p[q + 2] | p[q + 3];
+  } else {
+    lo = (p[q] >> r) | (p[q + 1] << (64 - r));
+    hi = (p[q + 1] >> r) | (p[q + 2] << (64 - r));
+    above = (p[q + 2] >> r) | p[q + 3];
+  }
+  if (above != 0) return false;
+  out = (U128{hi} << 64) | lo;
+  return true;
+}
+
 // floor(2 * |x| * 10^k) from 128-bit arithmetic, when the factors allow it.
 // Half-away rounding of |x| * 10^k is then (that + 1) div 2.
 bool FastFloorTwice(const Binary& b, int k, U128& out) {
@@ -218,6 +279,7 @@ bool FastFloorTwice(const Binary& b, int k, U128& out) {
     out = 0;
     return true;
   }
+  if (k >= 0 && k < kPow5LimbCount) return FloorTwiceByLimbs(b, k, out);
   const int t = b.e + k + 1;  // the power of two besides m * 5^k
   if (k >= 0) {
     U128 p = b.m;
@@ -306,9 +368,9 @@ int RoundedDigits(const Binary& b, int k, char* out, int capacity) {
   return a.TakeDecimal(out, capacity);
 }
 
-// The n significant digits of |x| (m > 0) rounded half away from zero, and the
-// decimal exponent X of the first one.
-void ExponentParts(const Binary& b, int n, char* digits, int& X) {
+// The n significant digits of |x| (m > 0) rounded half away from zero, as an
+// integer of n digits, and the decimal exponent X of the first one.
+std::uint64_t ExponentDigits(const Binary& b, int n, int& X) {
   const int p2 = b.e + BitLength(b.m) - 1;  // 2^p2 <= |x| < 2^(p2 + 1)
   // floor(p2 * log10 2), possibly one off; the loop below settles it exactly.
   X = static_cast<int>((static_cast<std::int64_t>(p2) * 1292913986) >> 32);
@@ -337,6 +399,12 @@ void ExponentParts(const Binary& b, int n, char* digits, int& X) {
     r = static_cast<std::uint64_t>(kPow10[n - 1]);
     ++X;
   }
+  return r;
+}
+
+// The same digits as characters.
+void ExponentParts(const Binary& b, int n, char* digits, int& X) {
+  std::uint64_t r = ExponentDigits(b, n, X);
   for (int i = n - 1; i >= 0; --i, r /= 10) digits[i] = static_cast<char>('0' + r % 10);
 }
 
@@ -474,7 +542,7 @@ bool FixedCandidate(const Binary& b, int W, int D, char* t, int& len) {
 
 // Steps after the choice of the candidate: trims, splits off the exponent,
 // brings a small exponent back into the digits and removes superfluous zeros.
-std::string Rework(char* t, int len, int W) {
+int Rework(char* t, int len, int W, char* out) {
   int s = 0;
   while (s < len && t[s] == ' ') ++s;
   t += s;
@@ -520,24 +588,26 @@ std::string Rework(char* t, int len, int W) {
     e[0] = '0';
     elen = 1;
   }
-  std::string result(t, len);
+  std::memcpy(out, t, len);
   if (!(elen == 1 && e[0] == '0')) {
-    result += 'E';
-    result.append(e, elen);
+    out[len++] = 'E';
+    std::memcpy(out + len, e, elen);
+    len += elen;
   }
-  return result;
+  return len;
 }
 
 // The route every value can take: the fixed candidate when there is one, else
 // the exponent text, reworked into the display text.
-std::string GeneralNumberText(const Binary& b, std::int16_t W, std::int16_t D) {
+// The text goes to out (kNumberTextRoom bytes); gives its length.
+int GeneralNumberText(const Binary& b, std::int16_t W, std::int16_t D, char* out) {
   char t[kBuffer];
   int len = 0;
   // A text never exceeds kMaxText characters, so a wider field is never filled.
   const bool fixed =
       W >= 1 && D >= 1 && D + 1 < W && W <= kMaxText && FixedCandidate(b, W, D, t, len);
   if (!fixed) len = WriteExponentText(b, 15, t);
-  return Rework(t, len, W);
+  return Rework(t, len, W, out);
 }
 
 // ---- the short route of the grid's texts ----
@@ -676,6 +746,45 @@ bool ShortIntegerText(const Binary& b, char* out, int& n) {
   return true;
 }
 
+// The exponent candidate E(x, 15) as the rework leaves it, written directly:
+// with an exponent of 0 ... 14 the point moves into the digits and no
+// exponent remains; otherwise the mantissa without trailing zeros and "E"
+// with the exponent, the mantissa cut to its first digit when the exponent is
+// negative and the field has a width. The text goes to out; gives its length.
+int WriteReworkedExponent(const Binary& b, bool cut, char* out) {
+  if (b.m == 0) {
+    out[0] = '0';
+    return 1;
+  }
+  int X = 0;
+  const std::uint64_t r = ExponentDigits(b, 15, X);
+  char digits[16];
+  WriteLowDigits(r, 15, digits);
+  int significant = 15;
+  while (significant > 1 && digits[significant - 1] == '0') --significant;
+  int p = 0;
+  if (b.negative) out[p++] = '-';
+  if (X >= 0 && X <= 14) {
+    std::memcpy(out + p, digits, X + 1);
+    p += X + 1;
+    if (significant > X + 1) {
+      out[p++] = '.';
+      std::memcpy(out + p, digits + X + 1, significant - X - 1);
+      p += significant - X - 1;
+    }
+    return p;
+  }
+  out[p++] = digits[0];
+  if (significant > 1 && !(X < 0 && cut)) {
+    out[p++] = '.';
+    std::memcpy(out + p, digits + 1, significant - 1);
+    p += significant - 1;
+  }
+  out[p++] = 'E';
+  if (X < 0) out[p++] = '-';
+  return p + WriteDigits(static_cast<std::uint64_t>(X < 0 ? -X : X), out + p);
+}
+
 bool Fits32(std::int64_t v) {
   return v >= std::numeric_limits<std::int32_t>::min() &&
          v <= std::numeric_limits<std::int32_t>::max();
@@ -725,27 +834,48 @@ std::string NormalizeHead(std::string_view text) {
   return s;
 }
 
-std::string NumberText(Real x, std::int16_t W, std::int16_t D) {
+namespace {
+
+// Every text but the word route's; kept out of WriteNumberText so that the
+// word route stays a short function without a frame of buffers. The short
+// route gives what the word route could not (carries, tiny and large values).
+[[gnu::noinline]] std::size_t WriteOtherNumberText(Real x, std::int16_t W, std::int16_t D,
+                                                   char* out) {
   const Binary b = FromDouble(x.AsDouble());
-  // Every route returns a new string, which is built in the caller's.
-  char text[kShortField];
   int n = 0;
-  switch (ShortNumberText(b, W, D, text, n)) {
+  switch (ShortNumberText(b, W, D, out, n)) {
     case ShortRoute::Text:
-      return std::string(text, static_cast<std::size_t>(n));
-    case ShortRoute::Exponent: {
-      if (ShortIntegerText(b, text, n)) return std::string(text, static_cast<std::size_t>(n));
-      char t[kBuffer];
-      return Rework(t, WriteExponentText(b, 15, t), W);
-    }
-    case ShortRoute::General:
+      return static_cast<std::size_t>(n);
+    case ShortRoute::Exponent:
       break;
+    case ShortRoute::General:
+      return static_cast<std::size_t>(GeneralNumberText(b, W, D, out));
   }
-  return GeneralNumberText(b, W, D);
+  if (ShortIntegerText(b, out, n)) return static_cast<std::size_t>(n);
+  return static_cast<std::size_t>(WriteReworkedExponent(b, W > 0, out));
+}
+
+}  // namespace
+
+std::size_t WriteNumberText(Real x, std::int16_t W, std::int16_t D, char* out) {
+  std::uint64_t word = 0;
+  int n = 0;
+  if (WordNumberText(x, W, D, word, n)) {
+    std::memcpy(out, &word, sizeof word);
+    return static_cast<std::size_t>(n);
+  }
+  return WriteOtherNumberText(x, W, D, out);
+}
+
+std::string NumberText(Real x, std::int16_t W, std::int16_t D) {
+  char text[kNumberTextRoom];
+  return std::string(text, WriteNumberText(x, W, D, text));
 }
 
 std::string NumberTextGeneral(Real x, std::int16_t W, std::int16_t D) {
-  return GeneralNumberText(FromDouble(x.AsDouble()), W, D);
+  char text[kNumberTextRoom];
+  return std::string(
+      text, static_cast<std::size_t>(GeneralNumberText(FromDouble(x.AsDouble()), W, D, text)));
 }
 
 std::string FractionText(Real x) {

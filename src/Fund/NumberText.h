@@ -7,6 +7,7 @@
 // with ties rounded away from zero.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,14 @@ std::string NormalizeHead(std::string_view text);
 // decimals, or the compact exponent form ("1E15", "9.5367431640625E-7"). W = 0
 // gives the full-precision text (15 significant digits).
 std::string NumberText(Real x, std::int16_t W, std::int16_t D);
+
+// Room WriteNumberText needs: the longest text (255 characters) and the slack
+// that lets it write whole 8-byte words.
+inline constexpr std::size_t kNumberTextRoom = 264;
+
+// The text of NumberText written to out (kNumberTextRoom bytes), without an
+// allocation; gives its length. A grid refresh writes ten thousand of them.
+std::size_t WriteNumberText(Real x, std::int16_t W, std::int16_t D, char* out);
 
 // The same text as NumberText, always by the route that serves every value
 // (NumberText takes a shorter one for the common values); the tests hold the

@@ -51,7 +51,7 @@ void TGridText::CopyFrom(const TGridText& other) {
   source_ = other.source_;
 }
 
-void TGridText::Assign(std::string_view text, std::uint64_t source) {
+void TGridText::AssignOther(std::string_view text, std::uint64_t source) {
   source_ = source;
   if (text.size() <= kInPlace) {
     // The text may lie in this cell's own string: that goes only afterwards.
@@ -125,13 +125,6 @@ std::string TStringGrid::Cells(std::int32_t col, std::int32_t row) const {
 void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string_view text) {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
   cells_[Index(col, row)].Assign(text);
-  Changed();
-}
-
-void TStringGrid::SetElementCell(std::int32_t col, std::int32_t row, std::string_view text,
-                                 std::uint64_t valueBits) {
-  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
-  cells_[Index(col, row)].Assign(text, valueBits);
   Changed();
 }
 

@@ -88,7 +88,27 @@ class TGridText {
   // Any text; it was made from no element value.
   void Assign(std::string_view text) { Assign(text, kNoSource); }
   // A text made from the element value with these bits.
-  void Assign(std::string_view text, std::uint64_t source);
+  void Assign(std::string_view text, std::uint64_t source) {
+    if (text.size() <= kInPlace && !IsLong()) {
+      CopyInPlace(text.data(), text.size());
+      source_ = source;
+    } else {
+      AssignOther(text, source);
+    }
+  }
+  // A text of at most 8 bytes given in a word, its first byte the lowest,
+  // made from the element value with these bits.
+  void AssignWord(std::uint64_t word, std::size_t size, std::uint64_t source) {
+    if (IsLong()) {
+      char text[8];
+      std::memcpy(text, &word, sizeof text);
+      AssignOther(std::string_view(text, size), source);
+      return;
+    }
+    std::memcpy(bytes_, &word, sizeof word);
+    size_ = static_cast<std::uint8_t>(size);
+    source_ = source;
+  }
   bool MadeFrom(std::uint64_t source) const { return source_ == source; }
 
   // No element value has these bits (a not-a-number).
@@ -105,6 +125,23 @@ class TGridText {
     return text;
   }
   void CopyFrom(const TGridText& other);
+  // Assign where the text or the cell's present one is a string of its own.
+  void AssignOther(std::string_view text, std::uint64_t source);
+  // Copies a short text into the cell, which holds no string of its own (a
+  // refresh writes ten thousand of them): two overlapping word copies, or
+  // half-word ones, instead of a call of the library's copy.
+  void CopyInPlace(const char* text, std::size_t n) {
+    if (n >= 8) {
+      std::memcpy(bytes_, text, 8);
+      std::memcpy(bytes_ + n - 8, text + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(bytes_, text, 4);
+      std::memcpy(bytes_ + n - 4, text + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) bytes_[i] = text[i];
+    }
+    size_ = static_cast<std::uint8_t>(n);
+  }
   void TakeFrom(TGridText& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     size_ = other.size_;
@@ -156,7 +193,19 @@ class TStringGrid {
   // text again (ElementCellLength). Any other writing of the cell forgets the
   // value; texts moved with their lines keep it.
   void SetElementCell(std::int32_t col, std::int32_t row, std::string_view text,
-                      std::uint64_t valueBits);
+                      std::uint64_t valueBits) {
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
+    cells_[Index(col, row)].Assign(text, valueBits);
+    Changed();
+  }
+  // The same for a text of at most 8 bytes given in a word, its first byte
+  // the lowest (WordNumberText).
+  void SetElementCell(std::int32_t col, std::int32_t row, std::uint64_t word, std::size_t size,
+                      std::uint64_t valueBits) {
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
+    cells_[Index(col, row)].AssignWord(word, size, valueBits);
+    Changed();
+  }
   // The length of the cell's text when SetElementCell wrote it from the value
   // with these bits and nothing has written the cell since; otherwise -1.
   std::int32_t ElementCellLength(std::int32_t col, std::int32_t row,

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "Fund/NumberText.h"
+#include "Fund/NumberTextWord.h"
 #include "Fund/Text.h"
 #include "Matrixs/Matrix.h"
 
@@ -95,9 +97,19 @@ void TMatrix::RefreshGrid(TGridRefresh what) {
       l = std::max(l, shown);
       return;
     }
-    std::string text = NumberText(value, 8, 1);
-    l = std::max(l, length(text));
-    SGrid.SetElementCell(j, i, text, bits);
+    // No string is made for the cell: the common texts come in one word,
+    // the others are written into a buffer.
+    std::uint64_t word;
+    int size;
+    if (WordNumberText(value, 8, 1, word, size)) {
+      l = std::max(l, size);
+      SGrid.SetElementCell(j, i, word, static_cast<std::size_t>(size), bits);
+      return;
+    }
+    char text[kNumberTextRoom];
+    const std::size_t n = WriteNumberText(value, 8, 1, text);
+    l = std::max(l, static_cast<std::int32_t>(n));
+    SGrid.SetElementCell(j, i, std::string_view(text, n), bits);
   };
   auto fitWidth = [&](std::int32_t j) {
     if (j == relation || !AutoWidth) return;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Fund/NumberText.h"
+#include "Fund/NumberTextWord.h"
 #include "Mass2D/NumberReading.h"
 
 namespace zv {
@@ -404,6 +407,108 @@ TEST(NumberTextReference, ShortRouteAgreesWithTheGeneralRoute) {
                   NumberTextGeneral(x, static_cast<std::int16_t>(W), static_cast<std::int16_t>(D)))
             << std::hexfloat << x.AsDouble() << " width " << W << " decimals " << D;
       }
+    }
+  }
+}
+
+// Element values for the routes of narrow fields and of the exponent text:
+// random 40-bit significands at every binary exponent of the element range,
+// and the neighbours of the decimal rounding midpoints and carries of every
+// field up to 8 characters, one unit of the last bit away and on them.
+std::vector<Real> NarrowFieldElements(int perExponent) {
+  std::mt19937_64 random(29);
+  std::vector<Real> values;
+  auto add = [&](double v) {
+    values.emplace_back(v);
+    values.emplace_back(-v);
+  };
+  for (int p = -128; p <= 126; ++p)
+    for (int k = 0; k < perExponent; ++k)
+      add(std::ldexp(static_cast<double>((random() >> 24) | (std::uint64_t{1} << 39)), p - 39));
+  // One unit of the 40-bit significand is 2^13 in the double's bits.
+  auto neighbours = [&](double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(Real(v).AsDouble()));
+    for (int step = -2; step <= 2; ++step)
+      add(std::bit_cast<double>(bits + static_cast<std::uint64_t>(step) * 8192));
+  };
+  for (int d = 0; d <= 7; ++d) {
+    const double unit = std::pow(10.0, -d);
+    for (int k = 0; k < 40; ++k) {
+      const double digits = static_cast<double>(random() % 10000000);
+      neighbours((digits + 0.5) * unit);               // a midpoint
+      neighbours(std::pow(10.0, k % 8) - 0.5 * unit);  // a carry
+      neighbours(std::pow(10.0, k % 8) - 5.5 * unit);  // next to one at d - 1
+    }
+  }
+  for (double v : {1.0, 2.0, 7.0, 10.0, 99.0, 100.0, 12345.0, 999999.0, 1e6, 1e7, 16777215.0,
+                   16777216.0, 0x1p-25, 0x1p-26, 0x1.fffffffffep-26, 5e-7, 4.99999e-7, 5e-8})
+    neighbours(v);
+  add(0x1.fffffffffep126);  // the largest element value
+  add(0x1p-128);            // the smallest
+  values.emplace_back(0.0);
+  return values;
+}
+
+// The word route of a narrow field and the writing into a buffer give the
+// text of the general route, character for character, wherever they apply;
+// the word route serves the common values of the grid's field.
+TEST(NumberTextReference, WordRouteAgreesWithTheGeneralRoute) {
+  const std::vector<Real> values = NarrowFieldElements(24);
+  long taken = 0;
+  char buffer[kNumberTextRoom];
+  for (const Real& x : values) {
+    for (int W = 0; W <= 9; ++W) {
+      for (int D = 0; D <= std::max(W - 1, 1); ++D) {
+        const auto w = static_cast<std::int16_t>(W), d = static_cast<std::int16_t>(D);
+        const std::string general = NumberTextGeneral(x, w, d);
+        std::uint64_t word = 0;
+        int size = 0;
+        if (WordNumberText(x, W, D, word, size)) {
+          ++taken;
+          char text[8];
+          std::memcpy(text, &word, sizeof text);
+          ASSERT_EQ(std::string(text, static_cast<std::size_t>(size)), general)
+              << std::hexfloat << x.AsDouble() << " width " << W << " decimals " << D;
+        }
+        ASSERT_EQ(std::string(buffer, WriteNumberText(x, w, d, buffer)), general)
+            << std::hexfloat << x.AsDouble() << " width " << W << " decimals " << D;
+      }
+    }
+  }
+  EXPECT_GT(taken, static_cast<long>(values.size()));
+  std::uint64_t word = 0;
+  int size = 0;
+  ASSERT_TRUE(WordNumberText(Real(-0.125L), 8, 1, word, size));
+  EXPECT_EQ(size, 6);
+}
+
+// The grid's field over a million random element values of every size the
+// word route takes and around it.
+TEST(NumberTextReference, GridFieldOverRandomValues) {
+  std::mt19937_64 random(1029);
+  char buffer[kNumberTextRoom];
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t significand = (random() >> 24) | (std::uint64_t{1} << 39);
+    const int p = static_cast<int>(random() % 60) - 32;
+    const double v = std::ldexp(static_cast<double>(significand), p - 39);
+    const Real x(i % 2 ? -v : v);
+    ASSERT_EQ(std::string(buffer, WriteNumberText(x, 8, 1, buffer)), NumberTextGeneral(x, 8, 1))
+        << std::hexfloat << x.AsDouble();
+  }
+}
+
+// The digits of the exponent text come from an exact product with a power of
+// five for the scales below 10^64: every binary exponent from 2^-240 on.
+TEST(NumberTextBase, ExponentTextOverEveryScale) {
+  std::mt19937_64 random(64);
+  for (int p = -240; p <= 130; ++p) {
+    for (int k = 0; k < 3; ++k) {
+      const long double mantissa =
+          std::ldexp(static_cast<long double>(random() | (1ULL << 63)), -63);
+      const long double x = std::ldexp(k == 0 ? 1.0L : mantissa, p);
+      const int n = 2 + static_cast<int>(random() % 17);
+      ASSERT_EQ(ExponentText(x, n), ReferenceExponent(x, n)) << p << " digits " << n;
+      ASSERT_EQ(ExponentText(-x, 15), ReferenceExponent(-x, 15)) << p;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Fund/StringGrid.h"
 
 namespace zv {
@@ -169,6 +171,33 @@ TEST(StringGrid, ElementTextsKeepTheirValueUntilWritten) {
   TStringGrid other = g;
   EXPECT_EQ(other.ElementCellLength(2, 2, kHalf), 40);
   EXPECT_EQ(other.Cells(2, 2), wide);
+}
+
+// A text given as a word: its bytes up to the size, over a short text, over a
+// long one (whose string goes), and written over again by a long one.
+TEST(StringGrid, ElementTextsGivenAsAWord) {
+  TStringGrid g = Labelled(4, 3);
+  constexpr std::uint64_t kHalf = 0x3FE0000000000000;
+  auto word = [](const char* eight) {
+    std::uint64_t w;
+    std::memcpy(&w, eight, sizeof w);
+    return w;
+  };
+  g.SetElementCell(1, 1, word("-0.12345"), 8, kHalf);
+  EXPECT_EQ(g.Cells(1, 1), "-0.12345");
+  EXPECT_EQ(g.ElementCellLength(1, 1, kHalf), 8);
+  g.SetElementCell(1, 1, word("0.5XXXXX"), 3, 0);
+  EXPECT_EQ(g.Cells(1, 1), "0.5");
+  EXPECT_EQ(g.ElementCellLength(1, 1, 0), 3);
+  EXPECT_EQ(g.ElementCellLength(1, 1, kHalf), -1);
+  g.SetCells(2, 1, "a text longer than the cell's own bytes");
+  g.SetElementCell(2, 1, word("1234567?"), 7, kHalf);
+  EXPECT_EQ(g.Cells(2, 1), "1234567");
+  EXPECT_EQ(g.ElementCellLength(2, 1, kHalf), 7);
+  g.SetElementCell(2, 1, std::string(20, '9'), kHalf);
+  EXPECT_EQ(g.Cells(2, 1), std::string(20, '9'));
+  g.SetElementCell(9, 1, word("00000000"), 8, kHalf);  // outside: ignored
+  EXPECT_EQ(g.Cells(9, 1), "");
 }
 
 TEST(StringGrid, FocusAndSelection) {
