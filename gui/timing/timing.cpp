@@ -105,7 +105,7 @@ std::string SmallWorkspaceFile(int n) {
 // bring a document from the middle of the list to the front (one without a
 // window in a big workspace); and to take the frame down again.
 struct OpenTimes {
-  double open, front, teardown;
+  double open, front, idle, teardown;
 };
 OpenTimes OpenManyDocuments(QApplication& app, zv::QtDesktop& desktop, int n) {
   const std::string path = SmallWorkspaceFile(n);
@@ -129,12 +129,19 @@ OpenTimes OpenManyDocuments(QApplication& app, zv::QtDesktop& desktop, int n) {
   app.processEvents();
   const double front = static_cast<double>(t.nsecsElapsed()) * 1e-9;
   if (!window->WindowOf(middle)) std::fprintf(stderr, "the document brought up has no window\n");
+  // The idle pass that runs whenever the queue empties, with the workspace open.
+  std::vector<double> idle;
+  for (int k = 0; k < 21; ++k) {
+    t.restart();
+    window->IdlePass();
+    idle.push_back(static_cast<double>(t.nsecsElapsed()) * 1e-6);
+  }
   t.restart();
   window.reset();
   app.processEvents();
   const double teardown = static_cast<double>(t.nsecsElapsed()) * 1e-9;
   std::remove(path.c_str());
-  return {open, front, teardown};
+  return {open, front, Median(idle), teardown};
 }
 
 // The quitting run: the program with a matrix copied to the clipboard, its
@@ -365,9 +372,9 @@ int main(int argc, char** argv) {
               Median(scrollPaint), scrollPaint.size());
   for (const auto& [n, times] : workspaces)
     std::printf(
-        "workspace of %5d small documents: opened %.3f s, one brought to the front %.1f ms, "
-        "frame taken down %.3f s\n",
-        n, times.open, times.front * 1e3, times.teardown);
+        "workspace of %5d small documents: opened %.3f s, one brought to the front %.1f ms,\n"
+        "  an idle pass %.2f ms, frame taken down %.3f s\n",
+        n, times.open, times.front * 1e3, times.idle, times.teardown);
   zv::SetDesktop(nullptr);
   std::printf(
       "quitting after a copy to the clipboard, closed window to the end of the\n"
