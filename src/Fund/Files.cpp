@@ -22,7 +22,10 @@ namespace {
 
 // A save's temporary: ".NAME.XXXXXX.zvsave" beside the file it replaces. The
 // ending marks it as the program's own, so that a later save may remove one
-// that a killed program left behind, and nothing else.
+// that a killed program left behind, and nothing else. Earlier versions
+// named it ".NAME.XXXXXX" alone, with the file's permissions and a beginning
+// of its bytes, unlocked: a user's ".A.mtx.backup" or ".A.mtx.old123" (a copy
+// made by hand) looks the same in every way, so those are never removed.
 constexpr const char* kTempSuffix = ".zvsave";
 constexpr std::size_t kTempRandom = 6;  // the X of mkstemps
 
