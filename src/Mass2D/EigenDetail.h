@@ -180,6 +180,11 @@ inline Real Length(Real a, Real b, Real c) {
   });
 }
 
+// to[c * toStride + r] := from[r * fromStride + c] for the rows r < rows and
+// the columns c < cols of a block (the two blocks apart).
+void Transpose(Real* to, std::ptrdiff_t toStride, const Real* from, std::ptrdiff_t fromStride,
+               Index rows, Index cols);
+
 // The element values 1 and -1.
 inline constexpr Real kOne = Real::FromBytes({0x81, 0, 0, 0, 0, 0});
 inline constexpr Real kMinusOne = Real::FromBytes({0x81, 0, 0, 0, 0, 0x80});

@@ -71,18 +71,12 @@ void ReduceToHessenberg(Index n, Index low, Index upp, TMassiv& H, TVector& dv) 
       // divides by h and subtracts f d[j] from a(i, j); the rows are
       // independent, so the sums of all rows are taken side by side (in the
       // same order of j), the columns gathered into rows first.
-      // The gathering runs over a few rows at a time, which stay in the
-      // cache while all their columns are read.
-      constexpr Index kRowsTogether = 8;
-      for (Index i0 = 1; i0 <= upp; i0 += kRowsTogether) {
-        const Index i1 = std::min(upp, i0 + kRowsTogether - 1);
-        for (Index t = 0; t < terms; ++t) {
-          Real* into = columns.data() + std::size_t(t) * upp;
-          for (Index i = i0; i <= i1; ++i) into[i - 1] = *a.row(i, upp - t);
-        }
-      }
+      // Column m + t of rows 1 ... upp is row t of columns, so the terms in
+      // the order of j = upp down to m are its rows from the last one up.
+      Transpose(columns.data(), upp, a.row(1, m), a.stride(), upp, terms);
       std::fill_n(fi.data(), upp, Real());
-      AddProductsNarrowed(fi.data(), dDown.data(), columns.data(), upp, terms, upp);
+      AddProductsNarrowed(fi.data(), dDown.data(), columns.data() + std::ptrdiff_t(terms - 1) * upp,
+                          -std::ptrdiff_t(upp), terms, upp);
       // f := f / h for every row first: the divisions raise no fault that
       // the additions between them could have raised before (h is above the
       // tolerance, and both can only overflow).
