@@ -37,9 +37,13 @@ class Scalar {
     v_ = x;
     return *this;
   }
+  // An element read from a store: narrowing an element value gives it back,
+  // so it is copied as it is.
+  inline Scalar& operator=(const class ElementRef& e);
   operator Extended() const { return v_; }  // NOLINT(google-explicit-constructor)
   Real value() const { return v_; }
   bool IsZero() const { return v_.IsZero(); }
+  bool IsNegative() const { return v_.AsDouble() < 0; }
 
  private:
   Real v_;
@@ -73,6 +77,11 @@ class ElementRef {
  private:
   Real* p_;
 };
+
+inline Scalar& Scalar::operator=(const ElementRef& e) {
+  v_ = e.value();
+  return *this;
+}
 
 // 1-based subscripts on the element block of a store (row-major) or of a
 // vector. The procedures check the sizes once on entry, so that every index

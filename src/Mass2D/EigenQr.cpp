@@ -18,7 +18,7 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
     if (k != m) {
       p = h(k, k - 1);
       q = h(k + 1, k - 1);
-      r = notlast ? Extended(h(k + 2, k - 1)) : 0.0L;
+      r = notlast ? h(k + 2, k - 1).value() : Real();
       x = SumOfMagnitudes(p.value(), q.value(), r.value());
       if (x.IsZero()) continue;
       p = Quotient(p.value(), x.value());
@@ -26,7 +26,7 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
       r = Quotient(r.value(), x.value());
     }
     s = Length(p.value(), q.value(), r.value());
-    if (p < 0) s = Negated(s.value());
+    if (p.IsNegative()) s = Negated(s.value());
     if (k != m) {
       h(k, k - 1) = Product(Negated(s.value()), x.value());
     } else if (l != m) {
