@@ -807,26 +807,6 @@ void AddElementMultipleVector(Real* y, const Real* x, Real f, std::int32_t n) {
   AddMultipleAvx2<false, false>(y, x, exact, f.AsDouble(), 0, n);
 }
 
-void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
-                         const bool* bounded, std::int32_t rows, std::int32_t n, double* largest) {
-  for (std::int32_t r = 0; r < rows; ++r) {
-    Real* y = first + r * stride;
-    const Extended& fr = f[r];
-    const double fh = static_cast<double>(fr);
-    if (fh == 0 && fr == 0) {
-      largest[r] = LargestMagnitudeAvx2(y, n);
-    } else if (std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400) {
-      // The rounding to a double keeps f within the range or just at its
-      // ends, where the split is as exact.
-      largest[r] =
-          AddMultipleSplit(y, pivot, fr, fh, static_cast<double>(fr - Extended(fh)), n, bounded[r]);
-    } else {
-      AddMultipleReference(y, pivot, fr, 0, n);
-      largest[r] = LargestMagnitudeAvx2(y, n);
-    }
-  }
-}
-
 void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
                        std::int32_t count, std::int32_t n, bool negate, bool bounded) {
   if (bounded) {

@@ -285,9 +285,10 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const do
 
 // The lanes of `redo` with the cancellation rule, by the element-by-element
 // form; lane b is y[b step] and x[b step].
-__attribute__((noinline, cold)) void RedoLanesCancelled(double* y, const double* x,
-                                                        const Extended& f, unsigned redo,
-                                                        std::ptrdiff_t step) {
+// Inline only so that a file that does not use it is not warned about it.
+__attribute__((noinline, cold)) inline void RedoLanesCancelled(double* y, const double* x,
+                                                               const Extended& f, unsigned redo,
+                                                               std::ptrdiff_t step) {
   for (std::ptrdiff_t b = 0; redo != 0; ++b, redo >>= 1)
     if (redo & 1) {
       const double old = y[b * step];

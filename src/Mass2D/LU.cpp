@@ -146,12 +146,14 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     const bool pivotBounded = best < 0x1p124;
     // The multipliers of the step first, then their narrowed copies, then the
     // rows: the Extended values are stored long before they are read back,
-    // which keeps the processor from waiting on each store.
+    // which keeps the processor from waiting on each store. NarrowInline
+    // narrows as Real() does, without the value's trip through memory.
     for (std::int32_t i = s + 1; i <= k; ++i) factors[i] = -Extended(w.RowData(i)[s - 1]) / p;
-    for (std::int32_t i = s + 1; i <= k; ++i) w.RowData(i)[s - 1] = Real(factors[i]);
-    for (std::int32_t i = s + 1; i <= k; ++i)
-      bounded[i] =
-          pivotBounded && std::fabs(w.RowData(i)[s - 1].AsDouble()) * pivotSmallest >= 0x1p-115;
+    for (std::int32_t i = s + 1; i <= k; ++i) {
+      const Real multiplier = NarrowInline(factors[i]);
+      w.RowData(i)[s - 1] = multiplier;
+      bounded[i] = pivotBounded && std::fabs(multiplier.AsDouble()) * pivotSmallest >= 0x1p-115;
+    }
     EliminateRowsNarrowed(w.RowData(s + 1) + s, n, pivotRow, &factors[s + 1], &bounded[s + 1],
                           k - s, rest, &rowMax[s + 1]);
     // Rows below k (more rows than columns) are searched but not eliminated.

@@ -283,6 +283,89 @@ TEST(EliminateRowsNarrowed, AgreesWithTheLiteralStatements) {
   }
 }
 
+// The bounded rows of a step, which the vector form takes several at a time
+// with a cancellation test of its own, against the literal statements: every
+// number of rows up to nine (full blocks and the rest, an unbounded row
+// between them now and then), every row length up to three groups and a
+// tail, and in every lane one of the hard cases: a sum within a few units of
+// the 53rd bit of a midpoint, an exact or nearly exact cancellation, a small
+// or zero product, zeros of both signs in the row and in the pivot row.
+TEST(EliminateRowsNarrowed, BoundedRowsAgreeNearMidpointsAndCancellations) {
+  std::mt19937_64 gen(9001);
+  for (int round = 0; round < 20000; ++round) {
+    const int n = round % 14, rows = 1 + int(gen() % 9);
+    const std::ptrdiff_t stride = n + int(gen() % 2);
+    std::vector<Real> pivot(n), block(rows * stride + n);
+    for (auto& v : pivot)
+      v = gen() % 9 == 0 ? Real(Extended(gen() % 2 ? 0.0L : -0.0L)) : RandomElement(gen, -20, 20);
+    std::vector<Extended> f(rows);
+    std::unique_ptr<bool[]> bounded(new bool[rows]);
+    for (int r = 0; r < rows; ++r) {
+      const Real a = RandomElement(gen, -10, 10), b = RandomElement(gen, -10, 10);
+      // Quotients as the elimination forms them, elements, and now and then
+      // a multiplier that is a double (no low part).
+      switch (gen() % 4) {
+        case 0:
+          f[r] = Extended(a);
+          break;
+        case 1:
+          f[r] = std::ldexp(Extended(int(gen() % 7) + 1), -int(gen() % 4));
+          break;
+        default:
+          f[r] = -Extended(a) / Extended(b);
+      }
+      if (gen() % 2) f[r] = -f[r];
+      bounded[r] = gen() % 8 != 0;
+      for (int j = 0; j < n; ++j) {
+        Real& y = block[r * stride + j];
+        const Extended product = f[r] * Extended(pivot[j]);
+        switch (gen() % 6) {
+          case 0: {  // within a few units of the 53rd bit of a midpoint
+            if (pivot[j].IsZero()) {
+              y = RandomElement(gen, -20, 20);
+              break;
+            }
+            const Extended mid = MidpointAbove(Real(product));
+            const Extended unit53 = std::ldexp(std::fabs(mid), -53);
+            y = Real(mid - product + unit53 * Extended(int(gen() % 9) - 4) / 2);
+            if (y.IsZero()) y = RandomElement(gen, -20, 20);
+            break;
+          }
+          case 1:  // exact or nearly exact cancellation
+            y = Real(-product * (1 + std::ldexp(Extended(int(gen() % 5) - 2), -38)));
+            break;
+          case 2:  // zeros of both signs
+            y = Real(Extended(gen() % 2 ? 0.0L : -0.0L));
+            break;
+          case 3:  // a small product
+            y = Real(Extended(RandomElement(gen, -4, 4)) * (1 + std::fabs(product)) * 0x1p20L);
+            break;
+          default:
+            y = RandomElement(gen, -20, 20);
+        }
+      }
+    }
+    std::vector<Real> expected = block;
+    std::vector<double> expectedLargest(rows);
+    for (int r = 0; r < rows; ++r) {
+      double largest = 0;
+      for (int j = 0; j < n; ++j) {
+        Real& y = expected[r * stride + j];
+        if (f[r] != 0) y = Real(f[r] * Extended(pivot[j]) + Extended(y));
+        largest = std::max(largest, std::fabs(y.AsDouble()));
+      }
+      expectedLargest[r] = largest;
+    }
+    std::vector<double> largest(rows, -1);
+    EliminateRowsNarrowed(block.data(), stride, pivot.data(), f.data(), bounded.get(), rows, n,
+                          largest.data());
+    ASSERT_EQ(largest, expectedLargest) << "round " << round;
+    for (std::size_t k = 0; k < block.size(); ++k)
+      ASSERT_EQ(block[k].Bytes(), expected[k].Bytes())
+          << "round " << round << " element " << k << " row " << k / stride;
+  }
+}
+
 // The magnitudes of the pivot search and the elimination's bounds, for every
 // length up to three groups of four and a tail, with zeros anywhere, at the
 // ends of the element range and of both signs.

@@ -1,0 +1,217 @@
+// The AVX2/FMA form of one step of the elimination (EliminateRowsNarrowed):
+// every row below the pivot gets its multiple of the pivot row added, each
+// element exactly as AddMultipleNarrowed would give it. The rows whose sums
+// are bounded (no element can leave the range) go through the pivot row two
+// at a time: each group of four pivot elements is loaded once for both, and
+// the test for a cancellation uses a bound of the product taken from the
+// exponents, which costs no multiply. (Two rows keep every value of the pass
+// in registers; with four, the compiler spills and the pass is slower.) The largest magnitude
+// of every new row, which the pivot search needs, comes out of the same
+// pass.
+
+#include "Mass2D/ElementKernelsAvx2.h"
+#include "Mass2D/ElementKernelsAvx2Lanes.h"
+
+#ifdef ZV_X86_KERNELS
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zv::kernels {
+
+namespace {
+
+// One bounded row of the step: its elements, its multiplier split exactly
+// into fh + fl, and the constant of its cancellation bound (see RowsAvx2).
+struct BoundedRow {
+  double* y;
+  const Extended* f;
+  double fh, fl;
+  std::int64_t cancel;
+  double* largest;
+};
+
+// The constant c of a row whose split multiplier has the high part fh: for
+// every element x of the pivot row, bits(|x|) + c is at least the bit
+// pattern of |fh x| (rounded to a double) less 9 binades, plus one.
+//
+// Why. Write bits(v) / 2^52 = e + 1023 + m for v = 2^e (1 + m). For the
+// exact product of fh and x this is at most bits(fh) / 2^52 + bits(x) / 2^52
+// - 1023 + 1 (the significands' product is below 2 (1 + mf + mx) when it
+// reaches 2, and 1 + mf + mx + mf mx otherwise), and the rounding to a double
+// adds at most one unit. MultipleStep marks a lane when |p1| is 9 binades or
+// more above |hi|, that is when bits(p1) - 9 * 2^52 + 1 > bits(|hi|); a bound
+// of bits(p1) in its place marks every lane it marks, and a few more.
+std::int64_t CancelConstant(double fh) {
+  std::int64_t bits;
+  const double magnitude = std::fabs(fh);
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  return bits - (std::int64_t(1023 + 8) << 52) + 2;
+}
+
+// The lanes of a group of one row: with kMasked only those of `mask`.
+template <bool kMasked>
+ZV_AVX2_INLINE __m256d LoadGroup(const double* q, __m256i mask) {
+  if constexpr (kMasked) return _mm256_maskload_pd(q, mask);
+  return _mm256_loadu_pd(q);
+}
+
+template <bool kMasked>
+ZV_AVX2_INLINE void StoreGroup(double* q, __m256i mask, __m256d v) {
+  if constexpr (kMasked)
+    _mm256_maskstore_pd(q, mask, v);
+  else
+    _mm256_storeu_pd(q, v);
+}
+
+// y + (fh + fl) x for four lanes of a bounded row, as MultipleStep<true, true>
+// forms and rounds it (a window of 2); the sign bits of the result mark the
+// lanes in doubt: near a midpoint, a possible cancellation, or |hi| below
+// 2^-127, which in a bounded row means a cancellation or a zero x and y, where
+// the sign of the zero is the element-by-element form's to give.
+ZV_AVX2_INLINE __m256d BoundedStep(__m256d vy, __m256d vx, __m256i absX, __m256d vfh, __m256d vfl,
+                                   __m256i cancel, const Masks& m, __m256i& doubt) {
+  constexpr int kWindow = 2;
+  const __m256d hi = _mm256_fmadd_pd(vfl, vx, _mm256_fmadd_pd(vfh, vx, vy));
+  const __m256i bits = _mm256_castpd_si256(hi);
+  const __m256i absHi = _mm256_and_si256(bits, m.abs);
+  __m256i nearMidpoint;
+  const __m256d rounded = RoundTo40<kWindow>(bits, m, nearMidpoint);
+  // A bound that is a negative integer is a negative double or a NaN; the
+  // maximum then gives the second operand, the lower end of the range.
+  const __m256i bound = _mm256_castpd_si256(_mm256_max_pd(
+      _mm256_castsi256_pd(_mm256_add_epi64(absX, cancel)), _mm256_castsi256_pd(m.lowest)));
+  doubt = _mm256_or_si256(nearMidpoint, _mm256_cmpgt_epi64(bound, absHi));
+  return rounded;
+}
+
+// The lanes of `redo` of one row done again by the element-by-element form;
+// y holds the new values elsewhere and the old ones in those lanes.
+__attribute__((noinline, cold)) void RedoRowLanes(double* y, const double* x, const Extended& f,
+                                                  unsigned redo) {
+  for (int b = 0; redo != 0; ++b, redo >>= 1)
+    if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
+}
+
+// R bounded rows (1 or 2) side by side over the n elements of the pivot row.
+template <int R>
+ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
+  const Masks m = MakeMasks();
+  const __m256d absMask = _mm256_castsi256_pd(m.abs);
+  // Local copies: the stores into the rows could otherwise alias them.
+  double* y[R];
+  double fh[R], fl[R];
+  std::int64_t cancel[R];
+  __m256d largest[R];
+  for (int r = 0; r < R; ++r) {
+    y[r] = rows[r].y;
+    fh[r] = rows[r].fh;
+    fl[r] = rows[r].fl;
+    cancel[r] = rows[r].cancel;
+    largest[r] = _mm256_setzero_pd();
+  }
+  // Four elements of every row from j on (kMasked: the lanes of mask; the
+  // others read x = y = 0 and are neither stored nor counted). Nothing is
+  // stored before every lane is known to be safe, so that a lane to redo
+  // still finds its old value in the row.
+  auto group = [&]<bool kMasked>(std::int32_t j, __m256i mask) ZV_AVX2_LAMBDA {
+    const __m256d vx = LoadGroup<kMasked>(x + j, mask);
+    const __m256i absX = _mm256_and_si256(_mm256_castpd_si256(vx), m.abs);
+    __m256d out[R];
+    __m256i any = _mm256_setzero_si256();
+    for (int r = 0; r < R; ++r) {
+      __m256i doubt;
+      out[r] = BoundedStep(LoadGroup<kMasked>(y[r] + j, mask), vx, absX, _mm256_set1_pd(fh[r]),
+                           _mm256_set1_pd(fl[r]), _mm256_set1_epi64x(cancel[r]), m, doubt);
+      any = _mm256_or_si256(any, doubt);
+    }
+    if (kMasked) any = _mm256_and_si256(any, mask);
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(any)) != 0) [[unlikely]] {
+      for (int r = 0; r < R; ++r) {
+        __m256i doubt;
+        const __m256d vy = LoadGroup<kMasked>(y[r] + j, mask);
+        BoundedStep(vy, vx, absX, _mm256_set1_pd(fh[r]), _mm256_set1_pd(fl[r]),
+                    _mm256_set1_epi64x(cancel[r]), m, doubt);
+        if (kMasked) doubt = _mm256_and_si256(doubt, mask);
+        if (const int redo = _mm256_movemask_pd(_mm256_castsi256_pd(doubt))) {
+          StoreGroup<kMasked>(y[r] + j, mask,
+                              _mm256_blendv_pd(out[r], vy, _mm256_castsi256_pd(doubt)));
+          RedoRowLanes(y[r] + j, x + j, *rows[r].f, unsigned(redo));
+          out[r] = LoadGroup<kMasked>(y[r] + j, mask);
+        }
+      }
+    }
+    for (int r = 0; r < R; ++r) {
+      StoreGroup<kMasked>(y[r] + j, mask, out[r]);
+      largest[r] = _mm256_max_pd(largest[r], _mm256_and_pd(out[r], absMask));
+    }
+  };
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) group.template operator()<false>(j, __m256i{});
+  if (j < n)
+    group.template operator()<true>(
+        j, _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3)));
+  for (int r = 0; r < R; ++r) {
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, largest[r]);
+    *rows[r].largest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  }
+}
+
+// Rows of a step taken side by side.
+constexpr int kRowsAtOnce = 2;
+
+void BoundedRows(const BoundedRow* rows, int count, const double* x, std::int32_t n) {
+  if (count == 2)
+    RowsAvx2<2>(rows, x, n);
+  else
+    RowsAvx2<1>(rows, x, n);
+}
+
+}  // namespace
+
+void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
+                         const bool* bounded, std::int32_t rows, std::int32_t n, double* largest) {
+  const double* x = reinterpret_cast<const double*>(pivot);
+  // The bounded rows wait here until two are gathered; a row of any other
+  // kind first lets those before it through, so that the rows are changed in
+  // their order up to any fault (only the other kinds can raise one).
+  BoundedRow waiting[kRowsAtOnce];
+  int count = 0;
+  auto flush = [&] {
+    if (count > 0) BoundedRows(waiting, count, x, n);
+    count = 0;
+  };
+  for (std::int32_t r = 0; r < rows; ++r) {
+    Real* y = first + r * stride;
+    const Extended& fr = f[r];
+    const double fh = static_cast<double>(fr);
+    // The rounding to a double keeps f within the range of the split or just
+    // at its ends, where the split is as exact.
+    const bool splits = std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400;
+    if (splits && bounded[r]) {
+      waiting[count++] = {
+          reinterpret_cast<double*>(y), &fr,        fh, static_cast<double>(fr - Extended(fh)),
+          CancelConstant(fh),           largest + r};
+      if (count == kRowsAtOnce) flush();
+      continue;
+    }
+    flush();
+    if (fh == 0 && fr == 0) {
+      largest[r] = LargestMagnitudeVector(y, n);
+    } else if (splits) {
+      largest[r] = AddMultipleVector(y, pivot, fr, n, false);
+    } else {
+      AddMultipleReference(y, pivot, fr, 0, n);
+      largest[r] = LargestMagnitudeVector(y, n);
+    }
+  }
+  flush();
+}
+
+}  // namespace zv::kernels
+
+#endif  // ZV_X86_KERNELS
