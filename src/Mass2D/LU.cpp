@@ -73,25 +73,48 @@ class WorkArray {
   T* data_ = local_;
 };
 
-// Forward and back substitution for every column of x at once: column c of x
-// goes through exactly the steps that LUSolve applies to one vector, so each
-// column ends as LUSolve's solution for the c-th right-hand side.
-void SolveColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
-                  const TPivotList& colList) {
-  const std::int32_t m = w.mRow(), cols = x.nCol();
-  for (std::int32_t s = 1; s <= m - 1; ++s)
-    if (rowList[s - 1] != s) SwapRows(x, s, rowList[s - 1], cols);
-  // x[i] := x[i] + W(i, j) x[j], j = 1 ... i - 1 in order.
+// The inverse from the factorisation, written into x (n x n, the identity on
+// entry): the columns of the identity are the right-hand sides, solved side
+// by side, each column going through exactly the steps that LUSolve applies
+// to one vector, so that each ends as LUSolve's solution.
+//
+// The columns are taken in the order in which the row interchanges put
+// their ones: in that order the identity stays the identity, and before the
+// forward substitution reaches the row of a column's one, every element of
+// that column is +0 and every step on it adds a product with +0 to +0, which
+// leaves +0. Those steps are left out (a column block starts at the row of
+// its first one), which takes two thirds of the forward work away and
+// changes no bit, the sign of no zero either. The columns go back into
+// their places before the column interchanges are undone.
+void InverseColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
+                    const TPivotList& colList) {
+  const std::int32_t m = w.mRow();
+  // column[c]: the column of x whose one the row interchanges put in row c.
+  WorkArray<std::int32_t> column(m + 1);
+  for (std::int32_t c = 1; c <= m; ++c) column[c] = c;
+  for (std::int32_t s = 1; s <= m - 1; ++s) std::swap(column[s], column[rowList[s - 1]]);
+  // x[i] := x[i] + W(i, j) x[j], j = 1 ... i - 1 in order, on the columns
+  // c < i (column i holds its one, the columns beyond i stay +0), in blocks
+  // of the product kernel's width, each from its first column's row on.
+  constexpr std::int32_t kBlock = 16;
   for (std::int32_t i = 2; i <= m; ++i)
-    AddProductsNarrowed(x.RowData(i), w.RowData(i), x.RowData(1), cols, i - 1, cols);
-  DivideNarrowed(x.RowData(m), w.RowData(m)[m - 1], cols);
+    for (std::int32_t c = 1; c < i; c += kBlock)
+      AddProductsNarrowed(x.RowData(i) + (c - 1), w.RowData(i) + (c - 1), x.RowData(c) + (c - 1), m,
+                          i - c, std::min(kBlock, i - c));
+  DivideNarrowed(x.RowData(m), w.RowData(m)[m - 1], m);
   // x[i] := x[i] - W(i, j) x[j], j = i + 1 ... m in order, then x[i] / W(i, i).
   for (std::int32_t i = m - 1; i >= 1; --i) {
-    AddProductsNarrowed(x.RowData(i), w.RowData(i) + i, x.RowData(i + 1), cols, m - i, cols, true);
-    DivideNarrowed(x.RowData(i), w.RowData(i)[i - 1], cols);
+    AddProductsNarrowed(x.RowData(i), w.RowData(i) + i, x.RowData(i + 1), m, m - i, m, true);
+    DivideNarrowed(x.RowData(i), w.RowData(i)[i - 1], m);
+  }
+  WorkArray<Real> row(m + 1);
+  for (std::int32_t i = 1; i <= m; ++i) {
+    Real* data = x.RowData(i);
+    for (std::int32_t c = 1; c <= m; ++c) row[column[c]] = data[c - 1];
+    std::copy_n(row.data() + 1, m, data);
   }
   for (std::int32_t s = m - 1; s >= 1; --s)
-    if (colList[s - 1] != s) SwapRows(x, s, colList[s - 1], cols);
+    if (colList[s - 1] != s) SwapRows(x, s, colList[s - 1], m);
 }
 
 }  // namespace
@@ -221,7 +244,7 @@ std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
   // by side in the result store itself.
   auto r = std::make_unique<TMassiv>(n, n, 0);
   r->MakeIdentity();
-  if (n > 0) SolveColumns(*w, *r, rows, cols);
+  if (n > 0) InverseColumns(*w, *r, rows, cols);
   return r;
 }
 

@@ -375,8 +375,10 @@ TEST_P(SolveOrders, SolvesTheSystemAndMatchesTheInverseBitForBit) {
   std::mt19937_64 gen(11 + GetParam());
   std::uniform_real_distribution<double> d(-5, 5);
   const int n = GetParam();
-  // Small integers too: exact products, ties and cancellations.
+  // Small integers too: exact products, ties and cancellations, and zeros of
+  // both signs (the signs of the zeros in the inverse must agree as well).
   const auto a = Generate(n, n, [&](int, int) {
+    if (n % 3 == 0 && gen() % 5 == 0) return gen() % 2 ? 0.0 : -0.0;
     return n % 2 ? d(gen) : double(int(gen() % 19) - 9) + (gen() % 7 == 0 ? 0.5 : 0.0);
   });
   auto w = a->LeftPart();
@@ -408,7 +410,7 @@ TEST_P(SolveOrders, SolvesTheSystemAndMatchesTheInverseBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(LUSolve, SolveOrders,
                          ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                           17, 18, 19, 20, 23, 31, 37));
+                                           17, 18, 19, 20, 23, 31, 33, 37, 48, 50));
 
 TEST(LU, EmptyOperands) {
   const TMassiv empty(0, 0, 0);
