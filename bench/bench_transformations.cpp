@@ -53,8 +53,16 @@ std::unique_ptr<TMatrix> Document(const benchmark::State& state) {
   return doc;
 }
 
+// The values and the error bounds (a store the steps have worked on keeps
+// them; copying them reuses the space of the bounds).
 void CopyInto(const TMassiv& from, TMassiv& to) {
   std::copy_n(from.RowData(1), from.BlockCount(), to.RowData(1));
+  to.CopyErrors(from);
+}
+
+std::unique_ptr<TMassiv> KeepingErrors(std::unique_ptr<TMassiv> store) {
+  if (store) store->KeepErrors();
+  return store;
 }
 
 // The document's stores as they were before the step, put back between
@@ -62,9 +70,9 @@ void CopyInto(const TMassiv& from, TMassiv& to) {
 struct Restorer {
   explicit Restorer(TMatrix& d)
       : doc(d),
-        a(d.Massiv()->Clone()),
-        l(d.LeftMass ? d.LeftMass->Clone() : nullptr),
-        r(d.RightMass ? d.RightMass->Clone() : nullptr) {}
+        a(KeepingErrors(d.Massiv()->Clone())),
+        l(KeepingErrors(d.LeftMass ? d.LeftMass->Clone() : nullptr)),
+        r(KeepingErrors(d.RightMass ? d.RightMass->Clone() : nullptr)) {}
   void operator()() {
     CopyInto(*a, *doc.Massiv());
     if (l) CopyInto(*l, *doc.LeftMass);
@@ -157,8 +165,8 @@ void KernelsHouseholder(TMassiv& A, TMassiv& T, TMassiv& L, TMassiv* R, bool sim
 void Kernels(benchmark::State& state, Step step) {
   auto doc = Document(state);
   Restorer restore(*doc);
-  auto T = zv::Identity(kRows);
-  const auto identity = zv::Identity(kRows);
+  auto T = KeepingErrors(zv::Identity(kRows));
+  const auto identity = KeepingErrors(zv::Identity(kRows));
   const bool similarity = Similarity(state);
   for (auto _ : state) {
     TMassiv& A = *doc->Massiv();

@@ -165,22 +165,33 @@ double SmallestNonZeroMagnitude(const Real* x, std::int32_t n) {
   return r;
 }
 
-Real CancelledSum(Extended product, Extended old) {
-  const Extended fresh = product + old;
-  const Extended larger = std::max(std::fabs(product), std::fabs(old));
-  // An infinite operand is no cancellation either: the narrowing reports it.
-  if (std::fabs(fresh) <= CancelRatio * larger && std::isfinite(larger)) return Real();
-  return Real(fresh);
+void CombineElement(Real& y, double& ey, Real x, double ex, const Extended& f, double fError) {
+  const double xd = x.AsDouble();
+  if (xd == 0 || f == 0) return;
+  const double fh = static_cast<double>(f);
+  const double yd = y.AsDouble();
+  const double p = fh * xd;
+  // The same operations in the same order as the vector form.
+  const double before = ((std::fabs(fh) * ex + ey) + fError * std::fabs(xd)) +
+                        BoundSlack * (std::fabs(p) + std::fabs(yd));
+  const Real r = NarrowInline(f * Extended(x) + Extended(y));
+  if (CancelsToZero(r.AsDouble(), p, yd, before)) {
+    y = Real();
+    ey = 0;
+    return;
+  }
+  y = r;
+  ey = BoundAfter(r.AsDouble(), before);
 }
 
-void AddMultipleCancelled(Real* y, const Real* x, const Extended& f, std::int32_t n,
-                          std::ptrdiff_t step) {
+void AddMultipleCancelled(Real* y, double* ey, const Real* x, const double* ex, const Extended& f,
+                          double fError, std::int32_t n, std::ptrdiff_t step) {
   if (n <= 0 || f == 0) return;
 #ifdef ZV_X86_KERNELS
-  if (HasAvx2() && AddMultipleCancelledVector(y, x, f, n, step)) return;
+  if (HasAvx2() && AddMultipleCancelledVector(y, ey, x, ex, f, fError, n, step)) return;
 #endif
   for (std::int32_t j = 0; j < n; ++j)
-    y[j * step] = CancelledSum(f * Extended(x[j * step]), y[j * step]);
+    CombineElement(y[j * step], ey[j * step], x[j * step], ex[j * step], f, fError);
 }
 
 void RotateNarrowed(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r) {

@@ -7,11 +7,13 @@
 // prove, lane by lane, that the double result narrows like the Extended one
 // (ElementKernels.cpp explains how).
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "Mass2D/Massiv.h"
 #include "Mass2D/Real.h"
 
 namespace zv {
@@ -122,47 +124,82 @@ double LargestMagnitude(const Real* x, std::int32_t n);
 double SmallestNonZeroMagnitude(const Real* x, std::int32_t n);
 
 // The cancellation rule of the combining line kernels (Gauss elimination, the
-// simplex pivot, rotations, reflections, the sum and difference of two lines).
-// A combined element is the sum of two operands, product + old; it becomes
-// exactly 0 when that sum is not above CancelRatio times the larger operand.
+// simplex pivot, rotations, reflections, the sum and difference of two lines,
+// and the same steps on the step matrix and the factors).
 //
-// Why against the larger operand, and why 2^-30. A result that is zero in
-// exact arithmetic comes out as the rounding left over by the two operands,
-// and each operand carries the rounding of every earlier step that made it,
-// so the leftover is some number of rounding units (2^-40) of the operands,
-// not of the old element alone: two differently rounded copies of 1/3 differ
-// by 2^-41, more than 1e-12 of 1/3. Played through Gauss-Jordan on random
-// integer and one-decimal matrices of order 2 to 10 (singular and not, every
-// pivot order), the leftovers stayed below 2^-33 of the larger operand up to
-// order 4 and mostly below 2^-30 up to order 6, and reached about 2^-22 in
-// rare matrices of order 7 to 10, while no result that is not zero in exact
-// arithmetic came nearer than 2^-20 to its operands. 2^-30 (about 1,000
-// rounding units) cleared every leftover up to order 4, all but about one
-// matrix in a thousand of order 5 and 6, and all but one or two in a hundred
-// of order 10: no rule that looks at one combination can know how
-// ill-conditioned the steps before it were, and a measure against the whole
-// matrix, as numerical libraries take, would zero values that are small only
-// beside other lines. The rule keeps every result that retains more than
-// the last 30 of the 40 bits of its operands, and it is a ratio, so a matrix
-// scaled by any power (1e-20, 1e20) reduces exactly as the unscaled one. It
-// does zero a true difference of two exact operands that agree in their
-// first ten bits (1,073,741,825 less 1,073,741,824), which no lesson's
-// elimination meets.
-inline constexpr Extended CancelRatio = 0x1p-30L;
+// A combined element r = p + q (a product and the old element, or two
+// products) that is zero in exact arithmetic comes out as the rounding its
+// operands carry. That is a number of rounding units not of p and q but of
+// whatever values the earlier steps cancelled to make them: an operand that
+// was itself a small difference of large values carries an absolute error of
+// the size of those values. So no threshold on one combination's own
+// operands separates leftovers from true results (over random integer and
+// one-decimal matrices of order 7 to 10, leftovers reached 2^-22 of their
+// operands, true results came as near as 2^-26), nor does a measure against
+// the whole matrix or its lines (max(m, n) eps |A|, as numerical libraries
+// take), which zeroes values that are small only beside other lines.
+//
+// So the stores keep, beside each element, a bound of its absolute error
+// (TMassiv::ElementError): InputError (its rounding) for an element set any
+// other way, 0 for a zero, and for a combined element r = a u + b v
+//   e = |a| e_u + |b| e_v + e_coef (|u| + |v|) + BoundSlack (|a u| + |b v|)
+// plus ElementRounding |r| for its own narrowing, where e_u and e_v are the
+// operands' bounds and e_coef bounds the error of the coefficients, which
+// the steps compute from erroneous elements themselves (the Gauss ratio, the
+// rotation's c and s, the reflection's vector and sums). This first-order
+// worst case holds every leftover (none came above 0.76 of its bound), but
+// it is pessimistic where an elimination without pivoting grows its errors:
+// true results also fell below their bounds. They had not cancelled as much,
+// though, so a combined element becomes exactly 0 when both hold: it is
+// within ZeroBoundRatio times its bound, and at most CancelShare (2^-22) of
+// the larger term, so that about 22 of its 40 bits cancelled in this step.
+// An element that takes no part in a combination (a zero product) keeps its
+// value whatever its bound, and a zero is taken as exact (bound 0): the rule
+// exists to give the exact zeros of the matrices of a course. The bounds
+// scale with the values, so a matrix of 1e-20 entries reduces as one of 1s.
+//
+// Measured by bench/survey_exact_zeros.cpp (Gauss-Jordan through the line
+// kernels with three ways of choosing the pivot row, 20,000 matrices per
+// order, kind and way, a third of them singular): a ratio of 2^-30 of the
+// larger operand left a leftover in up to 0.05 % of the matrices of order 5,
+// 0.16 % of order 8 and 0.45 % of order 10. This rule, over four such
+// surveys (3.8 million matrices), left a leftover in 6 and zeroed a true
+// value in 2, all one-decimal matrices of order 8 to 10 reduced without
+// choosing the largest pivot; none at orders 3 to 7, and none with the
+// largest pivot. A share of 2^-21 traded leftovers for lost values (3 and 4);
+// in one survey 2^-24 left leftovers in 6 matrices and 2^-18 lost values in 5.
+inline constexpr double ZeroBoundRatio = 1;
+inline constexpr double CancelShare = 0x1p-22;
+// Covers the Extended roundings of products and sums (2^-63 each) and the
+// double arithmetic of the bounds, with room to spare.
+inline constexpr double BoundSlack = 0x1p-56;
 
-// product + old by the cancellation rule, narrowed. A non-finite sum or
-// operand reaches the narrowing, which reports it, instead of being taken for
-// a cancellation; an old zero takes any non-zero product.
-Real CancelledSum(Extended product, Extended old);
+// Whether a combined element r of the terms p and q (as doubles) is a
+// cancelled zero, `before` its bound without its own rounding.
+inline bool CancelsToZero(double r, double p, double q, double before) {
+  const double magnitude = std::fabs(r);
+  return p != 0 && q != 0 && magnitude <= ZeroBoundRatio * before &&
+         magnitude <= CancelShare * std::max(std::fabs(p), std::fabs(q));
+}
 
-// AddMultipleNarrowed with the cancellation rule of the combining line
-// kernels: where |f x[j] + y[j]| (in Extended) is not above CancelRatio times
-// the larger of |f x[j]| and |y[j]|, y[j] becomes exactly 0. A zero f changes
-// nothing. Element j of each line is y[j * step] and x[j * step] (step 1:
-// rows; the row length: two columns of a row-major block). The lines must not
-// overlap.
-void AddMultipleCancelled(Real* y, const Real* x, const Extended& f, std::int32_t n,
-                          std::ptrdiff_t step = 1);
+// The bound of a combined element r that stays: `before` and its own
+// rounding (0 for a zero).
+inline double BoundAfter(double r, double before) {
+  return r == 0 ? 0 : before + ElementRounding * std::fabs(r);
+}
+
+// One element of AddMultipleCancelled: y := f x + y by the rule, ey its
+// bound; ex the bound of x, fError that of f. A zero x or f leaves both as
+// they are.
+void CombineElement(Real& y, double& ey, Real x, double ex, const Extended& f, double fError);
+
+// y[j] := f x[j] + y[j] by the cancellation rule, with the bounds ey[j] kept
+// up to date from ex[j] (the bounds of x) and fError (that of f). Element j
+// of each line is y[j * step], x[j * step], and the bounds lie alike (step 1:
+// rows; the row length: two columns of a row-major block). The lines must
+// not overlap. Raises EOverflow like the narrowing.
+void AddMultipleCancelled(Real* y, double* ey, const Real* x, const double* ex, const Extended& f,
+                          double fError, std::int32_t n, std::ptrdiff_t step = 1);
 
 // A plane rotation of two lines: for i = 0 ... n - 1, with u = a[i step] and
 // v = b[i step] as they were,

@@ -5,6 +5,7 @@
 // the standard algorithms) needs more than the baseline processor.
 
 #include "Mass2D/ElementKernelsAvx2.h"
+
 #include "Mass2D/ElementKernelsAvx2Lanes.h"
 
 #ifdef ZV_X86_KERNELS
@@ -66,48 +67,95 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, const Extended& f, double
   return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
 }
 
-// y + f x with the cancellation rule of the line kernels, four lanes: the
-// value to store, and in `unsafe` the lanes to redo (left as y).
-// hi is formed as in MultipleStep, and tested against y (DoubtAgainstY),
-// which keeps T within the 0.26 units of V that MultipleStep needs. The
-// comparison of |hi| with 2^-9 |y| also marks every lane the rule may turn to
-// zero: the rule zeroes |T| up to CancelRatio max(|f x|, |y|), and since
-// |f x| <= |y| + |T| that is at most CancelRatio |y| / (1 - CancelRatio),
-// far below 2^-9 |y|. Of those, the lanes with |hi| below half of
-// CancelRatio |y| become 0 here: T is within 2^-62 |y| of hi, so |T| stays
-// below CancelRatio |y|, which the larger operand only raises, and the rule
-// gives 0 whatever the rounding. A zero x leaves y as it is.
+// The constants of the cancellation rule in four lanes.
+struct RuleConstants {
+  __m256d fh, fl, absFh, fError, slack, ratio, quarterRatio, rounding, share, halfShare;
+};
+
+// y + f x with the cancellation rule of the line kernels (CombineElement),
+// four lanes: the value to store and in `bound` its bound; in `unsafe` the
+// lanes to redo (left as y, ey).
+// hi is formed as in MultipleStep and tested against y (DoubtAgainstY), which
+// keeps T within the 0.26 units of V that MultipleStep needs; where no lane
+// is in doubt, the rounded hi is the stored value of the element-by-element
+// form, and the rule is decided here from it and from the bound, which both
+// forms compute by the same double operations in the same order. A lane in
+// doubt because of a large cancellation is still settled as 0 when |hi| is
+// at most a quarter of ZeroBoundRatio times the bound and half of
+// CancelShare times the larger term: T lies within 2^-62 (|f x| + |y|) of
+// hi, far below BoundSlack times that and CancelShare / 4 times the larger
+// term, so the stored value of the element form, within 2^-40 of T, is
+// within both limits of the rule, and that form gives 0 too. A zero x
+// leaves y and its bound as they are.
 template <bool kSplitFactor>
-ZV_AVX2_INLINE __m256d CancelledStep(__m256d vy, __m256d vx, __m256d vfh, __m256d vfl,
-                                     __m256d halfThreshold, const Masks& m, __m256d& unsafe) {
+ZV_AVX2_INLINE __m256d CancelledStep(__m256d vy, __m256d vx, __m256d vey, __m256d vex,
+                                     const RuleConstants& k, const Masks& m, __m256d& unsafe,
+                                     __m256d& bound) {
   constexpr int kWindow = kSplitFactor ? 2 : kElementWindow;
-  __m256d hi = _mm256_fmadd_pd(vfh, vx, vy);
-  if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(vfl, vx, hi);
+  __m256d hi = _mm256_fmadd_pd(k.fh, vx, vy);
+  if constexpr (kSplitFactor) hi = _mm256_fmadd_pd(k.fl, vx, hi);
   const __m256i bits = _mm256_castpd_si256(hi);
   const __m256i absHi = _mm256_and_si256(bits, m.abs);
   __m256i nearMidpoint;
   const __m256d rounded = RoundTo40<kWindow>(bits, m, nearMidpoint);
-  const __m256i absY = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
-  const __m256d doubt = _mm256_castsi256_pd(DoubtAgainstY(absHi, absY, nearMidpoint, m));
-  const __m256d cancelled =
-      _mm256_cmp_pd(_mm256_castsi256_pd(absHi),
-                    _mm256_mul_pd(halfThreshold, _mm256_castsi256_pd(absY)), _CMP_LT_OQ);
+  const __m256i absYBits = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
+  const __m256d doubt = _mm256_castsi256_pd(DoubtAgainstY(absHi, absYBits, nearMidpoint, m));
+
+  const __m256d absMask = _mm256_castsi256_pd(m.abs);
+  __m256d p = _mm256_mul_pd(k.fh, vx);
+  KeepRounded4(p);
+  const __m256d absP = _mm256_and_pd(p, absMask);
+  const __m256d absY = _mm256_castsi256_pd(absYBits);
+  const __m256d absX = _mm256_and_pd(vx, absMask);
+  const __m256d before = _mm256_add_pd(
+      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k.absFh, vex), vey), _mm256_mul_pd(k.fError, absX)),
+      _mm256_mul_pd(k.slack, _mm256_add_pd(absP, absY)));
+  const __m256d larger = _mm256_max_pd(absP, absY);
   const __m256d zeroX = _mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_EQ_OQ);
-  unsafe = _mm256_andnot_pd(_mm256_or_pd(cancelled, zeroX), doubt);
-  return _mm256_andnot_pd(cancelled, _mm256_blendv_pd(rounded, vy, unsafe));
+  // The rule's test of a zero y needs no lane of its own here: where x is not
+  // 0 neither is the product, so a y of 0 leaves |r| and |hi| near |f x|,
+  // above both shares of the larger term.
+  const __m256d absHiD = _mm256_castsi256_pd(absHi);
+  const __m256d sureZero =
+      _mm256_and_pd(_mm256_cmp_pd(absHiD, _mm256_mul_pd(k.quarterRatio, before), _CMP_LE_OQ),
+                    _mm256_cmp_pd(absHiD, _mm256_mul_pd(k.halfShare, larger), _CMP_LE_OQ));
+  // CancelsToZero on the rounded value, which lanes not in doubt store.
+  const __m256d absR = _mm256_and_pd(rounded, absMask);
+  const __m256d cancels = _mm256_or_pd(
+      sureZero, _mm256_and_pd(_mm256_cmp_pd(absR, _mm256_mul_pd(k.ratio, before), _CMP_LE_OQ),
+                              _mm256_cmp_pd(absR, _mm256_mul_pd(k.share, larger), _CMP_LE_OQ)));
+  const __m256d keep = _mm256_or_pd(zeroX, doubt);
+  unsafe = _mm256_andnot_pd(_mm256_or_pd(zeroX, sureZero), doubt);
+  // BoundAfter: the bound with the element's own rounding (a lane not in
+  // doubt is not 0), 0 for a zero.
+  const __m256d after =
+      _mm256_andnot_pd(cancels, _mm256_add_pd(before, _mm256_mul_pd(k.rounding, absR)));
+  const __m256d value = _mm256_andnot_pd(cancels, rounded);
+  // Lanes of a zero x, and lanes to redo, keep y and ey; a settled zero is 0.
+  const __m256d old = _mm256_andnot_pd(sureZero, keep);
+  bound = _mm256_blendv_pd(after, vey, old);
+  return _mm256_blendv_pd(value, vy, old);
 }
 
-// AddMultipleCancelled on lines whose element j is y[j step] and x[j step]
-// (step 1 unless kStrided).
-// f = fh + fl exactly.
+// AddMultipleCancelled on lines whose element j is y[j step] and x[j step],
+// and the bounds alike (step 1 unless kStrided). f = fh + fl exactly.
 template <bool kSplitFactor, bool kStrided>
-ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, const Extended& f, double fh,
-                                      double fl, std::int32_t n, std::ptrdiff_t step) {
+ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, double* ey, const Real* x, const double* ex,
+                                      const Extended& f, double fh, double fl, double fError,
+                                      std::int32_t n, std::ptrdiff_t step) {
   if constexpr (!kStrided) step = 1;
   double* py = reinterpret_cast<double*>(y);
   const double* px = reinterpret_cast<const double*>(x);
-  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
-  const __m256d halfThreshold = _mm256_set1_pd(0.5 * static_cast<double>(CancelRatio));
+  const RuleConstants k{_mm256_set1_pd(fh),
+                        _mm256_set1_pd(fl),
+                        _mm256_set1_pd(std::fabs(fh)),
+                        _mm256_set1_pd(fError),
+                        _mm256_set1_pd(BoundSlack),
+                        _mm256_set1_pd(ZeroBoundRatio),
+                        _mm256_set1_pd(0.25 * ZeroBoundRatio),
+                        _mm256_set1_pd(ElementRounding),
+                        _mm256_set1_pd(CancelShare),
+                        _mm256_set1_pd(0.5 * CancelShare)};
   const Masks m = MakeMasks();
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) {
@@ -117,28 +165,34 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, const Real* x, const Extended& f,
     // Four zeros of x leave y as it is (the factors and the step matrices of
     // the line operations are mostly zeros).
     if (_mm256_movemask_pd(_mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_NEQ_UQ)) == 0) continue;
-    __m256d unsafe;
+    __m256d unsafe, bound;
     const __m256d vy = LoadLine<kStrided>(yj, step);
+    const __m256d vey = LoadLine<kStrided>(ey + j * step, step);
+    const __m256d vex = LoadLine<kStrided>(ex + j * step, step);
     StoreLine<kStrided>(yj, step,
-                        CancelledStep<kSplitFactor>(vy, vx, vfh, vfl, halfThreshold, m, unsafe));
+                        CancelledStep<kSplitFactor>(vy, vx, vey, vex, k, m, unsafe, bound));
+    StoreLine<kStrided>(ey + j * step, step, bound);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
-      RedoLanesCancelled(yj, xj, f, unsigned(redo), step);
+      RedoLanesCancelled(yj, ey + j * step, xj, ex + j * step, f, fError, unsigned(redo), step);
   }
   if (j == n) return;
   if constexpr (kStrided) {
     // The last 1 to 3 elements by the element-by-element form.
-    RedoLanesCancelled(py + j * step, px + j * step, f, (1u << (n - j)) - 1, step);
+    RedoLanesCancelled(py + j * step, ey + j * step, px + j * step, ex + j * step, f, fError,
+                       (1u << (n - j)) - 1, step);
   } else {
     // Through masked loads and stores: the lanes beyond n read x = 0, which
     // leaves them as they are.
     const __m256i mask =
         _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
-    __m256d unsafe;
+    __m256d unsafe, bound;
     const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
+    const __m256d vey = _mm256_maskload_pd(ey + j, mask), vex = _mm256_maskload_pd(ex + j, mask);
     _mm256_maskstore_pd(py + j, mask,
-                        CancelledStep<kSplitFactor>(vy, vx, vfh, vfl, halfThreshold, m, unsafe));
+                        CancelledStep<kSplitFactor>(vy, vx, vey, vex, k, m, unsafe, bound));
+    _mm256_maskstore_pd(ey + j, mask, bound);
     if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
-      RedoLanesCancelled(py + j, px + j, f, unsigned(redo), 1);
+      RedoLanesCancelled(py + j, ey + j, px + j, ex + j, f, fError, unsigned(redo), 1);
   }
 }
 
@@ -829,7 +883,8 @@ double SmallestNonZeroMagnitudeVector(const Real* x, std::int32_t n) {
   return SmallestNonZeroMagnitudeAvx2(x, n);
 }
 
-bool AddMultipleCancelledVector(Real* y, const Real* x, const Extended& f, std::int32_t n,
+bool AddMultipleCancelledVector(Real* y, double* ey, const Real* x, const double* ex,
+                                const Extended& f, double fError, std::int32_t n,
                                 std::ptrdiff_t step) {
   const double fh = static_cast<double>(f);
   // The rounding to a double keeps f within the range or just at its ends,
@@ -838,13 +893,13 @@ bool AddMultipleCancelledVector(Real* y, const Real* x, const Extended& f, std::
   const double fl = static_cast<double>(f - Extended(fh));
   if (step == 1) {
     if (fl == 0)
-      AddMultipleCancelledAvx2<false, false>(y, x, f, fh, fl, n, 1);
+      AddMultipleCancelledAvx2<false, false>(y, ey, x, ex, f, fh, fl, fError, n, 1);
     else
-      AddMultipleCancelledAvx2<true, false>(y, x, f, fh, fl, n, 1);
+      AddMultipleCancelledAvx2<true, false>(y, ey, x, ex, f, fh, fl, fError, n, 1);
   } else if (fl == 0) {
-    AddMultipleCancelledAvx2<false, true>(y, x, f, fh, fl, n, step);
+    AddMultipleCancelledAvx2<false, true>(y, ey, x, ex, f, fh, fl, fError, n, step);
   } else {
-    AddMultipleCancelledAvx2<true, true>(y, x, f, fh, fl, n, step);
+    AddMultipleCancelledAvx2<true, true>(y, ey, x, ex, f, fh, fl, fError, n, step);
   }
   return true;
 }

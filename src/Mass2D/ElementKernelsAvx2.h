@@ -49,7 +49,8 @@ double LargestMagnitudeVector(const Real* x, std::int32_t n);
 double SmallestNonZeroMagnitudeVector(const Real* x, std::int32_t n);
 // Does nothing and gives false where |f| is outside [2^-400, 2^400] (which
 // it tests itself, so that f goes from the FPU to the vector unit once).
-bool AddMultipleCancelledVector(Real* y, const Real* x, const Extended& f, std::int32_t n,
+bool AddMultipleCancelledVector(Real* y, double* ey, const Real* x, const double* ex,
+                                const Extended& f, double fError, std::int32_t n,
                                 std::ptrdiff_t step);
 // Needs every non-zero coefficient in [2^-400, 2^400].
 void RotateVector(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r);

@@ -13,6 +13,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -284,15 +285,18 @@ __attribute__((noinline, cold)) ZV_AVX2 unsigned SettleLanes(double* y, const do
 }
 
 // The lanes of `redo` with the cancellation rule, by the element-by-element
-// form; lane b is y[b step] and x[b step].
+// form; lane b is y[b step] and x[b step], their bounds alike.
 // Inline only so that a file that does not use it is not warned about it.
-__attribute__((noinline, cold)) inline void RedoLanesCancelled(double* y, const double* x,
-                                                               const Extended& f, unsigned redo,
-                                                               std::ptrdiff_t step) {
+__attribute__((noinline, cold)) inline void RedoLanesCancelled(double* y, double* ey,
+                                                               const double* x, const double* ex,
+                                                               const Extended& f, double fError,
+                                                               unsigned redo, std::ptrdiff_t step) {
   for (std::ptrdiff_t b = 0; redo != 0; ++b, redo >>= 1)
     if (redo & 1) {
-      const double old = y[b * step];
-      y[b * step] = CancelledSum(f * Extended(x[b * step]), old).AsDouble();
+      Real value = std::bit_cast<Real>(y[b * step]);
+      CombineElement(value, ey[b * step], std::bit_cast<Real>(x[b * step]), ex[b * step], f,
+                     fError);
+      y[b * step] = value.AsDouble();
     }
 }
 

@@ -73,25 +73,30 @@ T* Scratch(std::int32_t n) {
   return space.data();
 }
 
-// The cancellation rule for a rotated element x u + y v, which the rotation
-// kernel has stored narrowed: exactly zero when the Extended sum is not above
-// CancelRatio times the larger of the two products (CancelledSum, which
-// otherwise narrows the same sum again). A stored result above twice the
-// ratio times the sum of the products' magnitudes cannot be such a sum and is
-// kept without the Extended test.
-Real RotatedCancelled(Real rotated, Extended x, Extended u, Extended y, Extended v) {
-  const double products =
-      std::fabs(static_cast<double>(x * u)) + std::fabs(static_cast<double>(y * v));
-  if (!(std::fabs(rotated.AsDouble()) <= 2 * static_cast<double>(CancelRatio) * products))
-    return rotated;
-  return CancelledSum(x * u, y * v);
+// The cancellation rule for a rotated element a u + b v, which the rotation
+// kernel has stored narrowed (its vector and element-by-element forms agree
+// bit for bit): the rule of CombineElement with the two products as the
+// terms, eu and ev the bounds of u and v, coefError that of the
+// coefficients. Returns the element; its bound in `bound`.
+Real RotatedCancelled(Real rotated, double a, double u, double eu, double b, double v, double ev,
+                      double coefError, double& bound) {
+  const double pu = a * u, pv = b * v;
+  const double before =
+      ((std::fabs(a) * eu + std::fabs(b) * ev) + coefError * (std::fabs(u) + std::fabs(v))) +
+      BoundSlack * (std::fabs(pu) + std::fabs(pv));
+  if (CancelsToZero(rotated.AsDouble(), pu, pv, before)) {
+    bound = 0;
+    return Real();
+  }
+  bound = BoundAfter(rotated.AsDouble(), before);
+  return rotated;
 }
 
 // RotateNarrowed by the cancellation rule of the combining kernels: the
-// element kernel rotates (its vector and element-by-element forms agree bit
-// for bit), and the results that cancel are then set to zero from the old
-// values, which are kept for that.
-void RotateCancelled(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, const TRotation& r) {
+// element kernel rotates, and the results are then held against their
+// bounds, from the old values and bounds, which are kept for that.
+void RotateCancelled(Real* a, double* ea, Real* b, double* eb, std::ptrdiff_t step, std::int32_t n,
+                     const TRotation& r, double coefError) {
   if (n <= 0) return;
   Real* old = Scratch<Real>(2 * n);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -99,11 +104,28 @@ void RotateCancelled(Real* a, Real* b, std::ptrdiff_t step, std::int32_t n, cons
     old[2 * i + 1] = b[i * step];
   }
   RotateNarrowed(a, b, step, n, r);
+  const double aa = static_cast<double>(r.aa), ab = static_cast<double>(r.ab);
+  const double ba = static_cast<double>(r.ba), bb = static_cast<double>(r.bb);
   for (std::int32_t i = 0; i < n; ++i) {
-    const Extended u = old[2 * i], v = old[2 * i + 1];
-    a[i * step] = RotatedCancelled(a[i * step], r.aa, u, r.ab, v);
-    b[i * step] = RotatedCancelled(b[i * step], r.ba, u, r.bb, v);
+    const double u = old[2 * i].AsDouble(), v = old[2 * i + 1].AsDouble();
+    const double eu = ea[i * step], ev = eb[i * step];
+    a[i * step] = RotatedCancelled(a[i * step], aa, u, eu, ab, v, ev, coefError, ea[i * step]);
+    b[i * step] = RotatedCancelled(b[i * step], ba, u, eu, bb, v, ev, coefError, eb[i * step]);
   }
+}
+
+// Moves or exchanges elements with their bounds.
+struct TElementWithError {
+  Real value;
+  double error;
+};
+
+TElementWithError Take(const TMassiv& A, std::int32_t i, std::int32_t j) {
+  return {A.Element(i, j), A.ElementError(i, j)};
+}
+
+void Put(TMassiv& A, std::int32_t i, std::int32_t j, const TElementWithError& e) {
+  A.SetElement(i, j, e.value, e.error);
 }
 
 }  // namespace
@@ -112,13 +134,13 @@ void MoveColumn(TMassiv& A, std::int32_t from, std::int32_t to) {
   CheckColumn(A, from);
   CheckColumn(A, to);
   for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-    const Real v = A.Element(i, from);
+    const TElementWithError v = Take(A, i, from);
     if (from < to) {
-      for (std::int32_t j = from + 1; j <= to; ++j) A.SetElement(i, j - 1, A.Element(i, j));
+      for (std::int32_t j = from + 1; j <= to; ++j) Put(A, i, j - 1, Take(A, i, j));
     } else {
-      for (std::int32_t j = from - 1; j >= to; --j) A.SetElement(i, j + 1, A.Element(i, j));
+      for (std::int32_t j = from - 1; j >= to; --j) Put(A, i, j + 1, Take(A, i, j));
     }
-    A.SetElement(i, to, v);
+    Put(A, i, to, v);
   }
 }
 
@@ -126,13 +148,13 @@ void MoveRow(TMassiv& A, std::int32_t from, std::int32_t to) {
   CheckRow(A, from);
   CheckRow(A, to);
   for (std::int32_t j = 1; j <= A.nCol(); ++j) {
-    const Real v = A.Element(from, j);
+    const TElementWithError v = Take(A, from, j);
     if (from < to) {
-      for (std::int32_t i = from + 1; i <= to; ++i) A.SetElement(i - 1, j, A.Element(i, j));
+      for (std::int32_t i = from + 1; i <= to; ++i) Put(A, i - 1, j, Take(A, i, j));
     } else {
-      for (std::int32_t i = from - 1; i >= to; --i) A.SetElement(i + 1, j, A.Element(i, j));
+      for (std::int32_t i = from - 1; i >= to; --i) Put(A, i + 1, j, Take(A, i, j));
     }
-    A.SetElement(to, j, v);
+    Put(A, to, j, v);
   }
 }
 
@@ -142,15 +164,15 @@ void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b) {
   CheckLine(A, lines, b);
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-      const Real v = A.Element(i, a);
-      A.SetElement(i, a, A.Element(i, b));
-      A.SetElement(i, b, v);
+      const TElementWithError v = Take(A, i, a);
+      Put(A, i, a, Take(A, i, b));
+      Put(A, i, b, v);
     }
   } else {
     for (std::int32_t j = 1; j <= A.nCol(); ++j) {
-      const Real v = A.Element(a, j);
-      A.SetElement(a, j, A.Element(b, j));
-      A.SetElement(b, j, v);
+      const TElementWithError v = Take(A, a, j);
+      Put(A, a, j, Take(A, b, j));
+      Put(A, b, j, v);
     }
   }
 }
@@ -165,36 +187,59 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
   return CheckedDivide(A.Element(l2, k), A.Element(l1, k));
 }
 
-void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x) {
+double GaussRatioError(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
+                       std::int32_t k, const Extended& x) {
+  const bool columns = lines == LineKind::Columns;
+  const double target = std::fabs((columns ? A.Element(k, l2) : A.Element(l2, k)).AsDouble());
+  const double pivot = std::fabs((columns ? A.Element(k, l1) : A.Element(l1, k)).AsDouble());
+  const double magnitude = std::fabs(static_cast<double>(x));
+  if (target == 0 || pivot == 0) return 0;
+  const double targetError = columns ? A.ElementError(k, l2) : A.ElementError(l2, k);
+  const double pivotError = columns ? A.ElementError(k, l1) : A.ElementError(l1, k);
+  return magnitude * (targetError / target + pivotError / pivot + BoundSlack);
+}
+
+void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
+                    double xError) {
   CheckRowsReachable(A, src, tgt);
+  A.KeepErrors();
   const Real* source = A.RowData(src);
   Real* target = A.RowData(tgt);
+  const double* sourceError = A.ErrorRow(src);
+  double* targetError = A.ErrorRow(tgt);
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
     if (src != tgt) {
-      AddMultipleCancelled(target + offset, source + offset, x, count);
+      AddMultipleCancelled(target + offset, targetError + offset, source + offset,
+                           sourceError + offset, x, xError, count);
       return;
     }
     // A row added to itself: the kernel's lines would overlap.
     for (std::int32_t j = offset; j < offset + count; ++j) {
-      const Extended old = target[j];
-      target[j] = CancelledSum(x * source[j], old);
+      const Real old = target[j];
+      const double oldError = targetError[j];
+      CombineElement(target[j], targetError[j], old, oldError, x, xError);
     }
   });
 }
 
-void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x) {
+void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
+                       double xError) {
   CheckColumn(A, src);
   CheckColumn(A, tgt);
   const std::int32_t m = A.mRow();
   if (m <= 0) return;
+  A.KeepErrors();
   if (src == tgt || !A.WithinReach()) {
     for (std::int32_t i = 1; i <= m; ++i) {
-      const Extended old = A.Element(i, tgt);
-      A.SetElement(i, tgt, CancelledSum(x * A.Element(i, src), old));
+      Real y = A.Element(i, tgt);
+      double ey = A.ElementError(i, tgt);
+      CombineElement(y, ey, A.Element(i, src), A.ElementError(i, src), x, xError);
+      A.SetElement(i, tgt, y, ey);
     }
     return;
   }
-  AddMultipleCancelled(A.RowData(1) + (tgt - 1), A.RowData(1) + (src - 1), x, m, A.nCol());
+  AddMultipleCancelled(A.RowData(1) + (tgt - 1), A.ErrorRow(1) + (tgt - 1),
+                       A.RowData(1) + (src - 1), A.ErrorRow(1) + (src - 1), x, xError, m, A.nCol());
 }
 
 TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
@@ -207,36 +252,51 @@ TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std:
   const Extended y = rows ? A.Element(l2, k) : A.Element(k, l2);
   const Extended r = std::sqrt(x * x + y * y);
   if (r < Extended(ZeroTolerance)) return TGivens{1, 0, 0};
+  // c = x / r and s = y / r move by at most 2 (dx + dy) / r when x and y move
+  // by dx and dy.
+  const double ex = rows ? A.ElementError(l1, k) : A.ElementError(k, l1);
+  const double ey = rows ? A.ElementError(l2, k) : A.ElementError(k, l2);
+  const double error = 2 * (ex + ey) / static_cast<double>(r) + BoundSlack;
   // Rows rotate with G(c, s) from the left, columns with G(c, s) from the
   // right, hence the opposite signs of s.
-  return TGivens{x / r, rows ? -y / r : y / r, r};
+  return TGivens{x / r, rows ? -y / r : y / r, r, error,
+                 (ex + ey) + ElementRounding * static_cast<double>(r)};
 }
 
-void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
+void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s,
+                double coefError) {
   CheckRowsReachable(A, a, b);
+  A.KeepErrors();
   Real* rowA = A.RowData(a);
   Real* rowB = A.RowData(b);
+  double* errorA = A.ErrorRow(a);
+  double* errorB = A.ErrorRow(b);
   const TRotation r{c, -s, s, c};
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
-    RotateCancelled(rowA + offset, rowB + offset, 1, count, r);
+    RotateCancelled(rowA + offset, errorA + offset, rowB + offset, errorB + offset, 1, count, r,
+                    coefError);
   });
 }
 
-void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
+void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s,
+                   double coefError) {
   CheckColumn(A, a);
   CheckColumn(A, b);
+  A.KeepErrors();
   if (!A.WithinReach()) {
+    const TRotation r{c, s, -s, c};
     for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-      const Extended u = A.Element(i, a);
-      const Extended v = A.Element(i, b);
-      A.SetElement(i, a, CancelledSum(c * u, s * v));
-      A.SetElement(i, b, CancelledSum(-s * u, c * v));
+      Real u = A.Element(i, a), v = A.Element(i, b);
+      double eu = A.ElementError(i, a), ev = A.ElementError(i, b);
+      RotateCancelled(&u, &eu, &v, &ev, 1, 1, r, coefError);
+      A.SetElement(i, a, u, eu);
+      A.SetElement(i, b, v, ev);
     }
     return;
   }
   if (A.mRow() <= 0) return;
-  RotateCancelled(A.RowData(1) + (a - 1), A.RowData(1) + (b - 1), A.nCol(), A.mRow(),
-                  TRotation{c, s, -s, c});
+  RotateCancelled(A.RowData(1) + (a - 1), A.ErrorRow(1) + (a - 1), A.RowData(1) + (b - 1),
+                  A.ErrorRow(1) + (b - 1), A.nCol(), A.mRow(), TRotation{c, s, -s, c}, coefError);
 }
 
 TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
@@ -263,7 +323,27 @@ TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
   }
   const Extended tt = t;
   const Extended c = 1 / std::sqrt(tt * tt + 1);
-  return TJacobi{c, tt * c, app - tt * apq, aqq + tt * apq};
+  // The angle phi (tan 2 phi = 2 apq / d) moves by at most
+  // (2 e_pq + e_pp + e_qq) / |(d, 2 apq)| when the three elements move by
+  // their bounds, and by less than two roundings for theta and t; c and s
+  // move by no more than phi.
+  const double epp = A.ElementError(p, p), eqq = A.ElementError(q, q);
+  const double epq = A.ElementError(q, p);
+  const double dd = static_cast<double>(aqq - app), twoApq = 2 * static_cast<double>(apq);
+  const double length = std::sqrt(dd * dd + twoApq * twoApq);
+  const double angle =
+      (length > 0 ? (2 * epq + epp + eqq) / length : 0) + 2 * ElementRounding + BoundSlack;
+  const Extended dp = app - tt * apq, dq = aqq + tt * apq;
+  // dp and dq move with app and aqq, with t apq (|t| <= 1) and with t, which
+  // moves by at most twice the angle.
+  const double shift = epq + 2 * angle * std::fabs(static_cast<double>(apq));
+  return TJacobi{c,
+                 tt * c,
+                 dp,
+                 dq,
+                 angle,
+                 epp + shift + ElementRounding * std::fabs(static_cast<double>(dp)),
+                 eqq + shift + ElementRounding * std::fabs(static_cast<double>(dq))};
 }
 
 std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, LineKind lines, std::int32_t k,
@@ -295,7 +375,50 @@ std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, LineKind lines, std
   return V;
 }
 
-void ReflectRows(const TVector& V, TMassiv& A) {
+double HouseholderError(const TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
+                        std::span<const std::int32_t> excluded) {
+  const bool columns = lines == LineKind::Columns;
+  CheckLine(A, lines, k);
+  const std::int32_t n = columns ? A.mRow() : A.LeftCount();
+  if (p < 1 || p > n) throw ERangeError();
+  // V = w sqrt(2) / |w| with w = a - alpha e_p and |w| >= |a|: a change of a
+  // by da moves alpha by |da|, w by 2 |da| and V by at most 4 sqrt(2) |da| /
+  // |a|, below 6 |da| / |a|; |da| is at most the sum of the bounds.
+  double squares = 0, errors = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (IsExcluded(excluded, i)) continue;
+    const double a = (columns ? A.Element(i, k) : A.Element(k, i)).AsDouble();
+    squares += a * a;
+    errors += columns ? A.ElementError(i, k) : A.ElementError(k, i);
+  }
+  return squares > 0 ? 6 * errors / std::sqrt(squares) + BoundSlack : 0;
+}
+
+namespace {
+
+// The bounds of the first n elements of V into errors: vError for each that
+// takes part, and its own rounding (those that take no part are 0, exactly).
+void VectorErrors(const TVector& V, std::int32_t n, double vError, double* errors) {
+  const Real* v = V.Data();
+  for (std::int32_t i = 0; i < n; ++i)
+    errors[i] = v[i].IsZero() ? 0 : vError + ElementRounding * std::fabs(v[i].AsDouble());
+}
+
+// The bound of a sum s = sum of a[i step] v[i] from the bounds of both.
+double SumError(const Real* a, const double* ea, std::ptrdiff_t step, const Real* v,
+                const double* ev, std::int32_t n) {
+  double bound = 0, magnitude = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double ai = std::fabs(a[i * step].AsDouble()), vi = std::fabs(v[i].AsDouble());
+    bound += vi * ea[i * step] + ai * ev[i];
+    magnitude += ai * vi;
+  }
+  return bound + BoundSlack * magnitude;
+}
+
+}  // namespace
+
+void ReflectRows(const TVector& V, TMassiv& A, double vError) {
   const std::int32_t m = A.mRow();
   const std::int32_t n = A.nCol();
   if (V.Count() < m) throw ERangeError();
@@ -335,24 +458,44 @@ void ReflectRows(const TVector& V, TMassiv& A) {
   // cancellation rule, so that the elements a reflection makes zero in exact
   // arithmetic outside the reflected line (the dependent lines of a singular
   // matrix) are stored as zeros.
+  A.KeepErrors();
+  double* ev = Scratch<double>(2 * m);  // and then the bounds of the column
+  VectorErrors(V, m, vError, ev);
+  double* columnErrors = ev + m;
   Real* column = Scratch<Real>(m);
+  Real* block = A.RowData(1);
+  double* errors = A.ErrorRow(1);
   for (c = 0; c < n; ++c) {
     if (c + 1 == relation) continue;
-    for (std::int32_t i = 0; i < m; ++i) column[i] = first[std::size_t(i) * n + c];
-    AddMultipleCancelled(column, v, -sums[c], m);
-    for (std::int32_t i = 0; i < m; ++i) A.RowData(i + 1)[c] = column[i];
+    for (std::int32_t i = 0; i < m; ++i) {
+      column[i] = block[std::size_t(i) * n + c];
+      columnErrors[i] = errors[std::size_t(i) * n + c];
+    }
+    AddMultipleCancelled(column, columnErrors, v, ev, -sums[c],
+                         SumError(column, columnErrors, 1, v, ev, m), m);
+    for (std::int32_t i = 0; i < m; ++i) {
+      block[std::size_t(i) * n + c] = column[i];
+      errors[std::size_t(i) * n + c] = columnErrors[i];
+    }
   }
 }
 
-void ReflectColumns(const TVector& V, TMassiv& A) {
+void ReflectColumns(const TVector& V, TMassiv& A, double vError) {
   const std::int32_t left = A.LeftCount();
   if (V.Count() < left) throw ERangeError();
   if (!A.WithinReach()) throw ERangeError();
   const Real* v = V.Data();
   const std::int32_t m = A.mRow();
+  A.KeepErrors();
+  double* ev = Scratch<double>(left);
+  VectorErrors(V, left, vError, ev);
   // row - s V is -s V + row (the negated product rounds alike): the row
   // kernel adds the multiple, with the cancellation rule as in ReflectRows.
-  auto update = [&](Real* row, Extended s) { AddMultipleCancelled(row, v, -s, left); };
+  auto update = [&](std::int32_t row, Extended s) {
+    Real* values = A.RowData(row);
+    double* errors = A.ErrorRow(row);
+    AddMultipleCancelled(values, errors, v, ev, -s, SumError(values, errors, 1, v, ev, left), left);
+  };
   // Four rows at a time, so that their sums (each still in its own order)
   // run side by side.
   std::int32_t i = 1;
@@ -369,16 +512,16 @@ void ReflectColumns(const TVector& V, TMassiv& A) {
       s2 += vj * Extended(r2[j]);
       s3 += vj * Extended(r3[j]);
     }
-    update(r0, s0);
-    update(r1, s1);
-    update(r2, s2);
-    update(r3, s3);
+    update(i, s0);
+    update(i + 1, s1);
+    update(i + 2, s2);
+    update(i + 3, s3);
   }
   for (; i <= m; ++i) {
     Real* row = A.RowData(i);
     Extended s = 0;
     for (std::int32_t j = 0; j < left; ++j) s += Extended(v[j]) * Extended(row[j]);
-    update(row, s);
+    update(i, s);
   }
 }
 
@@ -395,26 +538,45 @@ void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
   }
 }
 
-void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
+void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError) {
   const bool columns = lines == LineKind::Columns;
   CheckLine(A, lines, line);
   const Extended factor = x;
+  const double magnitude = std::fabs(x.AsDouble());
+  // A sign change is exact.
+  const double rounding = magnitude == 1 ? 0 : ElementRounding;
+  auto scale = [&](std::int32_t i, std::int32_t j) {
+    const Real a = A.Element(i, j);
+    const Real r = a * factor;
+    A.SetElement(i, j, r,
+                 A.ElementError(i, j) * magnitude + std::fabs(a.AsDouble()) * xError +
+                     rounding * std::fabs(r.AsDouble()));
+  };
   if (columns) {
-    for (std::int32_t i = 1; i <= A.mRow(); ++i) A.SetElement(i, line, A.Element(i, line) * factor);
+    for (std::int32_t i = 1; i <= A.mRow(); ++i) scale(i, line);
   } else {
-    for (std::int32_t j = 1; j <= A.nCol(); ++j) A.SetElement(line, j, A.Element(line, j) * factor);
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) scale(line, j);
   }
 }
 
-void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x) {
+void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError,
+                std::int32_t pivot) {
   const bool columns = lines == LineKind::Columns;
   CheckLine(A, lines, line);
+  const double magnitude = std::fabs(x.AsDouble());
+  auto divide = [&](std::int32_t i, std::int32_t j, bool isPivot) {
+    const Real a = A.Element(i, j);
+    const Real r = CheckedDivide(a, x);
+    const double q = std::fabs(r.AsDouble());
+    // The pivot divided by itself is 1 in exact arithmetic as well.
+    A.SetElement(
+        i, j, r,
+        isPivot ? 0 : (A.ElementError(i, j) + q * xError) / magnitude + ElementRounding * q);
+  };
   if (columns) {
-    for (std::int32_t i = 1; i <= A.mRow(); ++i)
-      A.SetElement(i, line, CheckedDivide(A.Element(i, line), x));
+    for (std::int32_t i = 1; i <= A.mRow(); ++i) divide(i, line, i == pivot);
   } else {
-    for (std::int32_t j = 1; j <= A.nCol(); ++j)
-      A.SetElement(line, j, CheckedDivide(A.Element(line, j), x));
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) divide(line, j, j == pivot);
   }
 }
 
@@ -440,8 +602,10 @@ void Symmetrize(TMassiv& A) {
       const Extended aji = A.Element(j, i);
       if (aij != aji) {
         const Real v = (aji + aij) / 2;
-        A.SetElement(i, j, v);
-        A.SetElement(j, i, v);
+        const double error = std::max(A.ElementError(i, j), A.ElementError(j, i)) +
+                             ElementRounding * std::fabs(v.AsDouble());
+        A.SetElement(i, j, v, error);
+        A.SetElement(j, i, v, error);
       }
     }
   }
@@ -497,18 +661,29 @@ namespace {
 
 // A sum or a difference of two lines is a combination like a Gauss step and
 // takes the same cancellation rule: the difference of two differently rounded
-// copies of 1/3 is 0.
-Real Apply(TLineOperation op, Extended x, Extended y) {
+// copies of 1/3 is 0. x and y come with their bounds; the result's goes to
+// `error`.
+Real Apply(TLineOperation op, Real x, double ex, Real y, double ey, double& error) {
+  error = 0;
   switch (op) {
     case loSum:
-      return CancelledSum(x, y);
-    case loDifference:
-      return CancelledSum(x, -y);
-    case loProduct:
-      return x * y;
+    case loDifference: {
+      const double xd = x.AsDouble(), yd = op == loSum ? y.AsDouble() : -y.AsDouble();
+      const Real r = Extended(xd) + Extended(yd);
+      const double before = (ex + ey) + BoundSlack * (std::fabs(xd) + std::fabs(yd));
+      if (CancelsToZero(r.AsDouble(), xd, yd, before)) return Real();
+      error = BoundAfter(r.AsDouble(), before);
+      return r;
+    }
+    case loProduct: {
+      const Real r = Extended(x) * Extended(y);
+      return r;
+    }
     case loQuotient:
       // y = 0 gives 0 as well, so the division below never meets a zero.
-      return std::fabs(x) + std::fabs(y) == std::fabs(x) ? 0 : x / y;
+      return std::fabs(Extended(x)) + std::fabs(Extended(y)) == std::fabs(Extended(x))
+                 ? Real()
+                 : Real(Extended(x) / Extended(y));
   }
   return Real();
 }
@@ -526,12 +701,29 @@ std::int32_t LineArithmetic(const TMassiv& A, TMassiv& R, TLineOperation op, std
     throw ERangeError();
   if (!KnownOperation(op)) return 1;
 
+  // The result of a sum or difference keeps its bounds, so that a further
+  // step on it knows them; those of a product or quotient are its rounding.
+  const bool combines = op == loSum || op == loDifference;
+  if (combines) R.KeepErrors();
+  double error = 0;
   if (columns) {
-    for (std::int32_t e = 1; e <= A.mRow(); ++e)
-      R.SetElement(e, 1, Apply(op, A.Element(e, a), A.Element(e, b)));
+    for (std::int32_t e = 1; e <= A.mRow(); ++e) {
+      const Real r = Apply(op, A.Element(e, a), A.ElementError(e, a), A.Element(e, b),
+                           A.ElementError(e, b), error);
+      if (combines)
+        R.SetElement(e, 1, r, error);
+      else
+        R.SetElement(e, 1, r);
+    }
   } else {
-    for (std::int32_t e = 1; e <= A.nCol(); ++e)
-      R.SetElement(1, e, Apply(op, A.Element(a, e), A.Element(b, e)));
+    for (std::int32_t e = 1; e <= A.nCol(); ++e) {
+      const Real r = Apply(op, A.Element(a, e), A.ElementError(a, e), A.Element(b, e),
+                           A.ElementError(b, e), error);
+      if (combines)
+        R.SetElement(1, e, r, error);
+      else
+        R.SetElement(1, e, r);
+    }
   }
   if (op != loQuotient || !columns) return 1;
 

@@ -31,6 +31,7 @@ void MoveColumn(TMassiv& A, std::int32_t from, std::int32_t to);
 void MoveRow(TMassiv& A, std::int32_t from, std::int32_t to);
 
 // Exchanges lines a and b (all elements of both, relation column included).
+// Moving and exchanging carry the elements' error bounds along.
 void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b);
 
 // The ratio that eliminates the element at position k of line l2 with pivot
@@ -39,18 +40,30 @@ void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b);
 Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                     std::int32_t k);
 
+// A bound of the error of GaussRatio's result x, from the error bounds of
+// the two elements it divides (TMassiv::ElementError).
+double GaussRatioError(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
+                       std::int32_t k, const Extended& x);
+
 // Row tgt += x * row src, skipping the relation column, by the cancellation
-// rule of CancelledSum (ElementKernels.h): an element whose new value is not
-// above CancelRatio times the larger of x * A(src, j) and its old value
-// becomes exactly zero; an old zero takes any non-zero new value.
-void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x);
+// rule of the combining kernels (ElementKernels.h): an element that cannot be
+// told from 0 by its error bound, after a combination that cancelled, becomes
+// exactly zero; an old zero takes any non-zero new value, and a zero
+// element of row src leaves its column alone. xError bounds the error of x
+// (GaussRatioError; 0 for a multiple that is exact as it stands). The
+// store's error bounds are kept up to date.
+void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
+                    double xError = 0);
 // Column tgt += x * column src, with the same cancellation rule, in every row.
-void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x);
+void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
+                       double xError = 0);
 
 struct TGivens {
   Extended c = 1;
   Extended s = 0;
   Extended r = 0;
+  double error = 0;   // bound of the errors of c and s
+  double rError = 0;  // bound of the error of r
 };
 
 // The rotation that zeroes the element at position k of line l2 and puts r
@@ -62,17 +75,23 @@ TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std:
 
 // Rows a, b := G(c, s) * (rows a, b), G = ((c, -s), (s, c)); the relation
 // column is skipped. Each new element is a sum of two products and takes the
-// cancellation rule of AddRowMultiple (against the larger product).
-void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s);
+// cancellation rule of AddRowMultiple, the two products as its terms.
+// coefError bounds the errors of c and s (TGivens::error, TJacobi::error).
+void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s,
+                double coefError = 0);
 // Columns a, b := (columns a, b) * G(c, s), in every row, with the same
 // cancellation rule.
-void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s);
+void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s,
+                   double coefError = 0);
 
 struct TJacobi {
   Extended c = 1;
   Extended s = 0;
-  Extended dp = 0;  // new A(p, p): app - t * apq
-  Extended dq = 0;  // new A(q, q): aqq + t * apq
+  Extended dp = 0;     // new A(p, p): app - t * apq
+  Extended dq = 0;     // new A(q, q): aqq + t * apq
+  double error = 0;    // bound of the errors of c and s
+  double dpError = 0;  // bounds of the errors of dp and dq
+  double dqError = 0;
 };
 
 // The classical Jacobi rotation of the symmetric 2 x 2 block (p, q), in the
@@ -88,14 +107,21 @@ TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q);
 std::unique_ptr<TVector> HouseholderVector(const TMassiv& A, LineKind lines, std::int32_t k,
                                            std::int32_t p, std::span<const std::int32_t> excluded);
 
+// A bound of the error of each element of HouseholderVector's V (the same
+// arguments), from the error bounds of the line it reflects; 0 for a line
+// whose taking part is all zero.
+double HouseholderError(const TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
+                        std::span<const std::int32_t> excluded);
+
 // A := (I - V * V^T) * A over all rows; the relation column is skipped. Each
-// A(i, j) - V[i] s_j takes the cancellation rule of AddRowMultiple.
+// A(i, j) - V[i] s_j takes the cancellation rule of AddRowMultiple; vError
+// bounds the errors of V's elements (HouseholderError).
 // V must have at least mRow elements (else ERangeError).
-void ReflectRows(const TVector& V, TMassiv& A);
+void ReflectRows(const TVector& V, TMassiv& A, double vError = 0);
 // A := A * (I - V * V^T) on the coefficient part; the right-hand columns are
 // not touched. V must have at least LeftCount elements. The same
 // cancellation rule.
-void ReflectColumns(const TVector& V, TMassiv& A);
+void ReflectColumns(const TVector& V, TMassiv& A, double vError = 0);
 
 // Sets exactly to zero the elements of line k that a reflection at pivot p
 // eliminated: columns, rows 1 ... mRow; rows, columns 1 ... LeftCount; the
@@ -104,13 +130,17 @@ void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
                     std::span<const std::int32_t> excluded);
 
 // line := x * line; a row is scaled across all its columns, relation included.
-void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x);
+// xError bounds the error of x.
+void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError = 0);
 
 // line := line / x, each quotient in Extended and narrowed: the normalisation
 // of a line by its pivot, which so becomes exactly 1 (a multiplication by the
 // narrowed reciprocal leaves 19 / 19 at 0.999999999999). Rows and columns as
-// in ScaleLine; a zero x raises EZeroDivide (EInvalidOp for 0 / 0).
-void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x);
+// in ScaleLine; a zero x raises EZeroDivide (EInvalidOp for 0 / 0). xError
+// bounds the error of x; the element at position pivot (0: none), x
+// itself, becomes 1 with no error.
+void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError = 0,
+                std::int32_t pivot = 0);
 
 // New n x n store (A + A^T) / 2 of the leading square block, n = min(mRow,
 // LeftCount).
@@ -145,7 +175,8 @@ enum TLineOperation : std::int32_t {
 
 // Element-wise a op b into R, which the caller has made mRow x 1 for columns
 // and 1 x nCol for rows (else ERangeError). A sum or difference takes the
-// cancellation rule of AddRowMultiple. Rows run over all nCol columns.
+// cancellation rule of AddRowMultiple, and R keeps its error bounds. Rows run
+// over all nCol columns.
 // The result is 1, except for a quotient of columns, where it is the simplex
 // ratio-test row: the first row with A(k, b) > 0 and the least non-negative
 // quotient, ties keeping the first; the last row takes no part, and a result of

@@ -42,6 +42,7 @@ void TMassiv::Resize(std::int32_t rows, std::int32_t cols) {
   std::vector<Real> block;
   if (rows > 0 && cols > 0) block = NewBlock(std::int64_t(rows) * cols);
   data_.swap(block);
+  errors_.clear();
   mRow_ = rows;
   nCol_ = cols;
 }
@@ -68,7 +69,20 @@ std::size_t TMassiv::Position(std::int32_t i, std::int32_t j) const {
   return static_cast<std::size_t>(p - 1);
 }
 
-void TMassiv::Clear() { std::fill(data_.begin(), data_.end(), Real()); }
+void TMassiv::Clear() {
+  std::fill(data_.begin(), data_.end(), Real());
+  errors_.clear();
+}
+
+void TMassiv::KeepErrors() {
+  if (!errors_.empty() || data_.empty()) return;
+  errors_.resize(data_.size());
+  for (std::size_t p = 0; p < data_.size(); ++p) errors_[p] = InputError(data_[p]);
+}
+
+void TMassiv::CopyErrors(const TMassiv& from) {
+  if (from.data_.size() == data_.size()) errors_ = from.errors_;
+}
 
 void TMassiv::MakeIdentity() {
   Clear();
@@ -85,6 +99,7 @@ void TMassiv::FillOnes() {
 std::unique_ptr<TMassiv> TMassiv::Clone() const {
   auto m = std::make_unique<TMassiv>(mRow_, nCol_, RPCount_);
   m->data_ = data_;
+  m->errors_ = errors_;
   return m;
 }
 

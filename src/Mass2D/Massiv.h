@@ -5,6 +5,7 @@
 // are the right-hand part, after one relation column (0 for =, positive for >,
 // negative for <); the first LeftCount columns are the coefficient part.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,11 @@ constexpr LineKind Crossing(LineKind lines) {
 inline constexpr std::int32_t MaxElements = 10920;
 // The element block of a store, 6 bytes an element, is at most this large.
 inline constexpr std::int64_t MaxBlockBytes = 65535;
+
+// The rounding of one narrowing to the element format, relative: an element
+// lies within this share of its value of the Extended value it was narrowed
+// from (half a unit of the 40th bit, at the bottom of a binade).
+inline constexpr double ElementRounding = 0x1p-40;
 
 class TMassiv {
  public:
@@ -51,7 +57,45 @@ class TMassiv {
   // Checked access: the linear position (i - 1) * nCol + j must lie in
   // 1 ... 10,920 and inside the block, else ERangeError.
   Real Element(std::int32_t i, std::int32_t j) const { return data_[Position(i, j)]; }
-  void SetElement(std::int32_t i, std::int32_t j, Real x) { data_[Position(i, j)] = x; }
+  void SetElement(std::int32_t i, std::int32_t j, Real x) {
+    const std::size_t p = Position(i, j);
+    data_[p] = x;
+    if (!errors_.empty()) errors_[p] = InputError(x);
+  }
+
+  // Error bounds. Beside its elements a store may keep, for each, a bound of
+  // how far it may lie from the value that exact arithmetic would give for
+  // the same steps: the line kernels keep them up to date and decide by them
+  // which combined elements are cancelled zeros (ElementKernels.h explains
+  // the rule). A store that keeps none, and an element set in any other way
+  // (typed, pasted, computed by a formula, read from a file), counts as
+  // exact up to its own rounding, InputError; a zero counts as exact. The
+  // bounds are a working aid: they are not compared, stored in files or
+  // shown, and an undo state keeps those of its copy.
+  static double InputError(Real x) { return ElementRounding * std::fabs(x.AsDouble()); }
+  bool KeepsErrors() const { return !errors_.empty(); }
+  // From now on the store keeps bounds, each starting at InputError.
+  void KeepErrors();
+  double ElementError(std::int32_t i, std::int32_t j) const {
+    const std::size_t p = Position(i, j);
+    return errors_.empty() ? InputError(data_[p]) : errors_[p];
+  }
+  // An element with a bound of its own (KeepErrors first, unless the bound
+  // is InputError(x)).
+  void SetElement(std::int32_t i, std::int32_t j, Real x, double error) {
+    const std::size_t p = Position(i, j);
+    data_[p] = x;
+    if (!errors_.empty()) errors_[p] = x.IsZero() ? 0 : error;
+  }
+  // The bounds of RowData(i), laid out alike; only while KeepsErrors().
+  double* ErrorRow(std::int32_t i) {
+    return errors_.data() + std::size_t(i - 1) * std::size_t(nCol_);
+  }
+  const double* ErrorRow(std::int32_t i) const {
+    return errors_.data() + std::size_t(i - 1) * std::size_t(nCol_);
+  }
+  // The bounds of another store of the same sizes (none when it keeps none).
+  void CopyErrors(const TMassiv& from);
   // Unchecked access for the numerical kernels: element (i, j) is
   // RowData(i)[j - 1], i in 1 ... mRow. The caller keeps the positions within
   // 1 ... MaxElements (see BlockCount) where the checked access would refuse.
@@ -89,6 +133,7 @@ class TMassiv {
   void Resize(std::int32_t rows, std::int32_t cols);
 
   std::vector<Real> data_;
+  std::vector<double> errors_;  // empty, or one bound for each element
   std::int32_t mRow_ = 0;
   std::int32_t nCol_ = 0;
   std::int32_t RPCount_ = 0;

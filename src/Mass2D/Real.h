@@ -112,8 +112,8 @@ inline double Real::NarrowBits(std::uint64_t significand, std::uint16_t signExpo
 
 // Absolute thresholds of the numerical code: the element values nearest to
 // 1e-10 and to 1e-12. (The combining line kernels once zeroed a result below
-// CancelTolerance times the old element; they now measure a cancellation by
-// a ratio to the larger operand, CancelRatio of ElementKernels.h.)
+// CancelTolerance times the old element; they now hold a combined element
+// against its error bound, ZeroBoundRatio of ElementKernels.h.)
 inline constexpr Real ZeroTolerance = Real::FromBytes({0x5F, 0xBE, 0xCE, 0xFE, 0xE6, 0x5B});
 inline constexpr Real CancelTolerance = Real::FromBytes({0x59, 0x6F, 0x09, 0xCC, 0xBC, 0x0C});
 

@@ -59,7 +59,10 @@ void ShowPlain(const char* text) {
 std::int64_t ArchivedBytes(const TMassiv* store) {
   if (!store) return 0;
   const std::int64_t block = std::int64_t(sizeof(Real)) * store->BlockCount();
-  return (block > 0 ? Allocated(block) : 0) + Allocated(sizeof(TMassiv)) +
+  // The copy keeps the store's error bounds too, one double an element.
+  const std::int64_t errors =
+      store->KeepsErrors() ? Allocated(std::int64_t(sizeof(double)) * store->BlockCount()) : 0;
+  return (block > 0 ? Allocated(block) : 0) + errors + Allocated(sizeof(TMassiv)) +
          Allocated(kHandleCountBytes);
 }
 

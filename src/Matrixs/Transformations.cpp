@@ -54,6 +54,7 @@ Real Focused(const TMassiv& A, std::int32_t i, std::int32_t j) {
 void CopyElements(const TMassiv& from, TMassiv& to) {
   if (from.mRow() != to.mRow() || from.nCol() != to.nCol() || from.BlockCount() == 0) return;
   std::copy_n(from.RowData(1), from.BlockCount(), to.RowData(1));
+  to.CopyErrors(from);
 }
 
 std::shared_ptr<const TMassiv> CopyOf(const TMassiv* store) {
@@ -237,12 +238,15 @@ void Normalise(TMatrix& d, TStep& step) {
       p = f;
     else
       continue;
+    // The position of the pivot along the line, and its error bound.
+    const std::int32_t at = single ? q : (columns ? i : j);
+    const double pError = columns ? A.ElementError(at, k) : A.ElementError(k, at);
     // The line is divided by the pivot, not multiplied by its narrowed
     // reciprocal, so that the pivot becomes exactly 1 (19 / 19, where
     // 19 * Real(1 / 19) is 0.999999999999); the step's matrix T and the
     // factors keep the reciprocal and the pivot.
     const Real r = CheckedDivide(1, p);
-    DivideLine(A, lines, k, p);
+    DivideLine(A, lines, k, p, pError, at);
     if (single)
       step.Pivot(columns ? q : k, columns ? k : q);
     else
@@ -253,14 +257,15 @@ void Normalise(TMatrix& d, TStep& step) {
       continue;
     }
     SetDiagonal(T, k, r);
-    if (own) ScaleLine(*own, crossed, k, p);
+    const double rError = (pError / std::fabs(p.AsDouble())) * std::fabs(r.AsDouble());
+    if (own) ScaleLine(*own, crossed, k, p, pError);
     if (paired && d.CongruenceTransform) {
-      DivideLine(A, crossed, k, p);
-      if (other) ScaleLine(*other, lines, k, p);
+      DivideLine(A, crossed, k, p, pError);
+      if (other) ScaleLine(*other, lines, k, p, pError);
       note += ", " + steptext::Division(crossed, k, p);
     } else if (paired) {
-      ScaleLine(A, crossed, k, p);
-      if (other) ScaleLine(*other, lines, k, r);
+      ScaleLine(A, crossed, k, p, pError);
+      if (other) ScaleLine(*other, lines, k, r, rError);
       note += ", " + steptext::Product(crossed, k, p);
     }
     step.Note(note);
@@ -286,6 +291,9 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
     if (first && record) step.Begin(lines);
     first = false;
     Extended x = GaussRatio(A, lines, P, B, k);
+    // The error bound of the ratio; a floored ratio of an integer matrix is
+    // an integer as it stands.
+    const double e = d.IntMatrix ? 0 : GaussRatioError(A, lines, P, B, k, x);
     if (d.IntMatrix) x = std::floor(x);
     TMassiv* T = d.TrnsfMass.get();
     TMassiv* L = d.LeftMass.get();
@@ -298,26 +306,26 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
       note += ", " + steptext::Combination(crossed, P, B, x);
     step.Note(std::move(note));
     if (columns) {
-      AddColumnMultiple(A, P, B, -x);
-      if (T) AddColumnMultiple(*T, P, B, -x);
-      if (R) AddRowMultiple(*R, B, P, x);
+      AddColumnMultiple(A, P, B, -x, e);
+      if (T) AddColumnMultiple(*T, P, B, -x, e);
+      if (R) AddRowMultiple(*R, B, P, x, e);
       if (paired && congruence) {
-        AddRowMultiple(A, P, B, -x);
-        if (L) AddColumnMultiple(*L, B, P, x);
+        AddRowMultiple(A, P, B, -x, e);
+        if (L) AddColumnMultiple(*L, B, P, x, e);
       } else if (paired) {
-        AddRowMultiple(A, B, P, x);
-        if (L) AddColumnMultiple(*L, P, B, -x);
+        AddRowMultiple(A, B, P, x, e);
+        if (L) AddColumnMultiple(*L, P, B, -x, e);
       }
     } else {
-      AddRowMultiple(A, P, B, -x);
-      if (T) AddRowMultiple(*T, P, B, -x);
-      if (L) AddColumnMultiple(*L, B, P, x);
+      AddRowMultiple(A, P, B, -x, e);
+      if (T) AddRowMultiple(*T, P, B, -x, e);
+      if (L) AddColumnMultiple(*L, B, P, x, e);
       if (paired && congruence) {
-        AddColumnMultiple(A, P, B, -x);
-        if (R) AddRowMultiple(*R, B, P, x);
+        AddColumnMultiple(A, P, B, -x, e);
+        if (R) AddRowMultiple(*R, B, P, x, e);
       } else if (paired) {
-        AddColumnMultiple(A, B, P, x);
-        if (R) AddRowMultiple(*R, P, B, -x);
+        AddColumnMultiple(A, B, P, x, e);
+        if (R) AddRowMultiple(*R, P, B, -x, e);
       }
     }
   };
@@ -379,37 +387,39 @@ void Givens(TMatrix& d, TStep& step) {
     step.Describe(text + " (c = " + steptext::Number(g.c) + ", s = " + steptext::Number(g.s) + ")");
   }
   if (rowsMode) {
-    RotateRows(A, p, q, g.c, g.s);
-    if (T) RotateRows(*T, p, q, g.c, g.s);
-    if (L) RotateColumns(*L, p, q, g.c, -g.s);
+    RotateRows(A, p, q, g.c, g.s, g.error);
+    if (T) RotateRows(*T, p, q, g.c, g.s, g.error);
+    if (L) RotateColumns(*L, p, q, g.c, -g.s, g.error);
     if (paired) {
-      RotateColumns(A, p, q, g.c, -g.s);
-      if (R) RotateRows(*R, p, q, g.c, g.s);
+      RotateColumns(A, p, q, g.c, -g.s, g.error);
+      if (R) RotateRows(*R, p, q, g.c, g.s, g.error);
       if (k != p && k != q) A.SetElement(q, k, 0);
       if (mirrorZero) A.SetElement(k, q, 0);
     } else {
       // Exact values in place of the rounded ones.
-      A.SetElement(p, k, g.r);
+      A.SetElement(p, k, g.r, g.rError);
       A.SetElement(q, k, 0);
     }
   } else {
-    RotateColumns(A, p, q, g.c, g.s);
-    if (T) RotateColumns(*T, p, q, g.c, g.s);
-    if (R) RotateRows(*R, p, q, g.c, -g.s);
+    RotateColumns(A, p, q, g.c, g.s, g.error);
+    if (T) RotateColumns(*T, p, q, g.c, g.s, g.error);
+    if (R) RotateRows(*R, p, q, g.c, -g.s, g.error);
     if (paired) {
-      RotateRows(A, p, q, g.c, -g.s);
-      if (L) RotateColumns(*L, p, q, g.c, g.s);
+      RotateRows(A, p, q, g.c, -g.s, g.error);
+      if (L) RotateColumns(*L, p, q, g.c, g.s, g.error);
       if (k != p && k != q) A.SetElement(k, q, 0);
       if (mirrorZero) A.SetElement(q, k, 0);
     } else {
-      A.SetElement(k, p, g.r);
+      A.SetElement(k, p, g.r, g.rError);
       A.SetElement(k, q, 0);
     }
   }
   if (sym) {
     const Real v = (Extended(A.Element(q, p)) + Extended(A.Element(p, q))) * 0.5L;
-    A.SetElement(q, p, v);
-    A.SetElement(p, q, v);
+    const double error = std::max(A.ElementError(q, p), A.ElementError(p, q)) +
+                         ElementRounding * std::fabs(v.AsDouble());
+    A.SetElement(q, p, v, error);
+    A.SetElement(p, q, v, error);
   }
 }
 
@@ -423,14 +433,14 @@ void Jacobi(TMatrix& d, TStep& step) {
                 steptext::Line(LineKind::Rows, q) + " и " + steptext::Line(LineKind::Columns, p) +
                 ", " + steptext::Line(LineKind::Columns, q) + " (c = " + steptext::Number(r.c) +
                 ", s = " + steptext::Number(r.s) + ")");
-  RotateColumns(A, p, q, r.c, -r.s);
-  RotateRows(A, p, q, r.c, r.s);
-  if (TMassiv* T = d.TrnsfMass.get()) RotateRows(*T, p, q, r.c, r.s);
-  if (TMassiv* L = d.LeftMass.get()) RotateColumns(*L, p, q, r.c, -r.s);
-  if (TMassiv* R = d.RightMass.get()) RotateRows(*R, p, q, r.c, r.s);
+  RotateColumns(A, p, q, r.c, -r.s, r.error);
+  RotateRows(A, p, q, r.c, r.s, r.error);
+  if (TMassiv* T = d.TrnsfMass.get()) RotateRows(*T, p, q, r.c, r.s, r.error);
+  if (TMassiv* L = d.LeftMass.get()) RotateColumns(*L, p, q, r.c, -r.s, r.error);
+  if (TMassiv* R = d.RightMass.get()) RotateRows(*R, p, q, r.c, r.s, r.error);
   // Exact values in place of the rounded ones.
-  A.SetElement(p, p, r.dp);
-  A.SetElement(q, q, r.dq);
+  A.SetElement(p, p, r.dp, r.dpError);
+  A.SetElement(q, q, r.dq, r.dqError);
   A.SetElement(q, p, 0);
   A.SetElement(p, q, 0);
 }
@@ -453,12 +463,13 @@ void Householder(TMatrix& d, TStep& step) {
   if (column) {
     const auto& X = d.MarkedRows.Values();
     const auto V = HouseholderVector(A, LineKind::Columns, j, i, X);
-    ReflectRows(*V, A);
-    if (T) ReflectRows(*V, *T);
-    if (L) ReflectColumns(*V, *L);
+    const double e = HouseholderError(A, LineKind::Columns, j, i, X);
+    ReflectRows(*V, A, e);
+    if (T) ReflectRows(*V, *T, e);
+    if (L) ReflectColumns(*V, *L, e);
     if (paired) {
-      ReflectColumns(*V, A);
-      if (R) ReflectRows(*V, *R);
+      ReflectColumns(*V, A, e);
+      if (R) ReflectRows(*V, *R, e);
       // Only when the right-hand reflection leaves column j alone are its
       // eliminated elements known to be zero.
       if (d.MarkedRows.IndexOf(j) >= 0) {
@@ -471,12 +482,13 @@ void Householder(TMatrix& d, TStep& step) {
   } else {
     const auto& X = d.MarkedCols.Values();
     const auto V = HouseholderVector(A, LineKind::Rows, i, j, X);
-    ReflectColumns(*V, A);
-    if (T) ReflectRows(*V, *T);  // I - V V^T, symmetric
-    if (R) ReflectRows(*V, *R);
+    const double e = HouseholderError(A, LineKind::Rows, i, j, X);
+    ReflectColumns(*V, A, e);
+    if (T) ReflectRows(*V, *T, e);  // I - V V^T, symmetric
+    if (R) ReflectRows(*V, *R, e);
     if (paired) {
-      ReflectRows(*V, A);
-      if (L) ReflectColumns(*V, *L);
+      ReflectRows(*V, A, e);
+      if (L) ReflectColumns(*V, *L, e);
       if (d.MarkedCols.IndexOf(i) >= 0) {
         ZeroEliminated(A, LineKind::Rows, i, j, X);
         if (d.Simetric) ZeroEliminated(A, LineKind::Columns, i, j, X);
@@ -544,7 +556,8 @@ void TMatrix::PermuteLines(LineKind lines, TLinePermutation how, std::int32_t a,
   };
   TMassiv* A = Massiv();
   permute(A, columns);
-  if (columns && !(MainLine(*A, LineKind::Columns, a) && MainLine(*A, LineKind::Columns, b))) return;
+  if (columns && !(MainLine(*A, LineKind::Columns, a) && MainLine(*A, LineKind::Columns, b)))
+    return;
   permute(TrnsfMass.get(), columns);
   permute(columns ? RightMass.get() : LeftMass.get(), !columns);
   if (Paired(*this)) {

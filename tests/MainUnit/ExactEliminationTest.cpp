@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -124,8 +125,9 @@ class ExactEliminationTest : public testing::Test {
 };
 
 // The reduced form of the stored matrix against the exact one: zeros and
-// ones exactly, the rest to the element format's precision; and L * A still
-// the starting matrix.
+// ones exactly, the rest to what the element format's 40 bits keep through
+// the steps (ten to twelve digits; the larger singular matrices lose a few
+// more on the way); and L * A still the starting matrix.
 void ExpectReducedForm(const TMatrix& d, const Exact& start, double scale, const char* name) {
   const Exact exact = ReducedForm(start);
   const TMassiv& A = *d.Massiv();
@@ -136,13 +138,19 @@ void ExpectReducedForm(const TMatrix& d, const Exact& start, double scale, const
       if (e.IsZero() || (e.num == 1 && e.den == 1))
         EXPECT_EQ(got, e.Value()) << name << " element " << i << "," << j;
       else
-        EXPECT_NEAR(got, e.Value(), 1e-10 * std::fabs(e.Value())) << name << " " << i << "," << j;
+        EXPECT_NEAR(got, e.Value(), 1e-8 * std::max(1.0, std::fabs(e.Value())))
+            << name << " " << i << "," << j;
     }
+  // Within the roundings of the product: a few units of the sum of the
+  // terms' magnitudes, which the factor of a long reduction makes large.
   auto product = Multiply(*d.LeftMass, A);
   for (std::int32_t i = 1; i <= A.mRow(); ++i)
     for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+      double terms = 0;
+      for (std::int32_t k = 1; k <= A.mRow(); ++k)
+        terms += std::fabs(d.LeftMass->Element(i, k).AsDouble() * A.Element(k, j).AsDouble());
       const double want = start[i - 1][j - 1].Value() * scale;
-      EXPECT_NEAR(product->Element(i, j).AsDouble(), want, 1e-9 * std::fabs(scale))
+      EXPECT_NEAR(product->Element(i, j).AsDouble(), want, 1e-8 * (terms + std::fabs(want)))
           << name << " L * A at " << i << "," << j;
     }
 }
@@ -159,6 +167,18 @@ struct ReductionCase {
   Rows rows;
   int places = 0;  // decimal places of the entries
 };
+
+// Rank 8 of order 10, with a repeated row.
+const Rows kSingularOfOrderTen = {{-4, -8, -1, 6, 0, -4, -4, 5, 8, -3},
+                                  {-2, -7, 4, 3, 7, 6, -3, 2, -9, 4},
+                                  {-1, -2, -4, -8, 3, 9, -6, 0, -5, 0},
+                                  {-2, -5, -1, -1, -8, -2, 9, 4, 6, -5},
+                                  {-6, 6, 2, 2, 4, 6, 7, 5, 5, 4},
+                                  {-4, 12, -1, 15, -9, -22, 11, -1, 11, 3},
+                                  {0, 4, -22, -6, -14, -20, -16, -12, -8, -2},
+                                  {-3, 8, 4, 0, -6, 7, -5, 1, 6, 5},
+                                  {-2, -7, 4, 3, 7, 6, -3, 2, -9, 4},
+                                  {-6, 8, -9, -1, -3, -4, -1, -1, 1, 3}};
 
 const std::vector<ReductionCase> kReductions = {
     // Singular: two differently rounded copies of 1/3 once left 4.5E-13 in
@@ -183,6 +203,78 @@ const std::vector<ReductionCase> kReductions = {
       {2, 10, 5, 11, 4, 6},
       {1, -7, 0, 6, 2, 8},
       {6, -3, 5, 9, 7, 5}}},
+    // Random matrices of orders 5 to 10 (from bench/survey_exact_zeros.cpp)
+    // in which a leftover of rounding beyond 2^-30 of its operands survived
+    // a ratio rule, was taken for a pivot or kept a dependent row from being
+    // a row of zeros. Most are singular: their dependent rows must end as
+    // rows of exact zeros.
+    {"TenthsOfOrderFive",
+     {{0.1, 1.0, 1.2, -1.1, 1.0},
+      {2.3, -3.2, 1.0, -2.1, -2.2},
+      {-0.7, 1.1, -1.1, 1.5, 0.8},
+      {0.9, -1.0, -1.2, 0.9, -0.6},
+      {-0.9, -0.6, 1.5, 1.2, 0.3}},
+     1},
+    {"SingularOfOrderSix",
+     {{-9, 9, 7, -3, 2, 5},
+      {4, -6, -9, 3, -2, -8},
+      {2, -8, 9, 2, -7, -2},
+      {-4, 3, 4, -1, -7, -9},
+      {10, -12, -6, 4, -18, -28},
+      {9, -2, -7, -2, -4, 8}}},
+    {"SingularOfOrderSeven",
+     {{-9, -5, -9, 2, -6, -1, 7},
+      {-2, 12, -2, 20, -32, 14, 20},
+      {1, -9, -2, -3, 7, -3, -4},
+      {0, 3, 3, -7, 9, -4, -6},
+      {2, 0, -4, 5, 5, -3, -4},
+      {-2, 5, -1, 0, -3, -2, -7},
+      {2, -8, -2, 7, -6, 6, 13}}},
+    {"SingularTenthsOfOrderSeven",
+     {{-0.1, 0.8, 0.8, 0.7, 0.4, 0.5, 1.3},
+      {-1.4, 1.4, -0.6, -1.5, 1.1, 1.5, -1.1},
+      {1.9, -1.8, 3.4, 3.5, 3.0, -1.9, 1.7},
+      {0.1, -0.8, -0.8, -0.7, -0.4, -0.5, -1.3},
+      {-1.1, 0.7, -0.9, -1.4, 0.1, -0.6, 1.0},
+      {-1.0, 1.3, -1.3, -1.4, -1.3, 1.2, -0.2},
+      {0.2, 1.2, 1.3, 0.2, -0.8, -1.3, 0.1}},
+     1},
+    {"SingularOfOrderEight",
+     {{-10, -14, 14, 12, 10, 12, -10, -8},
+      {7, 1, 3, -5, -7, -6, -1, 0},
+      {-4, -4, 4, 1, -9, -3, 7, 2},
+      {1, -8, 8, 3, 1, 9, -7, -2},
+      {1, 1, -8, -4, 8, -6, -9, 1},
+      {6, -1, 3, 1, 5, -5, 9, -8},
+      {3, 5, -1, -5, -1, -8, -2, 0},
+      {-2, -2, 6, 1, 4, -2, -7, -4}}},
+    {"TwinRowsOfOrderNine",
+     {{-9, 4, 3, -7, 0, -7, -4, -3, -7},
+      {-9, 4, 3, -7, 0, -7, -4, -3, -7},
+      {-4, -5, 7, 4, 6, -1, -7, 2, -2},
+      {-6, -2, 6, -9, 2, 5, -1, 4, 2},
+      {-6, -2, -6, 2, 6, -4, 5, 4, 5},
+      {-22, 20, -6, -2, 6, -28, -12, -24, -22},
+      {5, -7, -6, 9, 7, -6, 7, -5, 7},
+      {4, 2, -1, 6, -8, 7, 3, 4, -7},
+      {2, -6, 6, -6, -3, 7, 2, 9, 4}}},
+    {"SingularOfOrderTen", kSingularOfOrderTen},
+    {"SingularTenthsOfOrderTen",
+     {{0.6, -0.8, 0.2, -1.5, 0.5, -1.0, 0.9, 0.0, -0.3, 0.5},
+      {1.1, 1.5, -0.4, 1.3, 0.2, -0.6, 1.2, 1.0, 0.9, 0.1},
+      {0.7, 0.1, 0.6, -0.1, 0.1, -1.0, 1.5, -1.4, 0.8, 0.7},
+      {-1.2, -0.4, 1.1, 0.9, 1.2, -0.3, 0.9, -1.5, 1.3, 1.1},
+      {-1.2, -2.4, -2.6, -4.2, -3.0, 3.8, -7.2, 3.8, -6.0, -3.8},
+      {0.2, -2.2, -1.4, -4.4, -2.8, 1.8, -4.2, 1.0, -4.4, -2.4},
+      {-1.0, -1.3, 1.3, 0.0, 0.5, -1.1, 1.0, 1.1, -0.4, 1.0},
+      {0.8, 3.0, 1.7, -0.8, 4.1, 1.6, -2.3, -2.1, 0.5, -1.8},
+      {0.4, -0.4, 0.7, 0.0, -1.3, -1.4, 0.1, 0.5, 1.5, 1.2},
+      {0.6, 1.3, 1.2, -0.4, 1.4, 0.1, -1.1, -0.8, 1.0, -0.3}},
+     1},
+    // A true result far below the size of its lines: row 2 less row 1 leaves
+    // 0.000001 beside a million, which a tolerance of the lines' size
+    // (2 eps 1e6) would zero.
+    {"SmallTrueResultBesideLargeOnes", {{1000000, 1, 7}, {1000000, 1, 7.000001}}, 6},
     // i + j - 1 of order 10: rank 2, eight rows of exact zeros.
     {"IPlusJMinusOneOfOrderTen",
      [] {
@@ -201,15 +293,16 @@ TEST_F(ExactEliminationTest, GaussJordanEndsInTheExactReducedForm) {
   }
 }
 
-// The rule is a ratio: the matrix scaled by 1e-20 or 1e20 reduces to the same
-// exact form, with the same zero rows.
+// The rule scales with the values: the matrix scaled by 1e-20 or 1e20 (whose
+// entries then carry roundings of their own) reduces to the same exact form,
+// with the same zero rows.
 TEST_F(ExactEliminationTest, ScaledTwinsReduceAlike) {
-  const ReductionCase& c = kReductions[0];
-  for (double scale : {1e-20, 1e20}) {
-    TMatrix* d = Document(c.rows, scale);
-    GaussJordan(d);
-    ExpectReducedForm(*d, ExactOf(c.rows, 0), scale, scale < 1 ? "times 1e-20" : "times 1e20");
-  }
+  for (const Rows& rows : {kReductions[0].rows, kSingularOfOrderTen})
+    for (double scale : {1e-20, 1e20}) {
+      TMatrix* d = Document(rows, scale);
+      GaussJordan(d);
+      ExpectReducedForm(*d, ExactOf(rows, 0), scale, scale < 1 ? "times 1e-20" : "times 1e20");
+    }
   // A genuinely small element is no leftover: 1e-20 beside 1 is kept,
   // although it is far below the size of the lines.
   TMatrix* d = Document({{1, 1e-20}, {1, 3e-20}});

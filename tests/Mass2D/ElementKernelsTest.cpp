@@ -695,40 +695,92 @@ TEST(RotateNarrowed, OverflowIsRaised) {
   }
 }
 
+// The error bounds of two lines, laid out as the lines are.
+struct TwoBounds {
+  std::vector<double> block;
+  std::ptrdiff_t step;
+  double& a(std::size_t i) { return block[i * std::size_t(step)]; }
+  double& b(std::size_t i) {
+    return block[i * std::size_t(step) + (step == 1 ? block.size() / 2 : 1)];
+  }
+};
+
+TwoBounds BoundsOf(const TwoLines& lines) {
+  return {std::vector<double>(lines.block.size()), lines.step};
+}
+
+// A bound for an element v: none, its rounding, or up to 2^30 times that.
+double RandomBound(std::mt19937_64& gen, Real v) {
+  switch (gen() % 3) {
+    case 0:
+      return 0;
+    case 1:
+      return TMassiv::InputError(v);
+    default:
+      return std::ldexp(TMassiv::InputError(v), int(gen() % 31));
+  }
+}
+
+// The cancellation rule written out for y := f x + y (ElementKernels.h): the
+// bound before the element's own rounding from the operands' bounds, in the
+// order the kernels add its terms; 0 when the stored sum is within it and at
+// most CancelShare of the larger term.
+std::pair<Real, double> RuleResult(Real y, double ey, Real x, double ex, Extended f,
+                                   double fError) {
+  if (x.IsZero() || f == 0) return {y, ey};
+  const double fh = static_cast<double>(f);
+  const double p = fh * x.AsDouble();
+  const double before = ((std::fabs(fh) * ex + ey) + fError * std::fabs(x.AsDouble())) +
+                        BoundSlack * (std::fabs(p) + std::fabs(y.AsDouble()));
+  const Real r = Real(f * Extended(x) + Extended(y));
+  const double magnitude = std::fabs(r.AsDouble());
+  if (!y.IsZero() && magnitude <= ZeroBoundRatio * before &&
+      magnitude <= CancelShare * std::max(std::fabs(p), std::fabs(y.AsDouble())))
+    return {Real(), 0};
+  return {r, r.IsZero() ? 0 : before + ElementRounding * magnitude};
+}
+
 // Runs the combining kernel with the cancellation rule on the lines (a: the
-// target, b: the line added) and compares with the Extended form.
-void ExpectCancelledSums(TwoLines& lines, Extended f, std::size_t n) {
+// target, b: the line added) and compares values and bounds with the rule.
+void ExpectCancelledSums(TwoLines& lines, TwoBounds& bounds, Extended f, double fError,
+                         std::size_t n) {
   TwoLines before = lines;
-  AddMultipleCancelled(lines.first(), lines.second(), f, std::int32_t(n), lines.step);
+  TwoBounds boundsBefore = bounds;
+  AddMultipleCancelled(lines.first(), &bounds.a(0), lines.second(), &bounds.b(0), f, fError,
+                       std::int32_t(n), lines.step);
   for (std::size_t i = 0; i < n; ++i) {
-    const Extended old = before.a(i);
-    const Extended product = f * Extended(before.b(i));
-    const Extended fresh = product + old;
-    const Extended larger = std::max(std::fabs(product), std::fabs(old));
-    const Real expected = std::fabs(fresh) <= 0x1p-30L * larger ? Real() : Real(fresh);
-    ASSERT_EQ(lines.a(i).AsDouble(), expected.AsDouble())
+    const auto [value, bound] =
+        RuleResult(before.a(i), boundsBefore.a(i), before.b(i), boundsBefore.b(i), f, fError);
+    ASSERT_EQ(lines.a(i).AsDouble(), value.AsDouble())
         << "y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i)) << " f=" << double(f);
+    ASSERT_EQ(bounds.a(i), bound) << "y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i));
     ASSERT_EQ(lines.b(i).AsDouble(), before.b(i).AsDouble());
+    ASSERT_EQ(bounds.b(i), boundsBefore.b(i));
   }
 }
 
 // The combining kernel with the cancellation rule, on plain lines and on two
-// columns of a block, against the Extended form.
-TEST(AddMultipleCancelled, AgreesWithTheExtendedForm) {
+// columns of a block, against the rule written out: sums that cancel to
+// rounding units against bounds from none to 2^30 roundings, sums near the
+// share CancelShare, and others.
+TEST(AddMultipleCancelled, AgreesWithTheRule) {
   std::mt19937_64 gen(77);
+  int zeros = 0, kept = 0;
   for (int round = 0; round < 20000; ++round) {
     const std::size_t n = 1 + gen() % 30;
     const std::ptrdiff_t step = round % 2 == 0 ? 4 : 1;
     const Real element = RandomElement(gen, -20, 20);
     const Extended f =
         round % 3 == 0 ? Extended(element) : -Extended(RandomElement(gen, -5, 5)) / element;
+    const double fError = std::ldexp(std::fabs(static_cast<double>(f)), -int(gen() % 64));
     TwoLines lines = Lines(n, step);  // a: the target y, b: the added line x
+    TwoBounds bounds = BoundsOf(lines);
     for (std::size_t i = 0; i < n; ++i) {
       lines.b(i) = gen() % 3 == 0 ? Real() : RandomElement(gen, -30, 30);
       const Extended product = f * Extended(lines.b(i));
       switch (gen() % 5) {
-        case 0:  // cancels to within a few units of the threshold 2^-30
-          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-31L));
+        case 0:  // cancels to within a few units of the share
+          lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-22L));
           break;
         case 1:  // cancels to within rounding units
           lines.a(i) = Real(-product * (1 + Extended(int(gen() % 9) - 4) * 0x1p-40L));
@@ -742,10 +794,18 @@ TEST(AddMultipleCancelled, AgreesWithTheExtendedForm) {
         default:
           lines.a(i) = RandomElement(gen, -30, 30);
       }
+      bounds.a(i) = RandomBound(gen, lines.a(i));
+      bounds.b(i) = RandomBound(gen, lines.b(i));
     }
-    ExpectCancelledSums(lines, f, n);
+    TwoLines start = lines;
+    ExpectCancelledSums(lines, bounds, f, fError, n);
     if (HasFailure()) return;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!start.b(i).IsZero() && !start.a(i).IsZero()) (lines.a(i).IsZero() ? zeros : kept)++;
   }
+  // Both outcomes were met many times.
+  EXPECT_GT(zeros, 10000);
+  EXPECT_GT(kept, 10000);
 }
 
 TEST(AddMultipleCancelled, AgreesNearMidpointsAfterCancellation) {
@@ -764,7 +824,12 @@ TEST(AddMultipleCancelled, AgreesNearMidpointsAfterCancellation) {
     });
     if (!filled) continue;
     ++rounds;
-    ExpectCancelledSums(lines, f, kLanes);
+    TwoBounds bounds = BoundsOf(lines);
+    for (std::size_t i = 0; i < kLanes; ++i) {
+      bounds.a(i) = TMassiv::InputError(lines.a(i));
+      bounds.b(i) = TMassiv::InputError(lines.b(i));
+    }
+    ExpectCancelledSums(lines, bounds, f, 0, kLanes);
     if (HasFailure()) return;
   }
   EXPECT_EQ(rounds, 600);

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 
+#include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/LineKernels.h"
 #include "support/StoreBuilders.h"
@@ -18,69 +20,146 @@ using test_support::RandomElement;
 
 std::int32_t Relation(const TMassiv& A) { return A.HasRightPart() ? A.LeftCount() + 1 : 0; }
 
-// The cancellation rule: a sum not above 2^-30 times the larger of its two
-// operands is exactly zero.
-Real Cancel(Extended product, Extended old) {
-  const Extended fresh = product + old;
-  return std::fabs(fresh) <= 0x1p-30L * std::max(std::fabs(product), std::fabs(old)) ? Real()
-                                                                                     : Real(fresh);
+// The cancellation rule (ElementKernels.h) for a combined element r = a u +
+// b v of the terms a u and b v, with the operands' error bounds eu, ev and
+// the bound coefError of the coefficients: 0 when r is within its bound and
+// at most CancelShare of the larger term; the new bound into `bound`.
+Real Combined(Extended a, Real u, double eu, Extended b, Real v, double ev, double coefError,
+              double& bound) {
+  const double ad = static_cast<double>(a), bd = static_cast<double>(b);
+  const double pu = ad * u.AsDouble(), pv = bd * v.AsDouble();
+  const double before = ((std::fabs(ad) * eu + std::fabs(bd) * ev) +
+                         coefError * (std::fabs(u.AsDouble()) + std::fabs(v.AsDouble()))) +
+                        BoundSlack * (std::fabs(pu) + std::fabs(pv));
+  const Real r = Real(a * Extended(u) + b * Extended(v));
+  const double magnitude = std::fabs(r.AsDouble());
+  if (pu != 0 && pv != 0 && magnitude <= ZeroBoundRatio * before &&
+      magnitude <= CancelShare * std::max(std::fabs(pu), std::fabs(pv))) {
+    bound = 0;
+    return Real();
+  }
+  bound = r.IsZero() ? 0 : before + ElementRounding * magnitude;
+  return r;
+}
+
+// y := x u + y with the bound of x: the element of the combining kernels,
+// where a zero u or x leaves y and its bound alone.
+void AddLiterally(TMassiv& A, std::int32_t i, std::int32_t j, Extended x, Real u, double eu,
+                  double xError) {
+  if (u.IsZero() || x == 0) return;
+  const Real y = A.Element(i, j);
+  const double ey = A.ElementError(i, j);
+  const double fh = static_cast<double>(x);
+  const double p = fh * u.AsDouble();
+  const double before = ((std::fabs(fh) * eu + ey) + xError * std::fabs(u.AsDouble())) +
+                        BoundSlack * (std::fabs(p) + std::fabs(y.AsDouble()));
+  const Real r = Real(x * Extended(u) + Extended(y));
+  const double magnitude = std::fabs(r.AsDouble());
+  if (!y.IsZero() && magnitude <= ZeroBoundRatio * before &&
+      magnitude <= CancelShare * std::max(std::fabs(p), std::fabs(y.AsDouble()))) {
+    A.SetElement(i, j, Real(), 0);
+    return;
+  }
+  A.SetElement(i, j, r, r.IsZero() ? 0 : before + ElementRounding * magnitude);
 }
 
 void AddRowLiterally(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
+  A.KeepErrors();
   for (std::int32_t j = 1; j <= A.nCol(); ++j)
-    if (j != Relation(A)) A.SetElement(tgt, j, Cancel(x * A.Element(src, j), A.Element(tgt, j)));
+    if (j != Relation(A)) AddLiterally(A, tgt, j, x, A.Element(src, j), A.ElementError(src, j), 0);
 }
 
 void AddColumnLiterally(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
+  A.KeepErrors();
   for (std::int32_t i = 1; i <= A.mRow(); ++i)
-    A.SetElement(i, tgt, Cancel(x * A.Element(i, src), A.Element(i, tgt)));
+    AddLiterally(A, i, tgt, x, A.Element(i, src), A.ElementError(i, src), 0);
 }
 
 void RotateRowsLiterally(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
+  A.KeepErrors();
   for (std::int32_t j = 1; j <= A.nCol(); ++j) {
     if (j == Relation(A)) continue;
-    const Extended u = A.Element(a, j), v = A.Element(b, j);
-    A.SetElement(a, j, Cancel(c * u, -s * v));
-    A.SetElement(b, j, Cancel(s * u, c * v));
+    const Real u = A.Element(a, j), v = A.Element(b, j);
+    const double eu = A.ElementError(a, j), ev = A.ElementError(b, j);
+    double boundA, boundB;
+    const Real newA = Combined(c, u, eu, -s, v, ev, 0, boundA);
+    const Real newB = Combined(s, u, eu, c, v, ev, 0, boundB);
+    A.SetElement(a, j, newA, boundA);
+    A.SetElement(b, j, newB, boundB);
   }
 }
 
 void RotateColumnsLiterally(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s) {
+  A.KeepErrors();
   for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-    const Extended u = A.Element(i, a), v = A.Element(i, b);
-    A.SetElement(i, a, Cancel(c * u, s * v));
-    A.SetElement(i, b, Cancel(-s * u, c * v));
+    const Real u = A.Element(i, a), v = A.Element(i, b);
+    const double eu = A.ElementError(i, a), ev = A.ElementError(i, b);
+    double boundA, boundB;
+    const Real newA = Combined(c, u, eu, s, v, ev, 0, boundA);
+    const Real newB = Combined(-s, u, eu, c, v, ev, 0, boundB);
+    A.SetElement(i, a, newA, boundA);
+    A.SetElement(i, b, newB, boundB);
   }
 }
 
+// The bound of an element of V (no error of its own beyond its rounding).
+double VectorBound(const TVector& V, std::int32_t i) {
+  return ElementRounding * std::fabs(static_cast<double>(V.Element(i)));
+}
+
+// The bound of the sum s_j of a reflection from those of its terms.
+template <class Term>
+double SumBound(std::int32_t count, Term term) {
+  double bound = 0, magnitude = 0;
+  for (std::int32_t k = 1; k <= count; ++k) {
+    const auto [a, ea, v, ev] = term(k);
+    bound += std::fabs(v) * ea + std::fabs(a) * ev;
+    magnitude += std::fabs(a) * std::fabs(v);
+  }
+  return bound + BoundSlack * magnitude;
+}
+
 void ReflectRowsLiterally(const TVector& V, TMassiv& A) {
+  A.KeepErrors();
   for (std::int32_t j = 1; j <= A.nCol(); ++j) {
     if (j == Relation(A)) continue;
     Extended s = 0;
     for (std::int32_t i = 1; i <= A.mRow(); ++i) s += A.Element(i, j) * V.Element(i);
+    const double sError = SumBound(A.mRow(), [&](std::int32_t i) {
+      return std::tuple{A.Element(i, j).AsDouble(), A.ElementError(i, j),
+                        static_cast<double>(V.Element(i)), VectorBound(V, i)};
+    });
     for (std::int32_t i = 1; i <= A.mRow(); ++i)
-      A.SetElement(i, j, Cancel(-(V.Element(i) * s), A.Element(i, j)));
+      AddLiterally(A, i, j, -s, Real(V.Element(i)), VectorBound(V, i), sError);
   }
 }
 
 void ReflectColumnsLiterally(const TVector& V, TMassiv& A) {
+  A.KeepErrors();
   for (std::int32_t i = 1; i <= A.mRow(); ++i) {
     Extended s = 0;
     for (std::int32_t j = 1; j <= A.LeftCount(); ++j) s += V.Element(j) * A.Element(i, j);
+    const double sError = SumBound(A.LeftCount(), [&](std::int32_t j) {
+      return std::tuple{A.Element(i, j).AsDouble(), A.ElementError(i, j),
+                        static_cast<double>(V.Element(j)), VectorBound(V, j)};
+    });
     for (std::int32_t j = 1; j <= A.LeftCount(); ++j)
-      A.SetElement(i, j, Cancel(-(s * V.Element(j)), A.Element(i, j)));
+      AddLiterally(A, i, j, -s, Real(V.Element(j)), VectorBound(V, j), sError);
   }
 }
 
 void ExpectSameBits(const TMassiv& a, const TMassiv& b, const std::string& where) {
   for (std::int32_t i = 1; i <= a.mRow(); ++i)
-    for (std::int32_t j = 1; j <= a.nCol(); ++j)
+    for (std::int32_t j = 1; j <= a.nCol(); ++j) {
       ASSERT_EQ(a.Element(i, j).Bytes(), b.Element(i, j).Bytes())
           << where << " element " << i << "," << j;
+      ASSERT_EQ(a.ElementError(i, j), b.ElementError(i, j))
+          << where << " bound of element " << i << "," << j;
+    }
 }
 
 // Stores whose rows are nearly multiples of each other (so that sums cancel
-// to nothing, to just above the threshold 2^-30 and to just below it), with
+// to nothing and to a few roundings, on both sides of their bounds), with
 // zeros, and of spread exponents.
 std::unique_ptr<TMassiv> Store(std::mt19937_64& gen, std::int32_t m, std::int32_t n,
                                std::int32_t rp, int kind) {
@@ -89,7 +168,7 @@ std::unique_ptr<TMassiv> Store(std::mt19937_64& gen, std::int32_t m, std::int32_
   for (std::int32_t i = 1; i <= m; ++i)
     for (std::int32_t j = 1; j <= n; ++j) {
       Real v = RandomElement(gen, kind == 2 ? -60 : -3, kind == 2 ? 60 : 3);
-      if (kind == 1) v = Real(Extended(base) * (j % 3 + 1) * (1 + (gen() % 5) * 0x1p-32L));
+      if (kind == 1) v = Real(Extended(base) * (j % 3 + 1) * (1 + (gen() % 5) * 0x1p-40L));
       if (gen() % 7 == 0) v = Real();
       A->SetElement(i, j, v);
     }
@@ -116,9 +195,13 @@ TEST(LineKernelsExact, AgreeWithTheElementByElementForms) {
       // (and column p against column q).
       x = Extended(RandomElement(gen, -1, 1));
       for (std::int32_t j = 1; j <= n; ++j)
-        start->SetElement(b, j, -x * start->Element(a, j) * (1 + (gen() % 4) * 0x1p-31L));
+        start->SetElement(
+            b, j,
+            -x * start->Element(a, j) * (1 + (gen() % 4) * (gen() % 2 == 0 ? 0x1p-39L : 0x1p-22L)));
       for (std::int32_t i = 1; i <= m; ++i)
-        start->SetElement(i, q, -x * start->Element(i, p) * (1 + (gen() % 4) * 0x1p-31L));
+        start->SetElement(
+            i, q,
+            -x * start->Element(i, p) * (1 + (gen() % 4) * (gen() % 2 == 0 ? 0x1p-39L : 0x1p-22L)));
     }
     Extended c = std::cos(Extended(round)), s = std::sin(Extended(round));
 

@@ -141,28 +141,65 @@ TEST_P(LineKernelsCancellation, RowAndColumnCombinationsCancelAlike) {
   EXPECT_EQ(Extended(columns->Element(1, 2)), c.expected);
 }
 
+// The operands here are set as typed, so each is within its own rounding
+// (2^-40 of it) of what it stands for, and a combination of two of them
+// within about 2^-39 of the larger.
 INSTANTIATE_TEST_SUITE_P(
     LineKernels, LineKernelsCancellation,
     testing::Values(CancelCase{"exact_cancellation", 3, 3, -1, 0},
                     // 5e-13 is a rounding unit of 1: exactly zero.
                     CancelCase{"within_a_rounding_unit_becomes_zero", 1, 1, -0.9999999999995L, 0},
-                    // 2e-12, a few units, is a leftover of rounding too.
-                    CancelCase{"within_a_few_units_becomes_zero", 1, 1, -0.999999999998L, 0},
-                    // 2^-31 of the operands is not above 2^-30 ...
-                    CancelCase{"below_the_ratio_becomes_zero", 1, 1, -1 + 0x1p-31L, 0},
-                    // ... and 2^-29 is, and stays, exactly.
-                    CancelCase{"above_the_ratio_stays", 1, 1, -1 + 0x1p-29L, 0x1p-29L},
-                    CancelCase{"threshold_scales_with_the_operands", 1e6L, 1e6L, -1 + 0x1p-31L, 0},
-                    // A ratio: tiny and huge twins cancel and stay alike.
-                    CancelCase{"tiny_twin_stays", 0x1p-66L, 0x1p-66L, -1 + 0x1p-29L, 0x1p-95L},
-                    CancelCase{"tiny_twin_becomes_zero", 0x1p-66L, 0x1p-66L, -1 + 0x1p-31L, 0},
-                    CancelCase{"huge_twin_stays", 0x1p66L, 0x1p66L, -1 + 0x1p-29L, 0x1p37L},
+                    // 2e-12 is more than the roundings of two typed ones can
+                    // leave: a true result.
+                    CancelCase{"beyond_the_roundings_stays", 1, 1, -0.999999999998L,
+                               Extended(Real(1 - 0.999999999998L))},
+                    CancelCase{"within_the_roundings_becomes_zero", 1, 1, -1 + 0x1p-41L, 0},
+                    // The roundings are a share of the operands: tiny and
+                    // huge twins cancel and stay alike.
+                    CancelCase{"tiny_twin_becomes_zero", 0x1p-66L, 0x1p-66L, -1 + 0x1p-41L, 0},
+                    CancelCase{"huge_twin_becomes_zero", 0x1p66L, 0x1p66L, -1 + 0x1p-41L, 0},
+                    CancelCase{"million_becomes_zero", 1e6L, 1e6L, -1 + 0x1p-41L, 0},
+                    CancelCase{"tiny_twin_stays", 0x1p-66L, 0x1p-66L, -1 + 0x1p-37L, 0x1p-103L},
+                    CancelCase{"huge_twin_stays", 0x1p66L, 0x1p66L, -1 + 0x1p-37L, 0x1p29L},
+                    // Agreeing in their first 30 bits is no rounding of
+                    // exact operands.
+                    CancelCase{"ten_digit_difference_stays", 1073741825, 1073741824, -1, 1},
                     CancelCase{"old_zero_takes_any_value", 0, 1e-30L, 1, Extended(Real(1e-30L))},
                     CancelCase{"zero_stays_zero", 0, 0, 5, 0},
                     // x * source + old is rounded once, on the way into the element.
                     CancelCase{"sum_rounded_on_the_first_dropped_bit", 1, std::ldexp(1.0L, -40), 1,
                                1 + std::ldexp(1.0L, -39)}),
     NameOf<CancelCase>);
+
+// The bound of an operand that was itself a difference of large values
+// carries their rounding: 0.5 made as 1000000.5 - 1000000 is known to about
+// 2^-40 of a million (1.8e-6). A later result within that bound that
+// cancelled more than 21 bits is no value; one that cancelled fewer is kept,
+// and so is one beyond the bound.
+TEST(LineKernelsGauss, AnOperandCarriesTheErrorOfWhatMadeIt) {
+  auto A = Make(4, 2, 0,
+                {1, 1000000,       //
+                 1, 1000000.5L,    //
+                 0, 0.5L + 1e-7L,  //
+                 0, 0.5L + 1e-5L});
+  AddRowMultiple(*A, 1, 2, -1);
+  ASSERT_EQ(A->Element(2, 2).AsDouble(), 0.5);
+  EXPECT_GT(A->ElementError(2, 2), 1e-6);
+  auto B = A->Clone();
+  AddRowMultiple(*A, 2, 3, -1);  // 1e-7: within the bound, 2^-22 of the operands
+  EXPECT_EQ(A->Element(3, 2).AsDouble(), 0);
+  EXPECT_EQ(A->ElementError(3, 2), 0);
+  AddRowMultiple(*A, 2, 4, -1);  // 1e-5: beyond the bound
+  EXPECT_NEAR(A->Element(4, 2).AsDouble(), 1e-5, 1e-12);
+  // The same step on freshly typed operands keeps 1e-7.
+  auto C = Make(2, 2, 0, {0, 0.5L, 0, 0.5L + 1e-7L});
+  AddRowMultiple(*C, 1, 2, -1);
+  EXPECT_NEAR(C->Element(2, 2).AsDouble(), 1e-7, 1e-12);
+  // A true result a little above the share of 2^-21 stays within the bound.
+  B->SetElement(3, 2, 0.5L + 4e-7L);
+  AddRowMultiple(*B, 2, 3, -1);
+  EXPECT_NEAR(B->Element(3, 2).AsDouble(), 4e-7, 1e-12);
+}
 
 TEST(LineKernelsGauss, RowCombinationLeavesTheRelationColumn) {
   auto A = Make(2, 4, 1,
