@@ -93,19 +93,56 @@ void InverseColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
   WorkArray<std::int32_t> column(m + 1);
   for (std::int32_t c = 1; c <= m; ++c) column[c] = c;
   for (std::int32_t s = 1; s <= m - 1; ++s) std::swap(column[s], column[rowList[s - 1]]);
+  // The largest and the smallest non-zero magnitude of every row of x as it
+  // stands, which bound the running sums and the products of the rows still
+  // to come: inside the bounds the kernel can leave out its range tests.
+  WorkArray<double> largest(m + 1), smallest(m + 1);
+  auto measure = [&](std::int32_t i) {
+    const Real* row = x.RowData(i);
+    double most = 0, least = HUGE_VAL;
+    for (std::int32_t c = 0; c < m; ++c) {
+      const double v = std::fabs(row[c].AsDouble());
+      most = std::max(most, v);
+      if (v != 0) least = std::min(least, v);
+    }
+    largest[i] = most;
+    smallest[i] = least;
+  };
+  // Whether the terms W(i, j) x[j], j = from ... to, added to row i, keep
+  // every running sum below 2^125 and every non-zero product at least
+  // 2^-117 (the margins cover the roundings of the bounds themselves).
+  auto bounded = [&](std::int32_t i, std::int32_t from, std::int32_t to) {
+    double sum = largest[i], least = HUGE_VAL;
+    const Real* f = w.RowData(i);
+    for (std::int32_t j = from; j <= to; ++j) {
+      const double magnitude = std::fabs(f[j - 1].AsDouble());
+      if (magnitude == 0) continue;
+      sum += magnitude * largest[j];
+      least = std::min(least, magnitude * smallest[j]);
+    }
+    return sum < 0x1p125 && least >= 0x1p-117;
+  };
   // x[i] := x[i] + W(i, j) x[j], j = 1 ... i - 1 in order, on the columns
   // c < i (column i holds its one, the columns beyond i stay +0), in blocks
   // of the product kernel's width, each from its first column's row on.
   constexpr std::int32_t kBlock = 16;
-  for (std::int32_t i = 2; i <= m; ++i)
+  measure(1);
+  for (std::int32_t i = 2; i <= m; ++i) {
+    largest[i] = 1;
+    const bool inRange = bounded(i, 1, i - 1);
     for (std::int32_t c = 1; c < i; c += kBlock)
       AddProductsNarrowed(x.RowData(i) + (c - 1), w.RowData(i) + (c - 1), x.RowData(c) + (c - 1), m,
-                          i - c, std::min(kBlock, i - c));
+                          i - c, std::min(kBlock, i - c), false, inRange);
+    measure(i);
+  }
   DivideNarrowed(x.RowData(m), w.RowData(m)[m - 1], m);
+  measure(m);
   // x[i] := x[i] - W(i, j) x[j], j = i + 1 ... m in order, then x[i] / W(i, i).
   for (std::int32_t i = m - 1; i >= 1; --i) {
-    AddProductsNarrowed(x.RowData(i), w.RowData(i) + i, x.RowData(i + 1), m, m - i, m, true);
+    AddProductsNarrowed(x.RowData(i), w.RowData(i) + i, x.RowData(i + 1), m, m - i, m, true,
+                        bounded(i, i + 1, m));
     DivideNarrowed(x.RowData(i), w.RowData(i)[i - 1], m);
+    measure(i);
   }
   WorkArray<Real> row(m + 1);
   for (std::int32_t i = 1; i <= m; ++i) {

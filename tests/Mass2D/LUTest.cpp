@@ -379,6 +379,9 @@ TEST_P(SolveOrders, SolvesTheSystemAndMatchesTheInverseBitForBit) {
   // both signs (the signs of the zeros in the inverse must agree as well).
   const auto a = Generate(n, n, [&](int, int) {
     if (n % 3 == 0 && gen() % 5 == 0) return gen() % 2 ? 0.0 : -0.0;
+    // Magnitudes far apart, where the solve cannot bound its sums and
+    // products in advance and keeps the kernels' range tests.
+    if (n % 4 == 1) return std::ldexp(d(gen), int(gen() % 121) - 60);
     return n % 2 ? d(gen) : double(int(gen() % 19) - 9) + (gen() % 7 == 0 ? 0.5 : 0.0);
   });
   auto w = a->LeftPart();
@@ -397,7 +400,10 @@ TEST_P(SolveOrders, SolvesTheSystemAndMatchesTheInverseBitForBit) {
     for (int i = 1; i <= n; ++i)
       ASSERT_EQ(Real(x.Element(i)).Bytes(), inv->Element(i, c).Bytes()) << i << "," << c;
   }
-  // A general right-hand side: A x = b, and b unchanged.
+  // A general right-hand side: A x = b, and b unchanged (the residual only
+  // where the magnitudes are not far apart: those matrices are far from
+  // well-conditioned).
+  if (n % 4 == 1) return;
   for (int i = 1; i <= n; ++i) b.SetElement(i, i);
   LUSolve(*w, b, x, rows, cols);
   for (int i = 1; i <= n; ++i) {
