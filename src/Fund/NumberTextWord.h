@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "Mass2D/Real.h"
@@ -108,5 +109,12 @@ inline bool WordNumberText(Real x, int W, int D, std::uint64_t& word, int& size)
   word = t;
   return true;
 }
+
+// WordNumberText of x[0 ... count - 1]: text k in words[k] with its length in
+// sizes[k], or sizes[k] = 0 where the word route does not give it. Four at a
+// time in the lanes of the processor's AVX2 registers where it has them (not
+// with ZV_SCALAR_KERNELS set), else one by one: the same texts either way.
+void WordNumberTexts(const Real* x, std::size_t count, int W, int D, std::uint64_t* words,
+                     std::uint64_t* sizes);
 
 }  // namespace zv

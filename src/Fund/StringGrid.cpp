@@ -128,6 +128,18 @@ void TStringGrid::SetCells(std::int32_t col, std::int32_t row, std::string_view 
   Changed();
 }
 
+void TStringGrid::SetElementWords(std::int32_t row, std::size_t count, const std::int32_t* cols,
+                                  const std::uint64_t* words, const std::uint64_t* sizes,
+                                  const std::uint64_t* bits) {
+  if (row < 0 || row >= rowCount_) return;
+  TGridText* cells = cells_.data() + Index(0, row);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (sizes[k] == 0 || cols[k] < 0 || cols[k] >= colCount_) continue;
+    cells[cols[k]].AssignWord(words[k], static_cast<std::size_t>(sizes[k]), bits[k]);
+  }
+  Changed();
+}
+
 void TStringGrid::SetDefaultColWidth(std::int32_t width) {
   defaultColWidth_ = width;
   std::fill(colWidths_.begin(), colWidths_.end(), width);

@@ -110,6 +110,7 @@ class TGridText {
     source_ = source;
   }
   bool MadeFrom(std::uint64_t source) const { return source_ == source; }
+  std::size_t Size() const { return IsLong() ? LongText()->size() : size_; }
 
   // No element value has these bits (a not-a-number).
   static constexpr std::uint64_t kNoSource = ~std::uint64_t{0};
@@ -206,6 +207,18 @@ class TStringGrid {
     cells_[Index(col, row)].AssignWord(word, size, valueBits);
     Changed();
   }
+  // The texts of one row, columns 0 ... ColCount() - 1, for reading many of
+  // them without the checks of each access; none outside the grid. Valid
+  // until the next change of the grid's size.
+  const TGridText* RowTexts(std::int32_t row) const {
+    return row >= 0 && row < rowCount_ ? cells_.data() + Index(0, row) : nullptr;
+  }
+  // The same for the cells (cols[k], row) of one row, k < count, whose sizes[k]
+  // is not 0 (the others are left as they are), the value bits in bits[k]:
+  // one change counted for them all. A refresh writes ten thousand.
+  void SetElementWords(std::int32_t row, std::size_t count, const std::int32_t* cols,
+                       const std::uint64_t* words, const std::uint64_t* sizes,
+                       const std::uint64_t* bits);
   // The length of the cell's text when SetElementCell wrote it from the value
   // with these bits and nothing has written the cell since; otherwise -1.
   std::int32_t ElementCellLength(std::int32_t col, std::int32_t row,

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,10 +35,21 @@ std::int32_t HeaderNumber(std::string text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+// i right-aligned in 4 characters (wider when it has more digits), as
+// printf's "%4d" writes it; a refresh writes one per row.
 std::string RowLabel(std::int32_t i) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%4d", static_cast<int>(i));
-  return buffer;
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  const bool negative = i < 0;
+  std::uint32_t v = negative ? 0u - static_cast<std::uint32_t>(i) : static_cast<std::uint32_t>(i);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (negative) *--p = '-';
+  while (end - p < 4) *--p = ' ';
+  return std::string(p, end);
 }
 
 // Room the grid's border takes on each side of the window's client area.
@@ -121,10 +133,60 @@ void TMatrix::RefreshGrid(TGridRefresh what) {
     SetColumnWidths(static_cast<std::int16_t>(j), static_cast<std::int16_t>(l));
   };
   if (A->WithinReach()) {
-    // Row by row, in the order the elements and the cells lie in memory.
+    // Row by row, in the order the elements and the cells lie in memory. The
+    // values of a row whose cells no longer show them are gathered, and their
+    // common texts made all at once (in vector lanes where the processor has
+    // them); the others take the general route.
+    std::vector<Real> changedStore(static_cast<std::size_t>(n));
+    std::vector<std::uint64_t> bitsStore(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> columnsStore(static_cast<std::size_t>(n));
+    std::vector<std::uint64_t> wordsStore(static_cast<std::size_t>(n));
+    std::vector<std::uint64_t> sizesStore(static_cast<std::size_t>(n));
+    // Plain pointers: the stores into the arrays need not reload them.
+    Real* const changed = changedStore.data();
+    std::uint64_t* const bitsOf = bitsStore.data();
+    std::int32_t* const columns = columnsStore.data();
+    std::uint64_t* const words = wordsStore.data();
+    std::uint64_t* const sizes = sizesStore.data();
+    std::int32_t* const longestOf = longest.data();
+    // A refresh without resizing may find the grid smaller than the store:
+    // the cells it has are written one by one then, as every other cell.
+    const bool gridFits = SGrid.ColCount() > n && SGrid.RowCount() > m;
     for (std::int32_t i = 1; i <= m; ++i) {
       const Real* row = A->RowData(i);
-      for (std::int32_t j = 1; j <= n; ++j) fill(i, j, row[j - 1]);
+      if (!gridFits) {
+        for (std::int32_t j = 1; j <= n; ++j) fill(i, j, row[j - 1]);
+        continue;
+      }
+      const TGridText* shownTexts = SGrid.RowTexts(i);
+      std::size_t count = 0;
+      for (std::int32_t j = 1; j <= n; ++j) {
+        const Real value = row[j - 1];
+        if (j != relation) {
+          const auto bits = std::bit_cast<std::uint64_t>(value.AsDouble());
+          if (const TGridText& shown = shownTexts[j]; shown.MadeFrom(bits)) {
+            longestOf[j] = std::max(longestOf[j], static_cast<std::int32_t>(shown.Size()));
+            continue;
+          }
+          changed[count] = value;
+          bitsOf[count] = bits;
+          columns[count++] = j;
+          continue;
+        }
+        fill(i, j, value);
+      }
+      if (count == 0) continue;
+      WordNumberTexts(changed, count, 8, 1, words, sizes);
+      SGrid.SetElementWords(i, count, columns, words, sizes, bitsOf);
+      bool others = false;
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t j = columns[k];
+        longestOf[j] = std::max(longestOf[j], static_cast<std::int32_t>(sizes[k]));
+        others |= sizes[k] == 0;
+      }
+      if (!others) continue;
+      for (std::size_t k = 0; k < count; ++k)
+        if (sizes[k] == 0) fill(i, columns[k], changed[k]);
     }
     for (std::int32_t j = 1; j <= n; ++j) fitWidth(j);
   } else {

@@ -482,6 +482,37 @@ TEST(NumberTextReference, WordRouteAgreesWithTheGeneralRoute) {
   EXPECT_EQ(size, 6);
 }
 
+// Many at a time (four in the vector lanes where the processor has them) the
+// word route gives what it gives one by one, value for value: mixed values
+// in every lane, and runs of every length for the lanes left over.
+TEST(NumberTextReference, ManyWordTextsAreTheWordTexts) {
+  std::vector<Real> values = NarrowFieldElements(8);
+  std::shuffle(values.begin(), values.end(), std::mt19937_64(4));
+  long made = 0;
+  for (int W = 0; W <= 9; ++W) {
+    for (int D = 0; D <= std::max(W - 1, 1); ++D) {
+      std::size_t run = 0;
+      for (std::size_t i = 0; i < values.size(); i += run) {
+        run = std::min<std::size_t>(1 + (i / 7) % 11, values.size() - i);
+        std::vector<std::uint64_t> words(run), sizes(run);
+        WordNumberTexts(&values[i], run, W, D, words.data(), sizes.data());
+        for (std::size_t k = 0; k < run; ++k) {
+          std::uint64_t word = 0;
+          int size = 0;
+          const bool one = WordNumberText(values[i + k], W, D, word, size);
+          ASSERT_EQ(sizes[k], one ? static_cast<std::uint64_t>(size) : 0)
+              << std::hexfloat << values[i + k].AsDouble() << " width " << W << " decimals " << D;
+          if (!one) continue;
+          ++made;
+          ASSERT_EQ(words[k] & number_word::LowBytes(size), word & number_word::LowBytes(size))
+              << std::hexfloat << values[i + k].AsDouble() << " width " << W << " decimals " << D;
+        }
+      }
+    }
+  }
+  EXPECT_GT(made, static_cast<long>(values.size()));
+}
+
 // The grid's field over a million random element values of every size the
 // word route takes and around it.
 TEST(NumberTextReference, GridFieldOverRandomValues) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "Fund/NumberText.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/LineKernels.h"
@@ -68,6 +71,14 @@ TEST_F(MatrixGridTest, RowLabelsAreRightAlignedInFourCharacters) {
   auto doc = WithRows(rows);
   EXPECT_EQ(doc->SGrid.Cells(0, 9), "   9");
   EXPECT_EQ(doc->SGrid.Cells(0, 10), "  10");
+  // The tallest store: labels of four digits fill the width, five go beyond.
+  doc->SetMassiv(std::make_unique<TMassiv>(10920, 1, 0));
+  doc->RefreshGrid(TGridRefresh::Reshape);
+  EXPECT_EQ(doc->SGrid.Cells(0, 999), " 999");
+  EXPECT_EQ(doc->SGrid.Cells(0, 1000), "1000");
+  EXPECT_EQ(doc->SGrid.Cells(0, 9999), "9999");
+  EXPECT_EQ(doc->SGrid.Cells(0, 10000), "10000");
+  EXPECT_EQ(doc->SGrid.Cells(0, 10920), "10920");
 }
 
 TEST_F(MatrixGridTest, AutoWidthFitsTheLongestText) {
@@ -267,6 +278,60 @@ TEST_F(MatrixGridTest, RefreshWritesEveryElementAsItsText) {
   doc->SetMassiv(std::move(wider));
   doc->RefreshGrid(TGridRefresh::Reshape);
   expectTexts("another shape");
+}
+
+// Values of every kind in rows long enough for the texts made many at a
+// time and their leftovers, a relation column among them: every cell reads
+// as NumberText of its element after a refresh of all values, of some, and
+// of a store larger than the grid that a refresh without resizing keeps.
+TEST_F(MatrixGridTest, RefreshOfManyValuesWritesTheirTexts) {
+  std::mt19937_64 random(2029);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  auto value = [&](int kind) {
+    switch (kind % 6) {
+      case 0:
+        return unit(random);
+      case 1:
+        return static_cast<double>(static_cast<int>(random() % 2001) - 1000);
+      case 2:
+        return unit(random) * std::pow(10.0, static_cast<int>(random() % 30) - 15);
+      case 3:
+        return 1 - 0.4e-6 * (1 + unit(random));  // rounding carries
+      case 4:
+        return unit(random) * 1e-7;
+      default:
+        return unit(random) * 1e9;
+    }
+  };
+  std::vector<std::vector<double>> rows(7, std::vector<double>(23));
+  for (auto& row : rows)
+    for (std::size_t j = 0; j < row.size(); ++j) row[j] = value(static_cast<int>(random() % 6));
+  auto doc = WithRows(rows, 9);  // the relation column is column 14
+  doc->AutoWidth = true;
+  auto expectTexts = [&](const char* when) {
+    const TMassiv& a = *doc->Massiv();
+    const std::int32_t relation = doc->RelationColumn();
+    for (std::int32_t i = 1; i <= std::min(a.mRow(), doc->SGrid.RowCount() - 1); ++i)
+      for (std::int32_t j = 1; j <= std::min(a.nCol(), doc->SGrid.ColCount() - 1); ++j)
+        EXPECT_EQ(doc->SGrid.Cells(j, i), j == relation ? TMatrix::RelationText(a.Element(i, j))
+                                                        : NumberText(a.Element(i, j), 8, 1))
+            << when << ": " << i << ", " << j;
+  };
+  doc->RefreshGrid(TGridRefresh::Reshape);
+  expectTexts("first");
+  for (std::int32_t i = 1; i <= 7; ++i)
+    for (std::int32_t j = 1; j <= 23; ++j)
+      if ((i + j) % 3 != 0 && j != doc->RelationColumn())
+        doc->Massiv()->SetElement(i, j, Extended(value(i * j)));
+  doc->RefreshGrid(TGridRefresh::Texts);
+  expectTexts("some changed");
+  auto larger = std::make_unique<TMassiv>(9, 30, 0);
+  for (std::int32_t i = 1; i <= 9; ++i)
+    for (std::int32_t j = 1; j <= 30; ++j) larger->SetElement(i, j, Extended(value(i + j)));
+  doc->SetMassiv(std::move(larger));
+  doc->RefreshGrid(TGridRefresh::Texts);
+  EXPECT_EQ(doc->SGrid.ColCount(), 24);
+  expectTexts("larger store");
 }
 
 }  // namespace
