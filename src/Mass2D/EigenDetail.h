@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Mass2D/Context.h"
 #include "Mass2D/Eigen.h"
 #include "Mass2D/ElementKernels.h"
@@ -128,6 +132,20 @@ inline Extended Sqrt(Extended a) {
 
 inline Extended Abs(Extended a) { return std::fabs(a); }
 
+// RoundedTo40(hi), computed where hi is, in the vector unit: the next
+// statement of a chain waits for it, and the trip of hi to the integer unit
+// and back would add to every link.
+inline double RoundedInPlace(double hi) {
+#if defined(__SSE2__)
+  const __m128i bits = _mm_castpd_si128(_mm_set_sd(hi));
+  const __m128i rounded = _mm_and_si128(_mm_add_epi64(bits, _mm_set_epi64x(0, 0x1000)),
+                                        _mm_set_epi64x(0, ~std::int64_t{0x1FFF}));
+  return _mm_cvtsd_f64(_mm_castsi128_pd(rounded));
+#else
+  return RoundedTo40(hi);
+#endif
+}
+
 // One operation on element values carried out in double, for the scalar
 // statements of the iteration. hi is the double result; unless it lies
 // within kWindow units of its 53rd bit of a midpoint of the 40-bit grid, the
@@ -141,7 +159,7 @@ inline Extended Abs(Extended a) { return std::fabs(a); }
 // the faults), is exact(), the Extended form, narrowed.
 template <int kWindow, class Exact>
 inline Real NarrowedFromDouble(double hi, Exact exact) {
-  if (InFastRange(hi) && !NearMidpoint<kWindow>(hi)) return std::bit_cast<Real>(RoundedTo40(hi));
+  if (InFastRange(hi) && !NearMidpoint<kWindow>(hi)) return std::bit_cast<Real>(RoundedInPlace(hi));
   return NarrowInline(exact());
 }
 
