@@ -11,8 +11,8 @@ namespace eigen {
 void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Index colStart,
                   const Mat* vecsT, Index low, Index upp, QrState& v, QrWork& work) {
   Scalar &p = v.p, &q = v.q, &r = v.r, &s = v.s, &x = v.x, &y = v.y, &z = v.z;
-  for (Index i = m + 2; i <= en; ++i) h(i, i - 2) = 0.0L;
-  for (Index i = m + 3; i <= en; ++i) h(i, i - 3) = 0.0L;
+  for (Index i = m + 2; i <= en; ++i) h(i, i - 2) = Real();
+  for (Index i = m + 3; i <= en; ++i) h(i, i - 3) = Real();
   for (Index k = m; k <= na; ++k) {
     const bool notlast = k != na;
     if (k != m) {
