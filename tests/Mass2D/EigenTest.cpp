@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -472,6 +473,56 @@ INSTANTIATE_TEST_SUITE_P(
                     FingerprintCase{60, 0x3dd3135a1b1fa8acull, 0xc8ea480c3ffea530ull},
                     FingerprintCase{103, 0x012dea41120ec637ull, 0xbdfc1e1fe2978959ull}),
     [](const auto& info) { return "order_" + std::to_string(info.param.n); });
+
+// Small integers, dense and with six elements in ten zero: the matrices on
+// which sums are exact, land on midpoints of the element grid and cancel to
+// zero, so that every kernel's exact and in-doubt lanes are met. The
+// fingerprints are those of the procedures before their steps were
+// regrouped (vector and element-by-element kernels alike).
+struct IntegerCase {
+  std::int32_t n;
+  bool sparse;
+  std::uint64_t spectrum, vectors;
+};
+
+std::unique_ptr<TMassiv> IntegerMatrix(std::int32_t n, std::uint32_t seed, bool sparse) {
+  std::mt19937 gen(seed);
+  auto a = std::make_unique<TMassiv>(n, n, 0);
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int32_t j = 1; j <= n; ++j) {
+      const bool zero = sparse && gen() % 10 < 6;
+      const Extended v = static_cast<int>(gen() % 19) - 9;
+      a->SetElement(i, j, zero ? 0.0L : v);
+    }
+  return a;
+}
+
+class IntegerResults : public testing::TestWithParam<IntegerCase> {
+ protected:
+  Workbench bench;
+};
+
+TEST_P(IntegerResults, AreReproducedBitForBit) {
+  const IntegerCase& c = GetParam();
+  auto a = IntegerMatrix(c.n, 900 + c.n, c.sparse);
+  EXPECT_EQ(Fingerprint(*Spectrum(*a)), c.spectrum);
+  EXPECT_EQ(Fingerprint(*EigenVectors(*a)), c.vectors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Eigen, IntegerResults,
+    testing::Values(IntegerCase{5, false, 0xe178cd84e263ca15ull, 0x9bb803d0b26beb4cull},
+                    IntegerCase{10, false, 0x75f9b4417cb261baull, 0x8052f9401855a824ull},
+                    IntegerCase{31, false, 0x8f1e718462f32ff1ull, 0xb3bdbd418be03b3full},
+                    IntegerCase{103, false, 0x86ae6d21b4fdf89bull, 0x772cd26d6d499a0dull},
+                    IntegerCase{5, true, 0x1155d6ae229b3175ull, 0xe1364faa7f44ed18ull},
+                    IntegerCase{10, true, 0x7304b966f9adc9c5ull, 0xbbd661c276b29a69ull},
+                    IntegerCase{31, true, 0xa422536a360dea10ull, 0x535e890c8382e6b9ull},
+                    IntegerCase{103, true, 0xcd09ae2e4841d94eull, 0x70ebf796b50256a6ull}),
+    [](const auto& info) {
+      return std::string(info.param.sparse ? "sparse_" : "dense_") + "order_" +
+             std::to_string(info.param.n);
+    });
 
 }  // namespace
 }  // namespace zv
