@@ -69,19 +69,20 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, const Extended& f, double
 
 // The constants of the cancellation rule in four lanes.
 struct RuleConstants {
-  __m256d fh, fl, absFh, fError, slack, ratio, quarterRatio, rounding, share, halfShare;
+  __m256d fh, fl, absFh, fError, slack, quarterRatio, rounding, halfShare;
 };
 
 // y + f x with the cancellation rule of the line kernels (CombineElement),
 // four lanes: the value to store and in `bound` its bound; in `unsafe` the
 // lanes to redo (left as y, ey).
 // hi is formed as in MultipleStep and tested against y (DoubtAgainstY), which
-// keeps T within the 0.26 units of V that MultipleStep needs; where no lane
-// is in doubt, the rounded hi is the stored value of the element-by-element
-// form, and the rule is decided here from it and from the bound, which both
-// forms compute by the same double operations in the same order. A lane in
-// doubt because of a large cancellation is still settled as 0 when |hi| is
-// at most a quarter of ZeroBoundRatio times the bound and half of
+// keeps T within the 0.26 units of V that MultipleStep needs; where a lane is
+// not in doubt, the rounded hi is the stored value of the element-by-element
+// form, and the bound is computed here by the same double operations in the
+// same order. Such a lane never cancels: |hi| is at least 2^-9 |y|, so the
+// larger term is at most about 2^9 |hi|, far above |hi| / CancelShare. A lane
+// in doubt because of a large cancellation is still settled as 0 when |hi|
+// is at most a quarter of ZeroBoundRatio times the bound and half of
 // CancelShare times the larger term: T lies within 2^-62 (|f x| + |y|) of
 // hi, far below BoundSlack times that and CancelShare / 4 times the larger
 // term, so the stored value of the element form, within 2^-40 of T, is
@@ -110,31 +111,28 @@ ZV_AVX2_INLINE __m256d CancelledStep(__m256d vy, __m256d vx, __m256d vey, __m256
   const __m256d before = _mm256_add_pd(
       _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k.absFh, vex), vey), _mm256_mul_pd(k.fError, absX)),
       _mm256_mul_pd(k.slack, _mm256_add_pd(absP, absY)));
-  const __m256d larger = _mm256_max_pd(absP, absY);
-  const __m256d zeroX = _mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_EQ_OQ);
-  // The rule's test of a zero y needs no lane of its own here: where x is not
-  // 0 neither is the product, so a y of 0 leaves |r| and |hi| near |f x|,
-  // above both shares of the larger term.
-  const __m256d absHiD = _mm256_castsi256_pd(absHi);
-  const __m256d sureZero =
-      _mm256_and_pd(_mm256_cmp_pd(absHiD, _mm256_mul_pd(k.quarterRatio, before), _CMP_LE_OQ),
-                    _mm256_cmp_pd(absHiD, _mm256_mul_pd(k.halfShare, larger), _CMP_LE_OQ));
-  // CancelsToZero on the rounded value, which lanes not in doubt store.
-  const __m256d absR = _mm256_and_pd(rounded, absMask);
-  const __m256d cancels = _mm256_or_pd(
-      sureZero, _mm256_and_pd(_mm256_cmp_pd(absR, _mm256_mul_pd(k.ratio, before), _CMP_LE_OQ),
-                              _mm256_cmp_pd(absR, _mm256_mul_pd(k.share, larger), _CMP_LE_OQ)));
-  const __m256d keep = _mm256_or_pd(zeroX, doubt);
-  unsafe = _mm256_andnot_pd(_mm256_or_pd(zeroX, sureZero), doubt);
-  // BoundAfter: the bound with the element's own rounding (a lane not in
-  // doubt is not 0), 0 for a zero.
+  // BoundAfter of a lane not in doubt (which is not 0).
   const __m256d after =
-      _mm256_andnot_pd(cancels, _mm256_add_pd(before, _mm256_mul_pd(k.rounding, absR)));
-  const __m256d value = _mm256_andnot_pd(cancels, rounded);
+      _mm256_add_pd(before, _mm256_mul_pd(k.rounding, _mm256_and_pd(rounded, absMask)));
+  const __m256d zeroX = _mm256_cmp_pd(vx, _mm256_setzero_pd(), _CMP_EQ_OQ);
+  const __m256d keep = _mm256_or_pd(zeroX, doubt);
+  if (_mm256_movemask_pd(keep) == 0) {
+    unsafe = _mm256_setzero_pd();
+    bound = after;
+    return rounded;
+  }
+  // A y of 0 needs no test of its own: where x is not 0 neither is the
+  // product, and |hi| is near |f x|, far above the share of the larger term.
+  const __m256d absHiD = _mm256_castsi256_pd(absHi);
+  const __m256d sureZero = _mm256_and_pd(
+      _mm256_cmp_pd(absHiD, _mm256_mul_pd(k.quarterRatio, before), _CMP_LE_OQ),
+      _mm256_cmp_pd(absHiD, _mm256_mul_pd(k.halfShare, _mm256_max_pd(absP, absY)), _CMP_LE_OQ));
+  // Only lanes in doubt are settled as 0 (a zero x gives |hi| = |y|).
+  unsafe = _mm256_andnot_pd(sureZero, _mm256_andnot_pd(zeroX, doubt));
   // Lanes of a zero x, and lanes to redo, keep y and ey; a settled zero is 0.
   const __m256d old = _mm256_andnot_pd(sureZero, keep);
-  bound = _mm256_blendv_pd(after, vey, old);
-  return _mm256_blendv_pd(value, vy, old);
+  bound = _mm256_blendv_pd(_mm256_andnot_pd(sureZero, after), vey, old);
+  return _mm256_blendv_pd(_mm256_andnot_pd(sureZero, rounded), vy, old);
 }
 
 // AddMultipleCancelled on lines whose element j is y[j step] and x[j step],
@@ -151,10 +149,8 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, double* ey, const Real* x, const 
                         _mm256_set1_pd(std::fabs(fh)),
                         _mm256_set1_pd(fError),
                         _mm256_set1_pd(BoundSlack),
-                        _mm256_set1_pd(ZeroBoundRatio),
                         _mm256_set1_pd(0.25 * ZeroBoundRatio),
                         _mm256_set1_pd(ElementRounding),
-                        _mm256_set1_pd(CancelShare),
                         _mm256_set1_pd(0.5 * CancelShare)};
   const Masks m = MakeMasks();
   std::int32_t j = 0;
