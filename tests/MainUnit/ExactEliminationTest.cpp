@@ -343,6 +343,53 @@ TEST_F(ExactEliminationTest, SimplexPivotStartsWithAnExactOne) {
   EXPECT_EQ(A.Element(3, 2).AsDouble(), 0);
 }
 
+// Orthogonal reductions of singular matrices to triangular form, as a
+// student plays them: by Givens rotations (row k marked, the focus on each
+// element below it) and by Householder reflections (column k marked, the
+// rows above k marked to keep them, the focus on (k, k)). The rows beyond
+// the rank are zero in exact arithmetic and must be stored as exact zeros.
+TEST_F(ExactEliminationTest, OrthogonalReductionsLeaveTheDependentRowsZero) {
+  for (const char* name : {"SingularThreeByThree", "FiveByFiveRankThree", "SingularOfOrderSix",
+                           "SingularOfOrderSeven", "SingularOfOrderTen"}) {
+    const ReductionCase& c =
+        *std::find_if(kReductions.begin(), kReductions.end(),
+                      [&](const ReductionCase& r) { return r.name == std::string(name); });
+    const Exact exact = ReducedForm(ExactOf(c.rows, c.places));
+    const std::int32_t rank =
+        std::int32_t(std::count_if(exact.begin(), exact.end(), [](const auto& row) {
+          return std::any_of(row.begin(), row.end(), [](const Rational& e) { return !e.IsZero(); });
+        }));
+    ASSERT_LT(rank, std::int32_t(c.rows.size())) << name;
+    const std::int32_t n = std::int32_t(c.rows.size());
+    TMatrix* g = Document(c.rows);
+    for (std::int32_t k = 1; k < n; ++k) {
+      for (std::int32_t q = k + 1; q <= n; ++q) {
+        if (g->Massiv()->Element(q, k).IsZero()) continue;
+        g->ToggleMark(LineKind::Rows, k);
+        g->SGrid.FocusCell(k, q);
+        Run("Rotation");
+        g->ClearMarks();
+      }
+    }
+    TMatrix* h = Document(c.rows);
+    for (std::int32_t k = 1; k < n; ++k) {
+      bool any = false;  // a column with nothing to reflect is left alone
+      for (std::int32_t r = k; r <= n; ++r) any = any || !h->Massiv()->Element(r, k).IsZero();
+      if (!any) continue;
+      for (std::int32_t r = 1; r < k; ++r) h->ToggleMark(LineKind::Rows, r);
+      h->ToggleMark(LineKind::Columns, k);
+      h->SGrid.FocusCell(k, k);
+      Run("Reflection");
+      h->ClearMarks();
+    }
+    for (TMatrix* d : {g, h})
+      for (std::int32_t i = rank + 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= n; ++j)
+          EXPECT_EQ(d->Massiv()->Element(i, j).AsDouble(), 0)
+              << name << (d == g ? " rotations" : " reflections") << " element " << i << "," << j;
+  }
+}
+
 // The other combining commands leave exact zeros where exact arithmetic has
 // them: a rotation and a reflection of a rank-one matrix, and the difference
 // of two differently rounded thirds.
