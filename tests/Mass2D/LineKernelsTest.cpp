@@ -201,6 +201,29 @@ TEST(LineKernelsGauss, AnOperandCarriesTheErrorOfWhatMadeIt) {
   EXPECT_NEAR(B->Element(3, 2).AsDouble(), 4e-7, 1e-12);
 }
 
+// The bounds belong to the elements: they move with them, survive a copy,
+// and an element set in any other way is exact up to its own rounding.
+TEST(LineKernelsGauss, BoundsFollowTheirElements) {
+  auto A = Make(3, 2, 0,
+                {1, 1000000,     //
+                 1, 1000000.5L,  //
+                 7, 8});
+  AddRowMultiple(*A, 1, 2, -1);
+  const double bound = A->ElementError(2, 2);
+  ASSERT_GT(bound, 1e-6);
+  EXPECT_EQ(A->ElementError(2, 1), 0);  // the cancelled zero is exact
+  ExchangeLines(*A, LineKind::Rows, 2, 3);
+  EXPECT_EQ(A->ElementError(3, 2), bound);
+  EXPECT_EQ(A->ElementError(2, 2), TMassiv::InputError(Real(8)));
+  MoveRow(*A, 3, 1);
+  EXPECT_EQ(A->ElementError(1, 2), bound);
+  EXPECT_EQ(A->Clone()->ElementError(1, 2), bound);
+  ScaleLine(*A, LineKind::Rows, 1, -1);
+  EXPECT_EQ(A->ElementError(1, 2), bound);  // a sign change is exact
+  A->SetElement(1, 2, 0.5L);                // typed again
+  EXPECT_EQ(A->ElementError(1, 2), TMassiv::InputError(Real(0.5L)));
+}
+
 TEST(LineKernelsGauss, RowCombinationLeavesTheRelationColumn) {
   auto A = Make(2, 4, 1,
                 {1, 2, 1, 3,  //
