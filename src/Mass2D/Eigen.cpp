@@ -227,24 +227,17 @@ void HessenbergEigenvectors(Index n, Index low, Index upp, TMassiv& H, TMassiv& 
         r = Sqrt(Extended(x) * x + Extended(z) * z);
         p = CheckedDivide(x, r);
         q = CheckedDivide(z, r);
-        // row modification
-        for (Index j = na; j <= n; ++j) {
-          z = h(na, j);
-          h(na, j) = q * z + p * h(en, j);
-          h(en, j) = q * h(en, j) - p * z;
-        }
-        // column modification
-        for (Index i = 1; i <= en; ++i) {
-          z = h(i, na);
-          h(i, na) = q * z + p * h(i, en);
-          h(i, en) = q * h(i, en) - p * z;
-        }
-        // accumulate transformations
-        for (Index i = low; i <= upp; ++i) {
-          z = vecsT(na, i);
-          vecsT(na, i) = q * z + p * vecsT(en, i);
-          vecsT(en, i) = q * vecsT(en, i) - p * z;
-        }
+        // Row modification, column modification and the accumulation of
+        // the transformations: for each pair of elements u = h(na, j),
+        // v = h(en, j) (then h(i, na), h(i, en) and the rows na, en of Z
+        // transposed) the published statements are
+        //   z := u; u := q z + p v; v := q v - p z;
+        // which is the rotation [q p; -p q]: q v - p z and -p z + q v are
+        // the same Extended sum.
+        const TRotation rotation{Extended(q), Extended(p), -Extended(p), Extended(q)};
+        RotateNarrowed(h.row(na, na), h.row(en, na), 1, n - na + 1, rotation);
+        RotateNarrowed(h.row(1, na), h.row(1, en), h.stride(), en, rotation);
+        RotateNarrowed(vecsT.row(na, low), vecsT.row(en, low), 1, upp - low + 1, rotation);
       }
       if (found != Roots::kNone) {
         en -= found == Roots::kOne ? 1 : 2;
