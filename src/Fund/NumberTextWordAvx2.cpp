@@ -104,26 +104,19 @@ __attribute__((target("avx2"), always_inline)) inline void WordTexts4(const Real
   const __m256i high = _mm256_sllv_epi64(_mm256_srlv_epi64(t, pointBits),
                                          _mm256_add_epi64(pointBits, _mm256_set1_epi64x(8)));
   t = _mm256_or_si256(_mm256_or_si256(low, dot), high);
-  // The trailing "0" bytes (the bytes after the field count as such): a
-  // byte belongs to them when it and every byte after it are "0", found by
-  // three shifted ANDs; their count is their byte sum divided by 255.
+  // The length up to the last byte that is not "0" within the field: each
+  // byte that is not "0" spread into the bytes below it by three shifted
+  // ORs, then the bytes that are not zero counted (each at most 1 after the
+  // minimum, summed by the byte sum of differences).
   const __m256i inField = _mm256_set1_epi64x(static_cast<std::int64_t>(LowBytes(W)));
-  __m256i run = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_xor_si256(t, zeros), inField),
-                                  _mm256_setzero_si256());
-  run = _mm256_and_si256(
-      run, _mm256_or_si256(_mm256_srli_epi64(run, 8),
-                           _mm256_set1_epi64x(static_cast<std::int64_t>(0xFFULL << 56))));
-  run = _mm256_and_si256(
-      run, _mm256_or_si256(_mm256_srli_epi64(run, 16),
-                           _mm256_set1_epi64x(static_cast<std::int64_t>(0xFFFFULL << 48))));
-  run = _mm256_and_si256(
-      run, _mm256_or_si256(_mm256_srli_epi64(run, 32),
-                           _mm256_set1_epi64x(static_cast<std::int64_t>(0xFFFFFFFFULL << 32))));
-  const __m256i trailing = _mm256_srli_epi64(
-      _mm256_add_epi64(_mm256_sad_epu8(run, _mm256_setzero_si256()), _mm256_set1_epi64x(255)), 8);
+  __m256i spread = _mm256_and_si256(_mm256_xor_si256(t, zeros), inField);
+  spread = _mm256_or_si256(spread, _mm256_srli_epi64(spread, 8));
+  spread = _mm256_or_si256(spread, _mm256_srli_epi64(spread, 16));
+  spread = _mm256_or_si256(spread, _mm256_srli_epi64(spread, 32));
+  __m256i size =
+      _mm256_sad_epu8(_mm256_min_epu8(spread, _mm256_set1_epi8(1)), _mm256_setzero_si256());
   // The last byte that is not "0" is a decimal digit or the point, which
   // goes with the decimals.
-  __m256i size = _mm256_sub_epi64(_mm256_set1_epi64x(8), trailing);
   size = _mm256_add_epi64(size, _mm256_cmpeq_epi64(_mm256_sub_epi64(size, one), point));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(words), t);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(sizes), _mm256_and_si256(size, valid));
