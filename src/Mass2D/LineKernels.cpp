@@ -425,43 +425,57 @@ void ReflectRows(const TVector& V, TMassiv& A, double vError) {
   if (!A.WithinReach()) throw ERangeError();
   const std::int32_t relation = RelationColumn(A);
   const Real* v = V.Data();
+  A.KeepErrors();
+  // Work space: the bounds of V, of one column, and of the column sums.
+  double* ev = Scratch<double>(2 * m + n);
+  double* columnErrors = ev + m;
+  double* sumErrors = ev + 2 * m;
+  VectorErrors(V, m, vError, ev);
   // The column sums first, four columns at a time with their sums held in
   // registers down the rows: each sum still runs over i = 1 ... mRow in
   // order, so it is the sum of the column-by-column form, and each element's
-  // new value depends only on its own column's sum.
+  // new value depends only on its own column's sum. The bounds of the sums
+  // (SumError, in the same order) run beside them.
   Extended* sums = Scratch<Extended>(n);
   const Real* first = A.RowData(1);
+  const double* firstError = A.ErrorRow(1);
   std::int32_t c = 0;
   for (; c + 4 <= n; c += 4) {
     Extended s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    double b[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0};
     const Real* e = first + c;
-    for (std::int32_t i = 0; i < m; ++i, e += n) {
+    const double* ee = firstError + c;
+    for (std::int32_t i = 0; i < m; ++i, e += n, ee += n) {
       const Extended vi = v[i];
       s0 += Extended(e[0]) * vi;
       s1 += Extended(e[1]) * vi;
       s2 += Extended(e[2]) * vi;
       s3 += Extended(e[3]) * vi;
+      const double av = std::fabs(v[i].AsDouble()), evi = ev[i];
+      for (int k = 0; k < 4; ++k) {
+        const double ai = std::fabs(e[k].AsDouble());
+        b[k] += av * ee[k] + ai * evi;
+        t[k] += ai * av;
+      }
     }
     sums[c] = s0;
     sums[c + 1] = s1;
     sums[c + 2] = s2;
     sums[c + 3] = s3;
+    for (int k = 0; k < 4; ++k) sumErrors[c + k] = b[k] + BoundSlack * t[k];
   }
   for (; c < n; ++c) {
     Extended s0 = 0;
     const Real* e = first + c;
     for (std::int32_t i = 0; i < m; ++i, e += n) s0 += Extended(*e) * Extended(v[i]);
     sums[c] = s0;
+    sumErrors[c] = SumError(first + c, firstError + c, n, v, ev, m);
   }
   // A(i, j) - V[i] s_j is -s_j V[i] + A(i, j) (the negated product rounds
   // alike): a multiple of V added to the column, by the row kernel, with the
   // cancellation rule, so that the elements a reflection makes zero in exact
   // arithmetic outside the reflected line (the dependent lines of a singular
   // matrix) are stored as zeros.
-  A.KeepErrors();
-  double* ev = Scratch<double>(2 * m);  // and then the bounds of the column
-  VectorErrors(V, m, vError, ev);
-  double* columnErrors = ev + m;
   Real* column = Scratch<Real>(m);
   Real* block = A.RowData(1);
   double* errors = A.ErrorRow(1);
@@ -471,8 +485,7 @@ void ReflectRows(const TVector& V, TMassiv& A, double vError) {
       column[i] = block[std::size_t(i) * n + c];
       columnErrors[i] = errors[std::size_t(i) * n + c];
     }
-    AddMultipleCancelled(column, columnErrors, v, ev, -sums[c],
-                         SumError(column, columnErrors, 1, v, ev, m), m);
+    AddMultipleCancelled(column, columnErrors, v, ev, -sums[c], sumErrors[c], m);
     for (std::int32_t i = 0; i < m; ++i) {
       block[std::size_t(i) * n + c] = column[i];
       errors[std::size_t(i) * n + c] = columnErrors[i];
@@ -491,37 +504,41 @@ void ReflectColumns(const TVector& V, TMassiv& A, double vError) {
   VectorErrors(V, left, vError, ev);
   // row - s V is -s V + row (the negated product rounds alike): the row
   // kernel adds the multiple, with the cancellation rule as in ReflectRows.
-  auto update = [&](std::int32_t row, Extended s) {
-    Real* values = A.RowData(row);
-    double* errors = A.ErrorRow(row);
-    AddMultipleCancelled(values, errors, v, ev, -s, SumError(values, errors, 1, v, ev, left), left);
+  auto update = [&](std::int32_t row, Extended s, double sError) {
+    AddMultipleCancelled(A.RowData(row), A.ErrorRow(row), v, ev, -s, sError, left);
   };
   // Four rows at a time, so that their sums (each still in its own order)
-  // run side by side.
+  // run side by side, and their bounds (SumError, in the same order) beside
+  // them.
   std::int32_t i = 1;
   for (; i + 3 <= m; i += 4) {
-    Real* r0 = A.RowData(i);
-    Real* r1 = A.RowData(i + 1);
-    Real* r2 = A.RowData(i + 2);
-    Real* r3 = A.RowData(i + 3);
+    const Real* r[4] = {A.RowData(i), A.RowData(i + 1), A.RowData(i + 2), A.RowData(i + 3)};
+    const double* er[4] = {A.ErrorRow(i), A.ErrorRow(i + 1), A.ErrorRow(i + 2), A.ErrorRow(i + 3)};
     Extended s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    double b[4] = {0, 0, 0, 0}, t[4] = {0, 0, 0, 0};
     for (std::int32_t j = 0; j < left; ++j) {
       const Extended vj = v[j];
-      s0 += vj * Extended(r0[j]);
-      s1 += vj * Extended(r1[j]);
-      s2 += vj * Extended(r2[j]);
-      s3 += vj * Extended(r3[j]);
+      s0 += vj * Extended(r[0][j]);
+      s1 += vj * Extended(r[1][j]);
+      s2 += vj * Extended(r[2][j]);
+      s3 += vj * Extended(r[3][j]);
+      const double av = std::fabs(v[j].AsDouble()), evj = ev[j];
+      for (int k = 0; k < 4; ++k) {
+        const double ai = std::fabs(r[k][j].AsDouble());
+        b[k] += av * er[k][j] + ai * evj;
+        t[k] += ai * av;
+      }
     }
-    update(i, s0);
-    update(i + 1, s1);
-    update(i + 2, s2);
-    update(i + 3, s3);
+    update(i, s0, b[0] + BoundSlack * t[0]);
+    update(i + 1, s1, b[1] + BoundSlack * t[1]);
+    update(i + 2, s2, b[2] + BoundSlack * t[2]);
+    update(i + 3, s3, b[3] + BoundSlack * t[3]);
   }
   for (; i <= m; ++i) {
-    Real* row = A.RowData(i);
+    const Real* row = A.RowData(i);
     Extended s = 0;
     for (std::int32_t j = 0; j < left; ++j) s += Extended(v[j]) * Extended(row[j]);
-    update(i, s);
+    update(i, s, SumError(row, A.ErrorRow(i), 1, v, ev, left));
   }
 }
 
