@@ -161,8 +161,9 @@ ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
   }
 }
 
-// Rows of a step taken side by side.
+// Rows of a step taken side by side, and the shortest rows taken so.
 constexpr int kRowsAtOnce = 2;
+constexpr std::int32_t kShortestPaired = 16;
 
 void BoundedRows(const BoundedRow* rows, int count, const double* x, std::int32_t n) {
   if (count == 2)
@@ -185,6 +186,8 @@ void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, 
     if (count > 0) BoundedRows(waiting, count, x, n);
     count = 0;
   };
+  // Short rows go one by one: there the pairing costs more than it saves.
+  const bool pairs = n >= kShortestPaired;
   for (std::int32_t r = 0; r < rows; ++r) {
     Real* y = first + r * stride;
     const Extended& fr = f[r];
@@ -192,7 +195,7 @@ void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, 
     // The rounding to a double keeps f within the range of the split or just
     // at its ends, where the split is as exact.
     const bool splits = std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400;
-    if (splits && bounded[r]) {
+    if (pairs && splits && bounded[r]) {
       waiting[count++] = {
           reinterpret_cast<double*>(y), &fr,        fh, static_cast<double>(fr - Extended(fh)),
           CancelConstant(fh),           largest + r};
@@ -203,7 +206,7 @@ void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, 
     if (fh == 0 && fr == 0) {
       largest[r] = LargestMagnitudeVector(y, n);
     } else if (splits) {
-      largest[r] = AddMultipleVector(y, pivot, fr, n, false);
+      largest[r] = AddMultipleVector(y, pivot, fr, n, bounded[r]);
     } else {
       AddMultipleReference(y, pivot, fr, 0, n);
       largest[r] = LargestMagnitudeVector(y, n);

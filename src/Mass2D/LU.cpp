@@ -1,6 +1,7 @@
 #include "Mass2D/LU.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -73,6 +74,29 @@ class WorkArray {
   T* data_ = local_;
 };
 
+// Forward and back substitution for every column of x at once: column c of x
+// goes through exactly the steps that LUSolve applies to one vector, so each
+// column ends as LUSolve's solution for the c-th right-hand side. For small
+// orders, where InverseColumns's bookkeeping costs more than the steps it
+// leaves out.
+void SolveColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
+                  const TPivotList& colList) {
+  const std::int32_t m = w.mRow(), cols = x.nCol();
+  for (std::int32_t s = 1; s <= m - 1; ++s)
+    if (rowList[s - 1] != s) SwapRows(x, s, rowList[s - 1], cols);
+  // x[i] := x[i] + W(i, j) x[j], j = 1 ... i - 1 in order.
+  for (std::int32_t i = 2; i <= m; ++i)
+    AddProductsNarrowed(x.RowData(i), w.RowData(i), x.RowData(1), cols, i - 1, cols);
+  DivideNarrowed(x.RowData(m), w.RowData(m)[m - 1], cols);
+  // x[i] := x[i] - W(i, j) x[j], j = i + 1 ... m in order, then x[i] / W(i, i).
+  for (std::int32_t i = m - 1; i >= 1; --i) {
+    AddProductsNarrowed(x.RowData(i), w.RowData(i) + i, x.RowData(i + 1), cols, m - i, cols, true);
+    DivideNarrowed(x.RowData(i), w.RowData(i)[i - 1], cols);
+  }
+  for (std::int32_t s = m - 1; s >= 1; --s)
+    if (colList[s - 1] != s) SwapRows(x, s, colList[s - 1], cols);
+}
+
 // The inverse from the factorisation, written into x (n x n, the identity on
 // entry): the columns of the identity are the right-hand sides, solved side
 // by side, each column going through exactly the steps that LUSolve applies
@@ -103,7 +127,7 @@ void InverseColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
     for (std::int32_t c = 0; c < m; ++c) {
       const double v = std::fabs(row[c].AsDouble());
       most = std::max(most, v);
-      if (v != 0) least = std::min(least, v);
+      least = std::min(least, v == 0 ? HUGE_VAL : v);
     }
     largest[i] = most;
     smallest[i] = least;
@@ -116,9 +140,8 @@ void InverseColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
     const Real* f = w.RowData(i);
     for (std::int32_t j = from; j <= to; ++j) {
       const double magnitude = std::fabs(f[j - 1].AsDouble());
-      if (magnitude == 0) continue;
       sum += magnitude * largest[j];
-      least = std::min(least, magnitude * smallest[j]);
+      least = std::min(least, magnitude == 0 ? HUGE_VAL : magnitude * smallest[j]);
     }
     return sum < 0x1p125 && least >= 0x1p-117;
   };
@@ -144,11 +167,12 @@ void InverseColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
     DivideNarrowed(x.RowData(i), w.RowData(i)[i - 1], m);
     measure(i);
   }
-  WorkArray<Real> row(m + 1);
+  // (The row is put aside as doubles, which need no initialisation.)
+  WorkArray<double> row(m + 1);
   for (std::int32_t i = 1; i <= m; ++i) {
     Real* data = x.RowData(i);
-    for (std::int32_t c = 1; c <= m; ++c) row[column[c]] = data[c - 1];
-    std::copy_n(row.data() + 1, m, data);
+    for (std::int32_t c = 1; c <= m; ++c) row[column[c]] = data[c - 1].AsDouble();
+    for (std::int32_t c = 1; c <= m; ++c) data[c - 1] = std::bit_cast<Real>(row[c]);
   }
   for (std::int32_t s = m - 1; s >= 1; --s)
     if (colList[s - 1] != s) SwapRows(x, s, colList[s - 1], m);
@@ -206,11 +230,10 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     const bool pivotBounded = best < 0x1p124;
     // The multipliers of the step first, then their narrowed copies, then the
     // rows: the Extended values are stored long before they are read back,
-    // which keeps the processor from waiting on each store. NarrowInline
-    // narrows as Real() does, without the value's trip through memory.
+    // which keeps the processor from waiting on each store.
     for (std::int32_t i = s + 1; i <= k; ++i) factors[i] = -Extended(w.RowData(i)[s - 1]) / p;
     for (std::int32_t i = s + 1; i <= k; ++i) {
-      const Real multiplier = NarrowInline(factors[i]);
+      const Real multiplier = Real(factors[i]);
       w.RowData(i)[s - 1] = multiplier;
       bounded[i] = pivotBounded && std::fabs(multiplier.AsDouble()) * pivotSmallest >= 0x1p-115;
     }
@@ -281,7 +304,13 @@ std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
   // by side in the result store itself.
   auto r = std::make_unique<TMassiv>(n, n, 0);
   r->MakeIdentity();
-  if (n > 0) InverseColumns(*w, *r, rows, cols);
+  // From this order on, leaving out the forward steps on +0 and the range
+  // tests pays for the bookkeeping.
+  constexpr std::int32_t kLargeOrder = 24;
+  if (n >= kLargeOrder)
+    InverseColumns(*w, *r, rows, cols);
+  else if (n > 0)
+    SolveColumns(*w, *r, rows, cols);
   return r;
 }
 

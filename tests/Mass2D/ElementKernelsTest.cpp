@@ -286,14 +286,15 @@ TEST(EliminateRowsNarrowed, AgreesWithTheLiteralStatements) {
 // The bounded rows of a step, which the vector form takes several at a time
 // with a cancellation test of its own, against the literal statements: every
 // number of rows up to nine (full blocks and the rest, an unbounded row
-// between them now and then), every row length up to three groups and a
-// tail, and in every lane one of the hard cases: a sum within a few units of
+// between them now and then), every row length up to seven groups and a
+// tail (the short rows go one by one, the long ones in pairs), and in every
+// lane one of the hard cases: a sum within a few units of
 // the 53rd bit of a midpoint, an exact or nearly exact cancellation, a small
 // or zero product, zeros of both signs in the row and in the pivot row.
 TEST(EliminateRowsNarrowed, BoundedRowsAgreeNearMidpointsAndCancellations) {
   std::mt19937_64 gen(9001);
   for (int round = 0; round < 20000; ++round) {
-    const int n = round % 14, rows = 1 + int(gen() % 9);
+    const int n = round % 32, rows = 1 + int(gen() % 9);
     const std::ptrdiff_t stride = n + int(gen() % 2);
     std::vector<Real> pivot(n), block(rows * stride + n);
     for (auto& v : pivot)
