@@ -316,6 +316,19 @@ std::unique_ptr<TMassiv> EigenVectors(const TMassiv& A) {
   const bool allReal = AllReal(wi, n);
   auto result =
       allReal ? std::make_unique<TMassiv>(n, n + 2, 1) : std::make_unique<TMassiv>(n, n + 3, 2);
+  if (result->WithinReach() && !result->KeepsErrors()) {
+    // Every position is inside the block: the rows are copied whole.
+    for (Index i = 1; i <= n; ++i) {
+      Real* row = result->RowData(i);
+      std::copy_n(Z->RowData(i), n, row);
+      row[n] = Real();
+      row[n + 1] = wr.Element(i);
+      if (!allReal) row[n + 2] = wi.Element(i);
+    }
+    return result;
+  }
+  // Element by element, so that the first position beyond the reach of the
+  // checked access raises the range error where it always has.
   for (Index i = 1; i <= n; ++i) {
     for (Index j = 1; j <= n; ++j) result->SetElement(i, j, Z->Element(i, j));
     result->SetElement(i, n + 1, 0.0L);
