@@ -52,21 +52,6 @@ std::int64_t CancelConstant(double fh) {
   return bits - (std::int64_t(1023 + 8) << 52) + 2;
 }
 
-// The lanes of a group of one row: with kMasked only those of `mask`.
-template <bool kMasked>
-ZV_AVX2_INLINE __m256d LoadGroup(const double* q, __m256i mask) {
-  if constexpr (kMasked) return _mm256_maskload_pd(q, mask);
-  return _mm256_loadu_pd(q);
-}
-
-template <bool kMasked>
-ZV_AVX2_INLINE void StoreGroup(double* q, __m256i mask, __m256d v) {
-  if constexpr (kMasked)
-    _mm256_maskstore_pd(q, mask, v);
-  else
-    _mm256_storeu_pd(q, v);
-}
-
 // y + (fh + fl) x for four lanes of a bounded row, as MultipleStep<true, true>
 // forms and rounds it (a window of 2); the sign bits of the result mark the
 // lanes in doubt: near a midpoint, a possible cancellation, or |hi| below
@@ -118,13 +103,13 @@ ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
   // stored before every lane is known to be safe, so that a lane to redo
   // still finds its old value in the row.
   auto group = [&]<bool kMasked>(std::int32_t j, __m256i mask) ZV_AVX2_LAMBDA {
-    const __m256d vx = LoadGroup<kMasked>(x + j, mask);
+    const __m256d vx = LoadLanes<kMasked>(x + j, mask);
     const __m256i absX = _mm256_and_si256(_mm256_castpd_si256(vx), m.abs);
     __m256d out[R];
     __m256i any = _mm256_setzero_si256();
     for (int r = 0; r < R; ++r) {
       __m256i doubt;
-      out[r] = BoundedStep(LoadGroup<kMasked>(y[r] + j, mask), vx, absX, _mm256_set1_pd(fh[r]),
+      out[r] = BoundedStep(LoadLanes<kMasked>(y[r] + j, mask), vx, absX, _mm256_set1_pd(fh[r]),
                            _mm256_set1_pd(fl[r]), _mm256_set1_epi64x(cancel[r]), m, doubt);
       any = _mm256_or_si256(any, doubt);
     }
@@ -132,20 +117,20 @@ ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
     if (_mm256_movemask_pd(_mm256_castsi256_pd(any)) != 0) [[unlikely]] {
       for (int r = 0; r < R; ++r) {
         __m256i doubt;
-        const __m256d vy = LoadGroup<kMasked>(y[r] + j, mask);
+        const __m256d vy = LoadLanes<kMasked>(y[r] + j, mask);
         BoundedStep(vy, vx, absX, _mm256_set1_pd(fh[r]), _mm256_set1_pd(fl[r]),
                     _mm256_set1_epi64x(cancel[r]), m, doubt);
         if (kMasked) doubt = _mm256_and_si256(doubt, mask);
         if (const int redo = _mm256_movemask_pd(_mm256_castsi256_pd(doubt))) {
-          StoreGroup<kMasked>(y[r] + j, mask,
+          StoreLanes<kMasked>(y[r] + j, mask,
                               _mm256_blendv_pd(out[r], vy, _mm256_castsi256_pd(doubt)));
           RedoRowLanes(y[r] + j, x + j, *rows[r].f, unsigned(redo));
-          out[r] = LoadGroup<kMasked>(y[r] + j, mask);
+          out[r] = LoadLanes<kMasked>(y[r] + j, mask);
         }
       }
     }
     for (int r = 0; r < R; ++r) {
-      StoreGroup<kMasked>(y[r] + j, mask, out[r]);
+      StoreLanes<kMasked>(y[r] + j, mask, out[r]);
       largest[r] = _mm256_max_pd(largest[r], _mm256_and_pd(out[r], absMask));
     }
   };
