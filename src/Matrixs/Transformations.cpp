@@ -513,19 +513,25 @@ std::unique_ptr<TMassiv> Transposed(const TMatrix& d) {
   const std::int32_t rows = A.HasRightPart() ? n + rp : n;
   const std::int32_t cols = d.SimplMet ? mPrime + 2 : mPrime;
   auto N = std::make_unique<TMassiv>(rows, cols, d.SimplMet ? 1 : 0);
+  // Every element takes its error bound along, so that a transposition in
+  // the middle of a reduction keeps the leftovers recognisable.
+  if (A.KeepsErrors()) N->KeepErrors();
+  const auto take = [&](std::int32_t r, std::int32_t c, std::int32_t i, std::int32_t j) {
+    N->SetElement(r, c, A.Element(i, j), A.ElementError(i, j));
+  };
   for (std::int32_t r = 1; r <= n; ++r)
-    for (std::int32_t c = 1; c <= mPrime; ++c) N->SetElement(r, c, A.Element(c, r));
+    for (std::int32_t c = 1; c <= mPrime; ++c) take(r, c, c, r);
   // The right-hand columns become the last rows; the relation column is
   // skipped.
   for (std::int32_t r = n + 1; r <= rows; ++r)
-    for (std::int32_t c = 1; c <= mPrime; ++c) N->SetElement(r, c, A.Element(c, r + 1));
+    for (std::int32_t c = 1; c <= mPrime; ++c) take(r, c, c, r + 1);
   if (d.SimplMet) {
     for (std::int32_t r = 1; r <= rows; ++r) {
       N->SetElement(r, mPrime + 1, 0);
-      N->SetElement(r, mPrime + 2, A.Element(m, r));
+      take(r, mPrime + 2, m, r);
     }
     // A tableau without right-hand part has no corner value.
-    if (rows + 1 <= A.nCol()) N->SetElement(rows, mPrime + 2, A.Element(m, rows + 1));
+    if (rows + 1 <= A.nCol()) take(rows, mPrime + 2, m, rows + 1);
   }
   return N;
 }

@@ -8,6 +8,7 @@
 
 #include "Mass2D/Errors.h"
 #include "Mass2D/LineKernels.h"
+#include "Mass2D/Operations.h"
 
 namespace zv {
 namespace {
@@ -222,6 +223,20 @@ TEST(LineKernelsGauss, BoundsFollowTheirElements) {
   EXPECT_EQ(A->ElementError(1, 2), bound);  // a sign change is exact
   A->SetElement(1, 2, 0.5L);                // typed again
   EXPECT_EQ(A->ElementError(1, 2), TMassiv::InputError(Real(0.5L)));
+}
+
+TEST(LineKernelsGauss, BoundsFollowTheirElementsThroughATransposition) {
+  auto A = Make(3, 3, 0,
+                {1, 1000000, 2,     //
+                 1, 1000000.5L, 3,  //
+                 7, 8, 9});
+  AddRowMultiple(*A, 1, 2, -1);
+  const double bound = A->ElementError(2, 3);  // 3 - 2, made by the step
+  ASSERT_GT(bound, TMassiv::InputError(Real(1)));
+  TransposeInPlace(*A);
+  EXPECT_EQ(A->Element(3, 2).AsDouble(), 1);
+  EXPECT_EQ(A->ElementError(3, 2), bound);
+  EXPECT_EQ(A->ElementError(3, 1), TMassiv::InputError(Real(2)));
 }
 
 TEST(LineKernelsGauss, RowCombinationLeavesTheRelationColumn) {

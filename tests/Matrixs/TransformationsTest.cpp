@@ -6,6 +6,7 @@
 #include <random>
 
 #include "Mass2D/Errors.h"
+#include "Mass2D/LineKernels.h"
 #include "Mass2D/Operations.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
@@ -460,6 +461,19 @@ TEST_F(TransformationsTest, TransposeExchangesShapeMarksAndFactors) {
   EXPECT_EQ(d->SGrid.RowCount(), 4);
   EXPECT_EQ(d->Archive->Count(), 1);
   EXPECT_EQ(frame.ViewStores.back(), std::make_pair(static_cast<TMassiv*>(nullptr), mkTrnsf));
+}
+
+TEST_F(TransformationsTest, TransposeCarriesTheErrorBounds) {
+  // A bound made by an elimination step stays with its element, so that a
+  // reduction continued after the transposition still knows its leftovers.
+  auto d = Doc({{1, 2, 3}, {1, 2.5, 5}});
+  AddRowMultiple(*d->Massiv(), 1, 2, -1);
+  const double bound = d->Massiv()->ElementError(2, 3);  // 5 - 3
+  ASSERT_GT(bound, TMassiv::InputError(Real(2)));
+  d->TransposeMatrix();
+  EXPECT_EQ(d->Massiv()->Element(3, 2).AsDouble(), 2);
+  EXPECT_EQ(d->Massiv()->ElementError(3, 2), bound);
+  EXPECT_EQ(d->Massiv()->ElementError(3, 1), TMassiv::InputError(Real(3)));
 }
 
 TEST_F(TransformationsTest, TransposingASimplexTableauGivesItsDual) {
