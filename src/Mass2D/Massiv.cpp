@@ -140,11 +140,13 @@ void CopyBlock(const TMassiv& source, TMassiv& destination, std::int32_t sourceC
   const std::int64_t c = std::min<std::int64_t>(std::int64_t(colCount) - 1,
                                                 std::int64_t(destination.nCol()) - destCol);
   for (std::int64_t a = 0; a <= r; ++a)
-    for (std::int64_t b = 0; b <= c; ++b)
+    for (std::int64_t b = 0; b <= c; ++b) {
+      const auto i = static_cast<std::int32_t>(sourceRow + a);
+      const auto j = static_cast<std::int32_t>(sourceCol + b);
       destination.SetElement(static_cast<std::int32_t>(destRow + a),
-                             static_cast<std::int32_t>(destCol + b),
-                             source.Element(static_cast<std::int32_t>(sourceRow + a),
-                                            static_cast<std::int32_t>(sourceCol + b)));
+                             static_cast<std::int32_t>(destCol + b), source.Element(i, j),
+                             source.ElementError(i, j));
+    }
 }
 
 std::unique_ptr<TMassiv> BuildClipboardMatrix(const std::vector<std::string>& lines,

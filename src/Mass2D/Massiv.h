@@ -142,7 +142,9 @@ class TMassiv {
 // Copies into destination the source block of rows sourceRow ... sourceRow + r
 // and columns sourceCol ... sourceCol + c, r = min(rowCount - 1, dest.mRow -
 // destRow), c = min(colCount - 1, dest.nCol - destCol). Clipped to the
-// destination only; nothing is copied when r or c is negative.
+// destination only; nothing is copied when r or c is negative. A destination
+// that keeps error bounds gets the source's (or InputError where it keeps
+// none): a copied value is as exact as it was.
 void CopyBlock(const TMassiv& source, TMassiv& destination, std::int32_t sourceCol,
                std::int32_t sourceRow, std::int32_t destCol, std::int32_t destRow,
                std::int32_t colCount, std::int32_t rowCount);

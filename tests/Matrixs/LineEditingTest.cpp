@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Mass2D/Errors.h"
+#include "Mass2D/LineKernels.h"
 #include "Matrixs/Archiv.h"
 #include "Matrixs/MatrixFixture.h"
 #include "dialogs/InsDelLinesDlg.h"
@@ -291,6 +292,20 @@ TEST_F(LineEditingTest, DialogShowsTheDirectionTheLineAndTheSide) {
   EXPECT_EQ(Elements(*doc->Massiv()), k3x3);
   EXPECT_EQ(doc->Archive->Count(), 0);
   EXPECT_TRUE(doc->AnyMarked());
+}
+
+TEST_F(LineEditingTest, InsertedLinesMoveTheErrorBoundsAlong) {
+  auto doc = WithRows({{1, 2, 3}, {1, 2.5, 5}, {7, 8, 9}});
+  AddRowMultiple(*doc->Massiv(), 1, 2, -1);
+  const double bound = doc->Massiv()->ElementError(2, 3);  // 5 - 3
+  ASSERT_GT(bound, TMassiv::InputError(Real(2)));
+  Mark(*doc, {1}, {});
+  doc->InsertDeleteLines(TLineEdit::Insert);
+  ASSERT_EQ(doc->Massiv()->mRow(), 4);
+  EXPECT_EQ(doc->Massiv()->Element(3, 3).AsDouble(), 2);
+  EXPECT_EQ(doc->Massiv()->ElementError(3, 3), bound);
+  EXPECT_EQ(doc->Massiv()->ElementError(2, 3), TMassiv::InputError(Real(3)));
+  EXPECT_EQ(doc->Massiv()->ElementError(1, 3), 0);  // the new line's zero
 }
 
 TEST_F(LineEditingTest, FactorQuestionThenIdentityAndUndoGivesTheOldFactorBack) {
