@@ -17,11 +17,13 @@
 
 #include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
+#include "support/CancellationRule.h"
 #include "support/StoreBuilders.h"
 
 namespace zv {
 namespace {
 
+using test_support::CombinedByTheRule;
 using test_support::RandomElement;
 
 // The midpoint between e and the next element away from zero.
@@ -722,25 +724,6 @@ double RandomBound(std::mt19937_64& gen, Real v) {
   }
 }
 
-// The cancellation rule written out for y := f x + y (ElementKernels.h): the
-// bound before the element's own rounding from the operands' bounds, in the
-// order the kernels add its terms; 0 when the stored sum is within it and at
-// most CancelShare of the larger term.
-std::pair<Real, double> RuleResult(Real y, double ey, Real x, double ex, Extended f,
-                                   double fError) {
-  if (x.IsZero() || f == 0) return {y, ey};
-  const double fh = static_cast<double>(f);
-  const double p = fh * x.AsDouble();
-  const double before = ((std::fabs(fh) * ex + ey) + fError * std::fabs(x.AsDouble())) +
-                        BoundSlack * (std::fabs(p) + std::fabs(y.AsDouble()));
-  const Real r = Real(f * Extended(x) + Extended(y));
-  const double magnitude = std::fabs(r.AsDouble());
-  if (!y.IsZero() && magnitude <= ZeroBoundRatio * before &&
-      magnitude <= CancelShare * std::max(std::fabs(p), std::fabs(y.AsDouble())))
-    return {Real(), 0};
-  return {r, r.IsZero() ? 0 : before + ElementRounding * magnitude};
-}
-
 // Runs the combining kernel with the cancellation rule on the lines (a: the
 // target, b: the line added) and compares values and bounds with the rule.
 void ExpectCancelledSums(TwoLines& lines, TwoBounds& bounds, Extended f, double fError,
@@ -750,8 +733,8 @@ void ExpectCancelledSums(TwoLines& lines, TwoBounds& bounds, Extended f, double 
   AddMultipleCancelled(lines.first(), &bounds.a(0), lines.second(), &bounds.b(0), f, fError,
                        std::int32_t(n), lines.step);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto [value, bound] =
-        RuleResult(before.a(i), boundsBefore.a(i), before.b(i), boundsBefore.b(i), f, fError);
+    const auto [value, bound] = CombinedByTheRule(before.a(i), boundsBefore.a(i), before.b(i),
+                                                  boundsBefore.b(i), f, fError);
     ASSERT_EQ(lines.a(i).AsDouble(), value.AsDouble())
         << "y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i)) << " f=" << double(f);
     ASSERT_EQ(bounds.a(i), bound) << "y=" << Hex(before.a(i)) << " x=" << Hex(before.b(i));

@@ -11,6 +11,7 @@
 #include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/LineKernels.h"
+#include "support/CancellationRule.h"
 #include "support/StoreBuilders.h"
 
 namespace zv {
@@ -46,21 +47,9 @@ Real Combined(Extended a, Real u, double eu, Extended b, Real v, double ev, doub
 // where a zero u or x leaves y and its bound alone.
 void AddLiterally(TMassiv& A, std::int32_t i, std::int32_t j, Extended x, Real u, double eu,
                   double xError) {
-  if (u.IsZero() || x == 0) return;
-  const Real y = A.Element(i, j);
-  const double ey = A.ElementError(i, j);
-  const double fh = static_cast<double>(x);
-  const double p = fh * u.AsDouble();
-  const double before = ((std::fabs(fh) * eu + ey) + xError * std::fabs(u.AsDouble())) +
-                        BoundSlack * (std::fabs(p) + std::fabs(y.AsDouble()));
-  const Real r = Real(x * Extended(u) + Extended(y));
-  const double magnitude = std::fabs(r.AsDouble());
-  if (!y.IsZero() && magnitude <= ZeroBoundRatio * before &&
-      magnitude <= CancelShare * std::max(std::fabs(p), std::fabs(y.AsDouble()))) {
-    A.SetElement(i, j, Real(), 0);
-    return;
-  }
-  A.SetElement(i, j, r, r.IsZero() ? 0 : before + ElementRounding * magnitude);
+  const auto [value, bound] =
+      test_support::CombinedByTheRule(A.Element(i, j), A.ElementError(i, j), u, eu, x, xError);
+  A.SetElement(i, j, value, bound);
 }
 
 void AddRowLiterally(TMassiv& A, std::int32_t src, std::int32_t tgt, Extended x) {
