@@ -539,17 +539,19 @@ TEST(TwoProductsNarrowed, OverflowIsRaised) {
 
 // Two lines of n elements laid out as columns of a row-major block of
 // `step` columns (step 1: two plain lines), so that the kernels see both the
-// contiguous and the strided form.
-struct TwoLines {
-  std::vector<Real> block;
+// contiguous and the strided form; of elements, or of their error bounds.
+template <class T>
+struct TwoLinesOf {
+  std::vector<T> block;
   std::ptrdiff_t step;
-  Real& a(std::size_t i) { return block[i * std::size_t(step)]; }
-  Real& b(std::size_t i) {
-    return block[i * std::size_t(step) + (step == 1 ? block.size() / 2 : 1)];
-  }
-  Real* first() { return &a(0); }
-  Real* second() { return &b(0); }
+  T& a(std::size_t i) { return block[i * std::size_t(step)]; }
+  T& b(std::size_t i) { return block[i * std::size_t(step) + (step == 1 ? block.size() / 2 : 1)]; }
+  T* first() { return &a(0); }
+  T* second() { return &b(0); }
 };
+using TwoLines = TwoLinesOf<Real>;
+// The error bounds of two lines, laid out as the lines are.
+using TwoBounds = TwoLinesOf<double>;
 
 TwoLines Lines(std::size_t n, std::ptrdiff_t step) {
   return {std::vector<Real>(n * std::size_t(step == 1 ? 2 : step)), step};
@@ -697,16 +699,6 @@ TEST(RotateNarrowed, OverflowIsRaised) {
                  EOverflow);
   }
 }
-
-// The error bounds of two lines, laid out as the lines are.
-struct TwoBounds {
-  std::vector<double> block;
-  std::ptrdiff_t step;
-  double& a(std::size_t i) { return block[i * std::size_t(step)]; }
-  double& b(std::size_t i) {
-    return block[i * std::size_t(step) + (step == 1 ? block.size() / 2 : 1)];
-  }
-};
 
 TwoBounds BoundsOf(const TwoLines& lines) {
   return {std::vector<double>(lines.block.size()), lines.step};
