@@ -351,9 +351,11 @@ TEST_F(ExactEliminationTest, SimplexPivotStartsWithAnExactOne) {
 TEST_F(ExactEliminationTest, OrthogonalReductionsLeaveTheDependentRowsZero) {
   for (const char* name : {"SingularThreeByThree", "FiveByFiveRankThree", "SingularOfOrderSix",
                            "SingularOfOrderSeven", "SingularOfOrderTen"}) {
-    const ReductionCase& c =
-        *std::find_if(kReductions.begin(), kReductions.end(),
-                      [&](const ReductionCase& r) { return r.name == std::string(name); });
+    const auto found =
+        std::find_if(kReductions.begin(), kReductions.end(),
+                     [&](const ReductionCase& r) { return r.name == std::string(name); });
+    ASSERT_NE(found, kReductions.end()) << name;
+    const ReductionCase& c = *found;
     const Exact exact = ReducedForm(ExactOf(c.rows, c.places));
     const std::int32_t rank =
         std::int32_t(std::count_if(exact.begin(), exact.end(), [](const auto& row) {
