@@ -679,7 +679,8 @@ namespace {
 // A sum or a difference of two lines is a combination like a Gauss step and
 // takes the same cancellation rule: the difference of two differently rounded
 // copies of 1/3 is 0. x and y come with their bounds; the result's goes to
-// `error`.
+// `error` (for a product or a quotient its own rounding, as for an element
+// set any other way).
 Real Apply(TLineOperation op, Real x, double ex, Real y, double ey, double& error) {
   error = 0;
   switch (op) {
@@ -694,13 +695,17 @@ Real Apply(TLineOperation op, Real x, double ex, Real y, double ey, double& erro
     }
     case loProduct: {
       const Real r = Extended(x) * Extended(y);
+      error = TMassiv::InputError(r);
       return r;
     }
-    case loQuotient:
+    case loQuotient: {
       // y = 0 gives 0 as well, so the division below never meets a zero.
-      return std::fabs(Extended(x)) + std::fabs(Extended(y)) == std::fabs(Extended(x))
-                 ? Real()
-                 : Real(Extended(x) / Extended(y));
+      const Real r = std::fabs(Extended(x)) + std::fabs(Extended(y)) == std::fabs(Extended(x))
+                         ? Real()
+                         : Real(Extended(x) / Extended(y));
+      error = TMassiv::InputError(r);
+      return r;
+    }
   }
   return Real();
 }
@@ -720,26 +725,19 @@ std::int32_t LineArithmetic(const TMassiv& A, TMassiv& R, TLineOperation op, std
 
   // The result of a sum or difference keeps its bounds, so that a further
   // step on it knows them; those of a product or quotient are its rounding.
-  const bool combines = op == loSum || op == loDifference;
-  if (combines) R.KeepErrors();
+  if (op == loSum || op == loDifference) R.KeepErrors();
   double error = 0;
   if (columns) {
     for (std::int32_t e = 1; e <= A.mRow(); ++e) {
       const Real r = Apply(op, A.Element(e, a), A.ElementError(e, a), A.Element(e, b),
                            A.ElementError(e, b), error);
-      if (combines)
-        R.SetElement(e, 1, r, error);
-      else
-        R.SetElement(e, 1, r);
+      R.SetElement(e, 1, r, error);
     }
   } else {
     for (std::int32_t e = 1; e <= A.nCol(); ++e) {
       const Real r = Apply(op, A.Element(a, e), A.ElementError(a, e), A.Element(b, e),
                            A.ElementError(b, e), error);
-      if (combines)
-        R.SetElement(1, e, r, error);
-      else
-        R.SetElement(1, e, r);
+      R.SetElement(1, e, r, error);
     }
   }
   if (op != loQuotient || !columns) return 1;
