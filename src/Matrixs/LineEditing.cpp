@@ -64,8 +64,7 @@ void TMatrix::InsertDeleteLines(TLineEdit edit, TLineAmount amount) {
   std::int32_t K = 1;
   bool after = false;
   if (amount == TLineAmount::AskTheUser) {
-    const auto answer =
-        Frame().InsDelLinesDialog(edit, lines, L);
+    const auto answer = Frame().InsDelLinesDialog(edit, lines, L);
     if (!answer) return;
     K = std::max(answer->Count, 0);
     after = answer->After;
@@ -126,9 +125,7 @@ void TMatrix::InsertDeleteLines(TLineEdit edit, TLineAmount amount) {
     return;
 
   BeginOperationWithoutFactor();
-  if (Archive)
-    Archive->Describe(
-        steptext::InsertDelete(insert, columns ? LineKind::Columns : LineKind::Rows, K, after, L));
+  if (Archive) Archive->Describe(steptext::InsertDelete(insert, lines, K, after, L));
   const bool editor = SGrid.EditorMode();
   SetMassiv(std::move(B));
   // The factors of the old shape stay in the archive.

@@ -185,7 +185,7 @@ void Negate(TMatrix& d, TStep& step) {
   TMassiv& A = *d.Massiv();
   const bool columns = d.MarkedRows.Count() == 0;
   const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
-  const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
+  const LineKind crossed = Crossing(lines);
   const TListik& marks = columns ? d.MarkedCols : d.MarkedRows;
   step.Begin(lines);
   const bool paired = Paired(d);
@@ -218,7 +218,7 @@ void Normalise(TMatrix& d, TStep& step) {
   TMassiv& A = *d.Massiv();
   const bool columns = d.MarkedRows.Count() == 0;
   const LineKind lines = columns ? LineKind::Columns : LineKind::Rows;
-  const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
+  const LineKind crossed = Crossing(lines);
   const TListik& marks = columns ? d.MarkedCols : d.MarkedRows;
   const std::int32_t i = d.SGrid.Row();
   const std::int32_t j = d.SGrid.Col();
@@ -298,7 +298,7 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
     TMassiv* T = d.TrnsfMass.get();
     TMassiv* L = d.LeftMass.get();
     TMassiv* R = d.RightMass.get();
-    const LineKind crossed = columns ? LineKind::Rows : LineKind::Columns;
+    const LineKind crossed = Crossing(lines);
     std::string note = steptext::Combination(lines, B, P, -x);
     if (paired && congruence)
       note += ", " + steptext::Combination(crossed, B, P, -x);
@@ -364,7 +364,8 @@ void Givens(TMatrix& d, TStep& step) {
   const std::int32_t p = rowsMode ? d.MarkedRows.Items(0) : d.MarkedCols.Items(0);
   const std::int32_t q = rowsMode ? d.SGrid.Row() : d.SGrid.Col();
   const std::int32_t k = rowsMode ? d.SGrid.Col() : d.SGrid.Row();
-  step.Begin(rowsMode ? LineKind::Rows : LineKind::Columns);
+  const LineKind lines = rowsMode ? LineKind::Rows : LineKind::Columns;
+  step.Begin(lines);
   const bool paired = Paired(d);
   // Compared before the rotation (and only where both elements exist).
   auto mirrored = [&](std::int32_t a, std::int32_t b) {
@@ -375,13 +376,12 @@ void Givens(TMatrix& d, TStep& step) {
   // zeroes its mirror too, but only when the lines it combines mirror the
   // ones the first rotation combined.
   const bool mirrorZero = paired && k != p && k != q && mirrored(k, p) && mirrored(k, q);
-  const TGivens g = GivensParameters(A, rowsMode ? LineKind::Rows : LineKind::Columns, p, q, k);
+  const TGivens g = GivensParameters(A, lines, p, q, k);
   TMassiv* T = d.TrnsfMass.get();
   TMassiv* L = d.LeftMass.get();
   TMassiv* R = d.RightMass.get();
   {
-    const LineKind lines = rowsMode ? LineKind::Rows : LineKind::Columns;
-    const LineKind crossed = rowsMode ? LineKind::Columns : LineKind::Rows;
+    const LineKind crossed = Crossing(lines);
     std::string text = "вращение " + steptext::Line(lines, p) + ", " + steptext::Line(lines, q);
     if (paired) text += " и " + steptext::Line(crossed, p) + ", " + steptext::Line(crossed, q);
     step.Describe(text + " (c = " + steptext::Number(g.c) + ", s = " + steptext::Number(g.s) + ")");
