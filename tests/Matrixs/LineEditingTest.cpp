@@ -64,7 +64,7 @@ TEST_P(InsertDelete, Shape) {
   if (c.ask) desktop.DialogAnswers.push_back(InsDelLinesAnswer(c.count, c.item));
   const auto archived = doc->Archive->Count();
   doc->InsertDeleteLines(c.insert ? TLineEdit::Insert : TLineEdit::Delete,
-                        c.ask ? TLineAmount::AskTheUser : TLineAmount::OneLine);
+                         c.ask ? TLineAmount::AskTheUser : TLineAmount::OneLine);
 
   EXPECT_EQ(Elements(*doc->Massiv()), c.expected);
   EXPECT_EQ(doc->Massiv()->RPCount(), c.expectedRight);
@@ -387,7 +387,8 @@ TEST_F(LineEditingTest, StoreLimitRefusesTheInsertionAndKeepsEverything) {
   store->SetElement(105, 104, Real(7.0L));
   auto doc = TMatrix::FromStore("A", std::move(store));
   Mark(*doc, {50}, {});
-  test_support::ExpectMatrixError([&] { doc->InsertDeleteLines(TLineEdit::Insert); }, msg::BadArray);
+  test_support::ExpectMatrixError([&] { doc->InsertDeleteLines(TLineEdit::Insert); },
+                                  msg::BadArray);
   EXPECT_EQ(doc->Massiv()->mRow(), 105);
   EXPECT_EQ(doc->Archive->Count(), 0);
   EXPECT_TRUE(doc->AnyMarked());
@@ -397,7 +398,8 @@ TEST_F(LineEditingTest, StoreLimitRefusesTheInsertionAndKeepsEverything) {
   square->LeftMass = square->NewFactor(LineKind::Rows);
   TMassiv* factor = square->LeftMass.get();
   Mark(*square, {104}, {});
-  test_support::ExpectMatrixError([&] { square->InsertDeleteLines(TLineEdit::Insert); }, msg::BadArray);
+  test_support::ExpectMatrixError([&] { square->InsertDeleteLines(TLineEdit::Insert); },
+                                  msg::BadArray);
   EXPECT_EQ(square->Massiv()->mRow(), 104);
   EXPECT_EQ(square->LeftMass.get(), factor);
   EXPECT_EQ(square->Archive->Count(), 0);
