@@ -55,7 +55,10 @@ Rows LineCommands() {
        .SeparatorBefore = true,
        .InitiallyEnabled = false,
        .EnabledWhen = OneLineToResize,
-       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.InsertDeleteLines(TLineEdit::Insert, TLineAmount::AskTheUser); },
+       .RunOnDocument =
+           [](Tsimply&, TMatrix& d) {
+             d.InsertDeleteLines(TLineEdit::Insert, TLineAmount::AskTheUser);
+           },
        .EnabledForPlan = StepInsertAllowed,
        .RunOnPlan = [](Tsimply&, TPlan& p) { p.InsertDeleteStep(true); }},
       {.Name = "Deletelines1",
@@ -66,7 +69,10 @@ Rows LineCommands() {
        .Hint = "Удалить линии перед или после отмеченной",
        .InitiallyEnabled = false,
        .EnabledWhen = OneLineToResize,
-       .RunOnDocument = [](Tsimply&, TMatrix& d) { d.InsertDeleteLines(TLineEdit::Delete, TLineAmount::AskTheUser); },
+       .RunOnDocument =
+           [](Tsimply&, TMatrix& d) {
+             d.InsertDeleteLines(TLineEdit::Delete, TLineAmount::AskTheUser);
+           },
        .EnabledForPlan = StepDeleteAllowed,
        .RunOnPlan = [](Tsimply&, TPlan& p) { p.InsertDeleteStep(false); }},
       {.Name = "AddVect",
