@@ -1,7 +1,5 @@
 #include "support/StreamTree.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace zv::test_support {
