@@ -271,6 +271,34 @@ class ManyDocumentsGuiTest : public QObject {
     QVERIFY(!window_->isVisible());
   }
 
+  // The list narrowed as the user types: the caption that is the text typed
+  // is chosen over an earlier one that only contains it, the arrow keys in
+  // the search field move in the list, a text nothing contains chooses
+  // nothing, and the text cleared again keeps the window chosen.
+  void windowListChoosesTheCaptionTyped() {
+    WindowListDialog dialog({"AB", "B", "BC", "C"}, 3, window_.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.Chosen(), 3);
+    QTest::keyClicks(dialog.Filter(), QStringLiteral("b"));
+    QCOMPARE(dialog.List()->model()->rowCount(), 3);
+    QCOMPARE(dialog.Chosen(), 1);
+    QTest::keyClick(dialog.Filter(), Qt::Key_Down);
+    QCOMPARE(dialog.Chosen(), 2);
+    QCOMPARE(dialog.Filter()->text(), QStringLiteral("b"));
+    QTest::keyClick(dialog.Filter(), Qt::Key_Up);
+    QTest::keyClick(dialog.Filter(), Qt::Key_Up);
+    QCOMPARE(dialog.Chosen(), 0);
+    QTest::keyClick(dialog.Filter(), Qt::Key_Down);
+    QTest::keyClick(dialog.Filter(), Qt::Key_Down);
+    QTest::keyClick(dialog.Filter(), Qt::Key_Backspace);
+    QCOMPARE(dialog.List()->model()->rowCount(), 4);
+    QCOMPARE(dialog.Chosen(), 2);
+    QTest::keyClicks(dialog.Filter(), QStringLiteral("x"));
+    QCOMPARE(dialog.List()->model()->rowCount(), 0);
+    QCOMPARE(dialog.Chosen(), -1);
+  }
+
   void smallWorkspaceGivesEveryDocumentAWindow() {
     Open(small_);
     QCOMPARE(Model().ChildCount(), std::size_t{kSmall + 2});
