@@ -221,12 +221,11 @@ void MainWindowQt::SyncFrame() {
   std::size_t held = windows_.size() + plans_->WindowCount();
   for (TMatrix* document : children) {
     if (windows_.count(document)) continue;
-    const bool listed = listed_.count(document) > 0;
-    if (document == activeDocument || (!listed && held < AreaWindowLimit)) {
-      if (listed) listed_.erase(document);
+    if (document == activeDocument || (!listed_.count(document) && held < AreaWindowLimit)) {
+      listed_.erase(document);
       AddWindow(document);
       ++held;
-    } else if (!listed) {
+    } else {
       listed_.insert(document);
     }
   }

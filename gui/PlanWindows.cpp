@@ -55,12 +55,11 @@ void PlanWindows::SyncFrame(std::size_t room) {
   const TPlan* active = model_.ActivePlan();
   for (TPlan* plan : plans) {
     if (windows_.count(plan)) continue;
-    const bool listed = listed_.count(plan) > 0;
-    if (plan == active || (!listed && room > 0)) {
-      if (listed) listed_.erase(plan);
+    if (plan == active || (!listed_.count(plan) && room > 0)) {
+      listed_.erase(plan);
       Add(plan);
       if (room > 0) --room;
-    } else if (!listed) {
+    } else {
       listed_.insert(plan);
     }
   }
