@@ -49,8 +49,7 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, const Extended& f, double
   if (j < n) {
     // The last 1 to 3 elements through masked loads and stores: the lanes
     // beyond n read x = y = 0, which are safe and give 0.
-    const __m256i mask =
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    const __m256i mask = FirstLanes(n - j);
     __m256d unsafe;
     const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
     const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
@@ -179,8 +178,7 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, double* ey, const Real* x, const 
   } else {
     // Through masked loads and stores: the lanes beyond n read x = 0, which
     // leaves them as they are.
-    const __m256i mask =
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3));
+    const __m256i mask = FirstLanes(n - j);
     __m256d unsafe, bound;
     const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
     const __m256d vey = _mm256_maskload_pd(ey + j, mask), vex = _mm256_maskload_pd(ex + j, mask);
@@ -278,8 +276,7 @@ ZV_AVX2_INLINE void ProductsTail(double* py, const double* pf, const double* px,
                                  std::ptrdiff_t stride, std::int32_t count, std::int32_t rest,
                                  const Masks& m) {
   const std::int32_t groups = (rest + 3) / 4;
-  const __m256i mask = _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest - 4 * (groups - 1)),
-                                          _mm256_setr_epi64x(0, 1, 2, 3));
+  const __m256i mask = FirstLanes(rest - 4 * (groups - 1));
   const bool masked = rest % 4 != 0;
   switch (groups * 2 + (masked ? 1 : 0)) {
     case 2:
@@ -342,8 +339,7 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
   };
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) four(j, __m256i{}, false);
-  if (j < n)
-    four(j, _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3)), true);
+  if (j < n) four(j, FirstLanes(n - j), true);
 }
 
 ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
@@ -734,8 +730,7 @@ ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const T
     // The last one to three elements. The lanes beyond n repeat the first
     // one, so that they are in doubt only where it is; they are not stored.
     const std::int32_t rest = n - i;
-    const __m256i mask =
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(rest), _mm256_setr_epi64x(0, 1, 2, 3));
+    const __m256i mask = FirstLanes(rest);
     ReflectLanes v{LoadRepeatingFirst(pa + i, mask), LoadRepeatingFirst(pb + i, mask),
                    k.hasC ? LoadRepeatingFirst(pc + i, mask) : zero};
     const unsigned redo = ReflectFour(v, k, p) & ((1u << rest) - 1);

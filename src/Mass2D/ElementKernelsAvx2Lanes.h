@@ -246,6 +246,12 @@ ZV_AVX2_INLINE __m256i LaneMask(unsigned bits) {
       _mm256_setzero_si256());
 }
 
+// All bits set in the first `count` lanes: the mask of the last 1 to 3
+// elements of a line.
+ZV_AVX2_INLINE __m256i FirstLanes(std::int64_t count) {
+  return _mm256_cmpgt_epi64(_mm256_set1_epi64x(count), _mm256_setr_epi64x(0, 1, 2, 3));
+}
+
 // Four elements, or with kMasked the lanes of `mask` (the others read 0).
 template <bool kMasked>
 ZV_AVX2_INLINE __m256d LoadLanes(const double* q, __m256i mask) {
