@@ -63,8 +63,9 @@ namespace fs = std::filesystem;
 
 // The whole file, at most MaxTableFileBytes of it. Only a regular file is
 // read, opened without blocking (a pipe put there after the lookup cannot
-// hang the program); a file that says it is shorter than it is (a file of
-// the kernel says 0) is read to its end, within the bound.
+// hang the program). A file that says it is too long is not read at all; a
+// file that says it is shorter than it is (a file of the kernel says 0) is
+// read to its end, within the bound.
 std::string ReadBounded(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RefuseLookup(errno, path);
@@ -76,6 +77,7 @@ std::string ReadBounded(const std::string& path) {
   if (::fstat(fd, &st) != 0) RefuseLookup(errno, path);
   if (S_ISDIR(st.st_mode)) RefuseLookup(EISDIR, path);
   if (!S_ISREG(st.st_mode)) RefuseLookup(NotRegularFile, path);
+  if (std::int64_t(st.st_size) > MaxTableFileBytes) Refuse(tablefilemsg::TooLong, path);
   std::string text;
   char chunk[1 << 16];
   for (;;) {
@@ -92,16 +94,12 @@ std::string ReadBounded(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<TMassiv> ReadTableFile(const std::string& path) {
+  // Looked up before it is opened: a device or a pipe is refused unopened.
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec) RefuseLookup(ec.value(), path);
   if (fs::is_directory(status)) Refuse(tablefilemsg::Directory, path);
   if (!fs::is_regular_file(status)) Refuse(tablefilemsg::NotRegular, path);
-  // A file that says it is too long is not read at all (files of the kernel
-  // say 0 and are read with the bound).
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > std::uintmax_t(MaxTableFileBytes)) Refuse(tablefilemsg::TooLong, path);
-
   const TableText table = ReadTableText(ReadBounded(path));
   switch (table.status) {
     case TableTextStatus::Empty:
