@@ -73,14 +73,6 @@ ZV_AVX2_INLINE __m256d BoundedStep(__m256d vy, __m256d vx, __m256i absX, __m256d
   return rounded;
 }
 
-// The lanes of `redo` of one row done again by the element-by-element form;
-// y holds the new values elsewhere and the old ones in those lanes.
-__attribute__((noinline, cold)) void RedoRowLanes(double* y, const double* x, const Extended& f,
-                                                  unsigned redo) {
-  for (int b = 0; redo != 0; ++b, redo >>= 1)
-    if (redo & 1) y[b] = Real(f * Extended(x[b]) + Extended(y[b])).AsDouble();
-}
-
 // R bounded rows (1 or 2) side by side over the n elements of the pivot row.
 template <int R>
 ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
@@ -124,7 +116,8 @@ ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
         if (const int redo = _mm256_movemask_pd(_mm256_castsi256_pd(doubt))) {
           StoreLanes<kMasked>(y[r] + j, mask,
                               _mm256_blendv_pd(out[r], vy, _mm256_castsi256_pd(doubt)));
-          RedoRowLanes(y[r] + j, x + j, *rows[r].f, unsigned(redo));
+          // y holds the new values elsewhere and the old ones in those lanes.
+          RedoLanes(y[r] + j, x + j, *rows[r].f, unsigned(redo));
           out[r] = LoadLanes<kMasked>(y[r] + j, mask);
         }
       }
