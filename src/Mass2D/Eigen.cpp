@@ -316,8 +316,9 @@ std::unique_ptr<TMassiv> EigenVectors(const TMassiv& A) {
   const bool allReal = AllReal(wi, n);
   auto result =
       allReal ? std::make_unique<TMassiv>(n, n + 2, 1) : std::make_unique<TMassiv>(n, n + 3, 2);
-  if (result->WithinReach() && !result->KeepsErrors()) {
-    // Every position is inside the block: the rows are copied whole.
+  if (result->WithinReach()) {
+    // Every position is inside the block: the rows are copied whole (a new
+    // store keeps no error bounds that the copy would have to follow).
     for (Index i = 1; i <= n; ++i) {
       Real* row = result->RowData(i);
       std::copy_n(Z->RowData(i), n, row);
