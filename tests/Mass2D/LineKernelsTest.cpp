@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Mass2D/ElementKernels.h"
 #include "Mass2D/Errors.h"
 #include "Mass2D/LineKernels.h"
 #include "Mass2D/Operations.h"
@@ -679,6 +680,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ArithmeticCase{
                         "quotient", loQuotient, {2, Real(1e-20L).AsDouble() / 4, -1, 0}}),
     NameOf<ArithmeticCase>);
+
+// A sum or difference of lines takes its operands' bounds into the result,
+// which keeps them, so that a step on it later still knows them; a product
+// (or quotient) is exact up to its own rounding, also in a result that
+// keeps bounds.
+TEST(LineKernelsArithmetic, ResultsKeepTheBoundsOfTheirOperands) {
+  auto A = Make(3, 2, 0,
+                {1, 1000000,     //
+                 1, 1000000.5L,  //
+                 0, 0.25L});
+  AddRowMultiple(*A, 1, 2, -1);  // row 2: 0.5, known to about 2^-40 of a million
+  const double bound = A->ElementError(2, 2);
+  ASSERT_GT(bound, 1e-6);
+  auto D = std::make_unique<TMassiv>(1, 2, 0);
+  LineArithmetic(*A, *D, loDifference, 2, 3, LineKind::Rows);
+  ASSERT_EQ(D->Element(1, 2).AsDouble(), 0.25);
+  ASSERT_TRUE(D->KeepsErrors());
+  EXPECT_EQ(D->ElementError(1, 2), (bound + TMassiv::InputError(Real(0.25L))) +
+                                       BoundSlack * (0.5 + 0.25) + ElementRounding * 0.25);
+  EXPECT_EQ(D->ElementError(1, 1), 0);  // 0 - 0
+  auto P = std::make_unique<TMassiv>(1, 2, 0);
+  P->KeepErrors();
+  LineArithmetic(*A, *P, loProduct, 2, 3, LineKind::Rows);
+  ASSERT_EQ(P->Element(1, 2).AsDouble(), 0.125);
+  EXPECT_EQ(P->ElementError(1, 2), TMassiv::InputError(Real(0.125L)));
+}
 
 TEST(LineKernelsArithmeticQuotient, NegligibleOrZeroDivisorGivesZero) {
   auto A = Make(4, 2, 0,
