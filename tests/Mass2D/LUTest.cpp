@@ -327,6 +327,32 @@ TEST(Inverse, SingularMatrixIsAMatrixError) {
   }
 }
 
+// A running sum of the solve beyond the range raises the overflow even where
+// the element it ends in would be in range: with 4 on the diagonal (2^-32 / 1.5
+// at its end) and -4 above it, column n of the inverse doubles up the rows to
+// about 1.5 * 2^124 in row 2, and row 1 (8 and -8) sums 8 times that, beyond
+// the range, before it divides by 8. (At this order the solve bounds its sums
+// in advance to leave out the range tests.)
+TEST(Inverse, ASumBeyondTheRangeRaisesTheOverflow) {
+  const int n = 95;
+  const auto a = Generate(n, n, [](int i, int j) -> Extended {
+    if (i == 1) return j <= 2 ? (j == 1 ? 8 : -8) : 0;
+    if (i == j) return i == n ? 0x1p-32L / 1.5L : 4;
+    return j > i ? -4 : 0;
+  });
+  EXPECT_THROW(Inverse(*a), EOverflow);
+  // The element-by-element solve for that column, likewise.
+  auto w = a->LeftPart();
+  Extended det;
+  std::int32_t rank;
+  TPivotList rows, cols;
+  LUFactor(*w, det, rank, rows, cols);
+  ASSERT_EQ(rank, n);
+  TVector b(n), x(n);
+  b.SetElement(n, 1);
+  EXPECT_THROW(LUSolve(*w, b, x, rows, cols), EOverflow);
+}
+
 TEST(Inverse, OfHilbertSixMatchesTheIntegerInverse) {
   const int n = 6;
   const auto r = Inverse(*Hilbert(n));
