@@ -611,21 +611,19 @@ std::unique_ptr<TMassiv> SymmetricPart(const TMassiv& A) {
   return R;
 }
 
+void SetMirroredMean(TMassiv& A, std::int32_t i, std::int32_t j) {
+  const Real v = (Extended(A.Element(j, i)) + Extended(A.Element(i, j))) / 2;
+  const double error = std::max(A.ElementError(i, j), A.ElementError(j, i)) +
+                       ElementRounding * std::fabs(v.AsDouble());
+  A.SetElement(i, j, v, error);
+  A.SetElement(j, i, v, error);
+}
+
 void Symmetrize(TMassiv& A) {
   if (!A.IsSquare()) return;
-  for (std::int32_t i = 1; i <= A.mRow(); ++i) {
-    for (std::int32_t j = 1; j <= A.LeftCount(); ++j) {
-      const Extended aij = A.Element(i, j);
-      const Extended aji = A.Element(j, i);
-      if (aij != aji) {
-        const Real v = (aji + aij) / 2;
-        const double error = std::max(A.ElementError(i, j), A.ElementError(j, i)) +
-                             ElementRounding * std::fabs(v.AsDouble());
-        A.SetElement(i, j, v, error);
-        A.SetElement(j, i, v, error);
-      }
-    }
-  }
+  for (std::int32_t i = 1; i <= A.mRow(); ++i)
+    for (std::int32_t j = 1; j <= A.LeftCount(); ++j)
+      if (Extended(A.Element(i, j)) != Extended(A.Element(j, i))) SetMirroredMean(A, i, j);
 }
 
 void FloorAll(TMassiv& A) {

@@ -149,6 +149,9 @@ std::unique_ptr<TMassiv> SymmetricPart(const TMassiv& A);
 // Makes a square store symmetric: each unequal pair becomes its mean. A store
 // that is not square is left as it is.
 void Symmetrize(TMassiv& A);
+// Sets A(i, j) and A(j, i) to their mean, in Extended and narrowed, each with
+// the larger of their bounds and the mean's own rounding.
+void SetMirroredMean(TMassiv& A, std::int32_t i, std::int32_t j);
 
 // Every element outside the relation column becomes its floor.
 void FloorAll(TMassiv& A);

@@ -414,13 +414,7 @@ void Givens(TMatrix& d, TStep& step) {
       A.SetElement(k, q, 0);
     }
   }
-  if (sym) {
-    const Real v = (Extended(A.Element(q, p)) + Extended(A.Element(p, q))) * 0.5L;
-    const double error = std::max(A.ElementError(q, p), A.ElementError(p, q)) +
-                         ElementRounding * std::fabs(v.AsDouble());
-    A.SetElement(q, p, v, error);
-    A.SetElement(p, q, v, error);
-  }
+  if (sym) SetMirroredMean(A, q, p);
 }
 
 void Jacobi(TMatrix& d, TStep& step) {
