@@ -353,6 +353,22 @@ TEST(Inverse, ASumBeyondTheRangeRaisesTheOverflow) {
   EXPECT_THROW(LUSolve(*w, b, x, rows, cols), EOverflow);
 }
 
+// A product below the range flushes to zero before the next is added, at the
+// orders whose solve bounds its products in advance as well: in column n of
+// the inverse of this near-identity, row 1 sums 2^-100 * 2^-29 = 2^-129
+// (below the range: 0) and then 2^-100 * 2^-28 = 2^-128.
+TEST(Inverse, AProductBelowTheRangeFlushesToZeroFirst) {
+  const int n = 30;
+  const auto a = Generate(n, n, [](int i, int j) -> Extended {
+    if (i == j) return 1;
+    if (i == 1 && (j == 2 || j == 3)) return -0x1p-100L;
+    if (j == n && (i == 2 || i == 3)) return i == 2 ? -0x1p-29L : -0x1p-28L;
+    return 0;
+  });
+  const auto inv = Inverse(*a);
+  EXPECT_EQ(inv->Element(1, n).AsDouble(), 0x1p-128);
+}
+
 TEST(Inverse, OfHilbertSixMatchesTheIntegerInverse) {
   const int n = 6;
   const auto r = Inverse(*Hilbert(n));
