@@ -626,20 +626,12 @@ constexpr auto kPow10Small = [] {
   return p;
 }();
 
-// The two digits of 0 ... 99 as they lie in memory, the first in the low byte.
-constexpr auto kDigitPairs = [] {
-  std::array<std::uint16_t, 100> pairs{};
-  for (int i = 0; i < 100; ++i)
-    pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
-  return pairs;
-}();
-
 // The n lowest decimal digits of v, with zeros in front where v has fewer.
 void WriteLowDigits(std::uint64_t v, int n, char* out) {
   char* p = out + n;
   for (; n >= 2; n -= 2) {
     p -= 2;
-    std::memcpy(p, &kDigitPairs[v % 100], 2);
+    std::memcpy(p, &number_word::kDigitPairs[v % 100], 2);
     v /= 100;
   }
   if (n == 1) *--p = static_cast<char>('0' + v % 10);
