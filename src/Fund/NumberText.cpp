@@ -279,23 +279,9 @@ bool FastFloorTwice(const Binary& b, int k, U128& out) {
     out = 0;
     return true;
   }
-  if (k >= 0 && k < kPow5LimbCount) return FloorTwiceByLimbs(b, k, out);
+  // From k = 64 on, m * 5^k alone exceeds 2^148: no 128-bit product holds it.
+  if (k >= 0) return k < kPow5LimbCount && FloorTwiceByLimbs(b, k, out);
   const int t = b.e + k + 1;  // the power of two besides m * 5^k
-  if (k >= 0) {
-    U128 p = b.m;
-    for (int i = k; i > 0; i -= kPow5Count - 1) {
-      const std::uint64_t f = kPow5[std::min(i, kPow5Count - 1)];
-      if (BitLength(p) + BitLength(f) > 128) return false;
-      p *= f;
-    }
-    if (t >= 0) {
-      if (BitLength(p) + t > 128) return false;
-      out = p << t;
-    } else {
-      out = -t >= 128 ? 0 : p >> -t;
-    }
-    return true;
-  }
   if (-k > 2 * (kPow5Count - 1)) return false;
   U128 a;
   if (t >= 0) {
