@@ -199,23 +199,17 @@ class TStringGrid {
     cells_[Index(col, row)].Assign(text, valueBits);
     Changed();
   }
-  // The same for a text of at most 8 bytes given in a word, its first byte
-  // the lowest (WordNumberText).
-  void SetElementCell(std::int32_t col, std::int32_t row, std::uint64_t word, std::size_t size,
-                      std::uint64_t valueBits) {
-    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return;
-    cells_[Index(col, row)].AssignWord(word, size, valueBits);
-    Changed();
-  }
   // The texts of one row, columns 0 ... ColCount() - 1, for reading many of
   // them without the checks of each access; none outside the grid. Valid
   // until the next change of the grid's size.
   const TGridText* RowTexts(std::int32_t row) const {
     return row >= 0 && row < rowCount_ ? cells_.data() + Index(0, row) : nullptr;
   }
-  // The same for the cells (cols[k], row) of one row, k < count, whose sizes[k]
-  // is not 0 (the others are left as they are), the value bits in bits[k]:
-  // one change counted for them all. A refresh writes ten thousand.
+  // SetElementCell for the cells (cols[k], row) of one row, k < count, whose
+  // sizes[k] is not 0 (the others are left as they are): texts of at most 8
+  // bytes given in words[k], the first byte the lowest (WordNumberTexts), the
+  // value bits in bits[k]; one change counted for them all. A refresh writes
+  // ten thousand.
   void SetElementWords(std::int32_t row, std::size_t count, const std::int32_t* cols,
                        const std::uint64_t* words, const std::uint64_t* sizes,
                        const std::uint64_t* bits);

@@ -109,15 +109,7 @@ void TMatrix::RefreshGrid(TGridRefresh what) {
       l = std::max(l, shown);
       return;
     }
-    // No string is made for the cell: the common texts come in one word,
-    // the others are written into a buffer.
-    std::uint64_t word;
-    int size;
-    if (WordNumberText(value, 8, 1, word, size)) {
-      l = std::max(l, size);
-      SGrid.SetElementCell(j, i, word, static_cast<std::size_t>(size), bits);
-      return;
-    }
+    // No string is made for the cell: the text is written into a buffer.
     char text[kNumberTextRoom];
     const std::size_t n = WriteNumberText(value, 8, 1, text);
     l = std::max(l, static_cast<std::int32_t>(n));

@@ -173,9 +173,11 @@ TEST(StringGrid, ElementTextsKeepTheirValueUntilWritten) {
   EXPECT_EQ(other.Cells(2, 2), wide);
 }
 
-// A text given as a word: its bytes up to the size, over a short text, over a
-// long one (whose string goes), and written over again by a long one.
-TEST(StringGrid, ElementTextsGivenAsAWord) {
+// Texts given as words, a row at a time: each its bytes up to its size, over
+// a short text and over a long one (whose string goes); a size of 0 and a
+// column outside the grid leave the cells as they are, and the row counts as
+// one change.
+TEST(StringGrid, ElementTextsGivenAsWords) {
   TStringGrid g = Labelled(4, 3);
   constexpr std::uint64_t kHalf = 0x3FE0000000000000;
   auto word = [](const char* eight) {
@@ -183,21 +185,36 @@ TEST(StringGrid, ElementTextsGivenAsAWord) {
     std::memcpy(&w, eight, sizeof w);
     return w;
   };
-  g.SetElementCell(1, 1, word("-0.12345"), 8, kHalf);
+  g.SetCells(2, 1, "a text longer than the cell's own bytes");
+  const std::int32_t cols[] = {1, 2, 3, 4, -1};
+  const std::uint64_t words[] = {word("-0.12345"), word("1234567?"), word("0.5XXXXX"),
+                                 word("00000000"), word("00000000")};
+  const std::uint64_t sizes[] = {8, 7, 0, 8, 8};
+  const std::uint64_t bits[] = {kHalf, kHalf, kHalf, kHalf, kHalf};
+  std::uint64_t revision = g.Revision();
+  g.SetElementWords(1, 5, cols, words, sizes, bits);
+  EXPECT_EQ(g.Revision(), revision + 1);
   EXPECT_EQ(g.Cells(1, 1), "-0.12345");
   EXPECT_EQ(g.ElementCellLength(1, 1, kHalf), 8);
-  g.SetElementCell(1, 1, word("0.5XXXXX"), 3, 0);
+  EXPECT_EQ(g.Cells(2, 1), "1234567");
+  EXPECT_EQ(g.ElementCellLength(2, 1, kHalf), 7);
+  EXPECT_EQ(g.Cells(3, 1), "3,1");  // size 0
+  EXPECT_EQ(g.ElementCellLength(3, 1, kHalf), -1);
+  EXPECT_EQ(g.Cells(0, 2), "0,2");  // the cell after the row's last
+  EXPECT_EQ(g.Cells(3, 0), "3,0");  // the cell before its first
+  // A shorter text from another value over a word's text, then a long one.
+  const std::uint64_t zero = 0, three = 3, half = word("0.5XXXXX");
+  g.SetElementWords(1, 1, cols, &half, &three, &zero);
   EXPECT_EQ(g.Cells(1, 1), "0.5");
   EXPECT_EQ(g.ElementCellLength(1, 1, 0), 3);
   EXPECT_EQ(g.ElementCellLength(1, 1, kHalf), -1);
-  g.SetCells(2, 1, "a text longer than the cell's own bytes");
-  g.SetElementCell(2, 1, word("1234567?"), 7, kHalf);
-  EXPECT_EQ(g.Cells(2, 1), "1234567");
-  EXPECT_EQ(g.ElementCellLength(2, 1, kHalf), 7);
   g.SetElementCell(2, 1, std::string(20, '9'), kHalf);
   EXPECT_EQ(g.Cells(2, 1), std::string(20, '9'));
-  g.SetElementCell(9, 1, word("00000000"), 8, kHalf);  // outside: ignored
-  EXPECT_EQ(g.Cells(9, 1), "");
+  // A row outside the grid: nothing written, no change.
+  revision = g.Revision();
+  g.SetElementWords(3, 5, cols, words, sizes, bits);
+  g.SetElementWords(-1, 5, cols, words, sizes, bits);
+  EXPECT_EQ(g.Revision(), revision);
 }
 
 TEST(StringGrid, FocusAndSelection) {
