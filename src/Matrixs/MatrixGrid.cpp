@@ -154,31 +154,29 @@ void TMatrix::RefreshGrid(TGridRefresh what) {
       std::size_t count = 0;
       for (std::int32_t j = 1; j <= n; ++j) {
         const Real value = row[j - 1];
-        if (j != relation) {
-          const auto bits = std::bit_cast<std::uint64_t>(value.AsDouble());
-          if (const TGridText& shown = shownTexts[j]; shown.MadeFrom(bits)) {
-            longestOf[j] = std::max(longestOf[j], static_cast<std::int32_t>(shown.Size()));
-            continue;
-          }
-          changed[count] = value;
-          bitsOf[count] = bits;
-          columns[count++] = j;
+        if (j == relation) {
+          fill(i, j, value);
           continue;
         }
-        fill(i, j, value);
+        const auto bits = std::bit_cast<std::uint64_t>(value.AsDouble());
+        if (const TGridText& shown = shownTexts[j]; shown.MadeFrom(bits)) {
+          longestOf[j] = std::max(longestOf[j], static_cast<std::int32_t>(shown.Size()));
+          continue;
+        }
+        changed[count] = value;
+        bitsOf[count] = bits;
+        columns[count++] = j;
       }
       if (count == 0) continue;
       WordNumberTexts(changed, count, 8, 1, words, sizes);
       SGrid.SetElementWords(i, count, columns, words, sizes, bitsOf);
-      bool others = false;
       for (std::size_t k = 0; k < count; ++k) {
         const std::int32_t j = columns[k];
-        longestOf[j] = std::max(longestOf[j], static_cast<std::int32_t>(sizes[k]));
-        others |= sizes[k] == 0;
+        if (sizes[k] != 0)
+          longestOf[j] = std::max(longestOf[j], static_cast<std::int32_t>(sizes[k]));
+        else
+          fill(i, j, changed[k]);
       }
-      if (!others) continue;
-      for (std::size_t k = 0; k < count; ++k)
-        if (sizes[k] == 0) fill(i, columns[k], changed[k]);
     }
     for (std::int32_t j = 1; j <= n; ++j) fitWidth(j);
   } else {
