@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,18 +40,11 @@ std::int32_t HeaderNumber(std::string text) {
 // i right-aligned in 4 characters (wider when it has more digits), as
 // printf's "%4d" writes it; a refresh writes one per row.
 std::string RowLabel(std::int32_t i) {
-  char buffer[16];
-  char* end = buffer + sizeof buffer;
-  char* p = end;
-  const bool negative = i < 0;
-  std::uint32_t v = negative ? 0u - static_cast<std::uint32_t>(i) : static_cast<std::uint32_t>(i);
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  if (negative) *--p = '-';
-  while (end - p < 4) *--p = ' ';
-  return std::string(p, end);
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+  std::string label(static_cast<std::size_t>(std::max<std::ptrdiff_t>(4 - (end - digits), 0)), ' ');
+  label.append(digits, end);
+  return label;
 }
 
 // Room the grid's border takes on each side of the window's client area.
