@@ -29,6 +29,26 @@ void BM_RefreshGridResize(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshGridResize)->Arg(0)->Arg(1);
 
+// The same grid after every element changed (its sign flipped, outside the
+// timing): no cell still shows its value, so every text is made anew.
+void BM_RefreshGridNewValues(benchmark::State& state) {
+  zv::Workbench bench;
+  auto doc = LargestDocument(state.range(0) != 0);
+  zv::TMassiv& a = *doc->Massiv();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::int32_t i = 1; i <= a.mRow(); ++i) {
+      zv::Real* row = a.RowData(i);
+      for (std::int32_t j = 0; j < a.nCol(); ++j) row[j] = -zv::Extended(row[j]);
+    }
+    state.ResumeTiming();
+    doc->RefreshGrid(zv::TGridRefresh::Texts);
+    benchmark::DoNotOptimize(doc->SGrid.Revision());
+  }
+  state.SetItemsProcessed(state.iterations() * 104 * 105);
+}
+BENCHMARK(BM_RefreshGridNewValues)->Arg(0)->Arg(1);
+
 void BM_ArchivePushAndClear(benchmark::State& state) {
   zv::Workbench bench;
   auto doc = LargestDocument(false);
