@@ -45,11 +45,7 @@ class ChDirDlgTest : public QObject {
 
     QString before, after, selected;
     int drives = 0;
-    auto* timer = new QTimer(window_.get());
-    connect(timer, &QTimer::timeout, timer, [&, timer] {
-      auto* dialog = qobject_cast<ChDirWidget*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      timer->stop();
+    zv::test::OnNextModal<ChDirWidget>([&](ChDirWidget* dialog) {
       auto* label = dialog->findChild<QLabel*>(QStringLiteral("Label1"));
       auto* list = dialog->findChild<QListWidget*>(QStringLiteral("DirectoryListBox1"));
       before = label->text();
@@ -60,7 +56,6 @@ class ChDirDlgTest : public QObject {
       after = label->text();
       dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
     });
-    timer->start(10);
     window_->Bars()->Action(QStringLiteral("ChDirect"))->trigger();
     QVERIFY(zv::test::RunLoopUntil([&] { return !after.isEmpty(); }));
     QCOMPARE(before, top);

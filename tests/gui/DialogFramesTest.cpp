@@ -24,19 +24,13 @@ struct ShownFrame {
 
 // Records the frame of the next modal window and closes it.
 void RecordNextFrame(ShownFrame* frame) {
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
+  zv::test::OnNextModal<QDialog>([=](QDialog* dialog) {
     frame->seen = true;
     frame->className = QString::fromLatin1(dialog->metaObject()->className());
     frame->flags = dialog->windowFlags();
     frame->fixedSize = dialog->minimumSize() == dialog->maximumSize();
     dialog->reject();
-    timer->stop();
-    timer->deleteLater();
   });
-  timer->start(10);
 }
 
 }  // namespace

@@ -28,14 +28,7 @@ class DlgMatrOptionTest : public QObject {
 
   // Runs `work` on the options dialog once it is open.
   void OnDialog(std::function<void(DlgMatrOptionWidget*)> work) {
-    auto* timer = new QTimer(window_.get());
-    connect(timer, &QTimer::timeout, timer, [timer, work] {
-      auto* dialog = qobject_cast<DlgMatrOptionWidget*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      timer->stop();
-      work(dialog);
-    });
-    timer->start(10);
+    zv::test::OnNextModal<DlgMatrOptionWidget>(work);
   }
 
  private slots:

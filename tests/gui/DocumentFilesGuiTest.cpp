@@ -25,11 +25,7 @@ class DocumentFilesGuiTest : public QObject {
 
   // Chooses the file in the next file dialog.
   void ChooseInFileDialog(const QString& path, bool* seen) {
-    auto* timer = new QTimer(window_.get());
-    connect(timer, &QTimer::timeout, timer, [timer, path, seen] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      timer->stop();
+    zv::test::OnNextModal<QFileDialog>([path, seen](QFileDialog* dialog) {
       *seen = true;
       // The name typed into the dialog's file name field, then its button.
       dialog->selectFile(path);
@@ -37,7 +33,6 @@ class DocumentFilesGuiTest : public QObject {
         name->setText(path);
       static_cast<QDialog*>(dialog)->accept();
     });
-    timer->start(10);
   }
 
   int DocumentWindows(const QString& title) const {

@@ -43,6 +43,25 @@ bool RunLoopUntil(Condition condition, int timeoutMs = 5000) {
   return true;
 }
 
+// Calls work(dialog) once the active modal widget is a shown Dialog (polled
+// every 10 ms while the dialog's own loop runs); gives up after timeoutMs so
+// that a dialog that never came cannot be taken for a later one.
+template <class Dialog, class Work>
+void OnNextModal(Work work, int timeoutMs = 5000) {
+  auto* timer = new QTimer(qApp);
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [=]() mutable {
+    *waited += 10;
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    const bool shown = dialog && dialog->isVisible();
+    if (!shown && *waited <= timeoutMs) return;
+    timer->stop();
+    timer->deleteLater();
+    if (shown) work(dialog);
+  });
+  timer->start(10);
+}
+
 // What a message box showed.
 struct ShownBox {
   bool seen = false;
@@ -57,13 +76,8 @@ struct ShownBox {
 // up after timeoutMs. Keep the ShownBox alive until the box was answered.
 inline void AnswerNextBox(ShownBox* shown, QMessageBox::StandardButton answer,
                           int timeoutMs = 5000) {
-  auto* timer = new QTimer(qApp);
-  auto* waited = new int(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    *waited += 10;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box || *waited > timeoutMs) {
-      if (box) {
+  OnNextModal<QMessageBox>(
+      [=](QMessageBox* box) {
         shown->seen = true;
         shown->title = box->windowTitle();
         shown->text = box->text();
@@ -74,13 +88,8 @@ inline void AnswerNextBox(ShownBox* shown, QMessageBox::StandardButton answer,
           b->click();
         else
           box->reject();
-      }
-      timer->stop();
-      timer->deleteLater();
-      delete waited;
-    }
-  });
-  timer->start(10);
+      },
+      timeoutMs);
 }
 
 // Closes the next modal dialog that is not a message box with reject() (Cancel).

@@ -102,17 +102,12 @@ class LineEditingGuiTest : public QObject {
     doc->ToggleMark(LineKind::Rows, 1);
     zv::test::RunLoop();
     QString seen;
-    auto* timer = new QTimer(&window);
-    connect(timer, &QTimer::timeout, timer, [&seen, timer] {
-      auto* dialog = qobject_cast<InsDelLinesDlgWidget*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      timer->stop();
+    zv::test::OnNextModal<InsDelLinesDlgWidget>([&seen](InsDelLinesDlgWidget* dialog) {
       seen = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->itemText(1);
       dialog->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(2);
       dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
       dialog->accept();
     });
-    timer->start(10);
     QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier);
     QVERIFY(zv::test::RunLoopUntil([&] { return doc->Massiv()->mRow() == 4; }));
     QCOMPARE(seen, QStringLiteral("Перед    1 -той строкой"));

@@ -100,19 +100,13 @@ class ManyDocumentsGuiTest : public QObject {
     int shownForText = -1;
   };
   void ChooseInWindowList(const QString& name, ListSeen* seen) {
-    auto* timer = new QTimer(window_.get());
-    connect(timer, &QTimer::timeout, timer, [timer, name, seen] {
-      auto* dialog = qobject_cast<WindowListDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      timer->stop();
-      timer->deleteLater();
+    zv::test::OnNextModal<WindowListDialog>([name, seen](WindowListDialog* dialog) {
       seen->seen = true;
       seen->chosenAtFirst = dialog->List()->currentIndex().data().toString();
       QTest::keyClicks(dialog->Filter(), name);
       seen->shownForText = dialog->List()->model()->rowCount();
       QTest::keyClick(dialog->Filter(), Qt::Key_Return);
     });
-    timer->start(10);
   }
 
   // The model's active child is the area's active window.

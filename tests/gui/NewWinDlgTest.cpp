@@ -253,19 +253,13 @@ class NewWinDlgTest : public QObject {
     QVERIFY(!ShowDialogModel(standIn, nullptr));
 
     TAboutBox about;
-    auto* timer = new QTimer(qApp);
     QString title;
     QString product;
-    connect(timer, &QTimer::timeout, timer, [&, timer] {
-      auto* box = qobject_cast<AboutBoxWidget*>(QApplication::activeModalWidget());
-      if (!box) return;
+    zv::test::OnNextModal<AboutBoxWidget>([&](AboutBoxWidget* box) {
       title = box->windowTitle();
       product = box->findChild<QLabel*>(QStringLiteral("ProductName"))->text();
       QTest::keyClick(box, Qt::Key_Return);
-      timer->stop();
-      timer->deleteLater();
     });
-    timer->start(10);
     QVERIFY(ShowDialogModel(about, nullptr));
     QCOMPARE(title, QStringLiteral("О программе"));
     QCOMPARE(product, QStringLiteral("ZELVANOR"));

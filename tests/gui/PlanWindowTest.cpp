@@ -32,17 +32,11 @@ class PlanWindowTest : public QObject {
 
   // Answers the next text input box with `text`, recording its title.
   static void AnswerNextInput(QString* title, const QString& text) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-      if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-        *title = box->windowTitle();
-        box->setTextValue(text);
-        box->accept();
-        timer->stop();
-        timer->deleteLater();
-      }
+    zv::test::OnNextModal<QInputDialog>([=](QInputDialog* box) {
+      *title = box->windowTitle();
+      box->setTextValue(text);
+      box->accept();
     });
-    timer->start(10);
   }
 
   // A plan made by Ctrl+P with the steps, out of input mode (ready to run).
