@@ -378,8 +378,7 @@ void MainWindowQt::ChooseWindowFromList() {
   WindowListDialog dialog(captions, current, this);
   UseDialogFrame(dialog, false);
   const bool chosen = dialog.exec() == QDialog::Accepted && dialog.Chosen() >= 0;
-  // Without a window manager nobody else gives the keyboard back.
-  if (isVisible() && !isActiveWindow()) activateWindow();
+  desktop_.ReturnKeyboard();
   if (chosen) BringChildToFront(children[static_cast<std::size_t>(dialog.Chosen())]);
 }
 

@@ -40,11 +40,12 @@ class QtDesktop : public DesktopServices {
   // its pattern in parentheses is kept as it stands.
   static QString QtFilter(const std::string& filter);
 
+  // After a modal window closed: the window below it becomes the active one.
+  void ReturnKeyboard() const;
+
  private:
   // Runs a dialog modally, then gives the keyboard back (ReturnKeyboard).
   int RunModal(QDialog& dialog) const;
-  // After a modal window closed: the window below it becomes the active one.
-  void ReturnKeyboard() const;
 
   QPointer<QWidget> parent_;
   int busyDepth_ = 0;
