@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <utility>
 
@@ -358,6 +359,25 @@ void Session::Select(const std::string& block) {
   SelectBlock(d, {n[0], n[1], n[2], n[3]});
 }
 
+namespace {
+
+ToolError NoSuchLine(const TMatrix& d, LineKind kind, const std::string& text) {
+  return ToolError{std::string(kind == LineKind::Columns ? "столбца " : "строки ") + text +
+                   " нет в окне " + d.Caption};
+}
+
+// Every number must name a row (column) header of the grid; text is what
+// the script wrote, for the message.
+void RequireHeaders(const TMatrix& d, LineKind kind, const std::string& text,
+                    std::initializer_list<std::int32_t> numbers) {
+  const std::int32_t count =
+      kind == LineKind::Columns ? d.SGrid.ColCount() - 1 : d.SGrid.RowCount() - 1;
+  for (const std::int32_t n : numbers)
+    if (n < 1 || n > count) throw NoSuchLine(d, kind, text);
+}
+
+}  // namespace
+
 void Session::MarkRow(const std::string& lines) { Mark(LineKind::Rows, lines); }
 void Session::MarkCol(const std::string& lines) { Mark(LineKind::Columns, lines); }
 
@@ -371,10 +391,7 @@ void Session::Mark(LineKind kind, const std::string& lines) {
   const std::int32_t last = dash == range.npos ? first : std::stoi(range.substr(dash + 1));
   TMatrix& d = ActiveMatrix();
   if (!d.Massiv()) throw ToolError{"в окне " + d.Caption + " нет матрицы"};
-  const std::int32_t count = columns ? d.SGrid.ColCount() - 1 : d.SGrid.RowCount() - 1;
-  if (first < 1 || last < 1 || first > count || last > count)
-    throw ToolError{std::string(columns ? "столбца " : "строки ") + range + " нет в окне " +
-                    d.Caption};
+  RequireHeaders(d, kind, range, {first, last});
   if (columns)
     DragCells(d, TMouseButton::mbRight, shift, first, 0, last, 0);
   else
@@ -396,10 +413,8 @@ void Session::MoveLine(LineKind lines, const std::string& fromTo) {
   std::vector<std::int32_t> n;
   ReadNumbers(fromTo, n, 2);
   TMatrix& d = ActiveMatrix();
-  const std::int32_t count = columns ? d.SGrid.ColCount() - 1 : d.SGrid.RowCount() - 1;
-  if (!d.Massiv() || n[0] < 1 || n[1] < 1 || n[0] > count || n[1] > count)
-    throw ToolError{std::string(columns ? "столбца " : "строки ") + fromTo + " нет в окне " +
-                    d.Caption};
+  if (!d.Massiv()) throw NoSuchLine(d, lines, fromTo);
+  RequireHeaders(d, lines, fromTo, {n[0], n[1]});
   if (columns)
     d.DragColumn(n[0], n[1]);
   else

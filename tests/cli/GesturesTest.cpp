@@ -167,5 +167,27 @@ TEST_P(ToolAndModel, ShowTheSame) {
 INSTANTIATE_TEST_SUITE_P(Table, ToolAndModel, ::testing::ValuesIn(kTable),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A header the grid does not have is refused with the line the script
+// named, before any gesture is made.
+TEST(ToolGestures, LinesOutsideTheGridAreNamed) {
+  const struct {
+    std::vector<std::string> gesture;
+    const char* message;
+  } cases[] = {
+      {{"--mark-row", "3"}, "строки 3 нет в окне A"},
+      {{"--mark-row", "1-3+"}, "строки 1-3 нет в окне A"},
+      {{"--mark-col", "0"}, "столбца 0 нет в окне A"},
+      {{"--move-row", "1,3"}, "строки 1,3 нет в окне A"},
+      {{"--move-col", "4,1"}, "столбца 4,1 нет в окне A"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--dialog", "rows=2,cols=3", "--new", "A"};
+    args.insert(args.end(), c.gesture.begin(), c.gesture.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run(args, out, err), ExitError) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
 }  // namespace
 }  // namespace zv::cli
