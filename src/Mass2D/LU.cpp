@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,11 +16,29 @@ namespace zv {
 
 namespace {
 
-void SwapRows(TMassiv& w, std::int32_t r1, std::int32_t r2, std::int32_t cols) {
+// The rows of a block worked on in place, row i (from 1) at first + (i - 1)
+// cols: a store's block, or for small orders a copy on the stack, so that the
+// determinant and the inverse allocate nothing but their result.
+class TRows {
+ public:
+  TRows(Real* first, std::int32_t rows, std::int32_t cols)
+      : first_(first), rows_(rows), cols_(cols) {}
+  explicit TRows(TMassiv& w)
+      : TRows(w.BlockCount() > 0 ? w.RowData(1) : nullptr, w.mRow(), w.nCol()) {}
+  std::int32_t mRow() const { return rows_; }
+  std::int32_t nCol() const { return cols_; }
+  Real* RowData(std::int32_t i) const { return first_ + std::ptrdiff_t(i - 1) * cols_; }
+
+ private:
+  Real* first_;
+  std::int32_t rows_, cols_;
+};
+
+void SwapRows(const TRows& w, std::int32_t r1, std::int32_t r2, std::int32_t cols) {
   std::swap_ranges(w.RowData(r1), w.RowData(r1) + cols, w.RowData(r2));
 }
 
-void SwapColumns(TMassiv& w, std::int32_t c1, std::int32_t c2, std::int32_t rows) {
+void SwapColumns(const TRows& w, std::int32_t c1, std::int32_t c2, std::int32_t rows) {
   for (std::int32_t i = 1; i <= rows; ++i) std::swap(w.RowData(i)[c1 - 1], w.RowData(i)[c2 - 1]);
 }
 
@@ -27,8 +46,8 @@ void SwapColumns(TMassiv& w, std::int32_t c1, std::int32_t c2, std::int32_t rows
 // s ... n; of equal ones the first in column-by-column order, which is (s, s)
 // itself when it is one of them. rowMax[i] holds the largest magnitude of row
 // i over columns s ... n.
-void FindPivot(const TMassiv& w, std::int32_t s, std::int32_t m, std::int32_t n,
-               const double* rowMax, std::int32_t& pr, std::int32_t& pc, double& best) {
+void FindPivot(const TRows& w, std::int32_t s, std::int32_t m, std::int32_t n, const double* rowMax,
+               std::int32_t& pr, std::int32_t& pc, double& best) {
   double largest = 0;
   for (std::int32_t i = s; i <= m; ++i) largest = std::max(largest, rowMax[i]);
   pr = s;
@@ -74,16 +93,21 @@ class WorkArray {
   T* data_ = local_;
 };
 
-// Forward and back substitution for every column of x at once: column c of x
-// goes through exactly the steps that LUSolve applies to one vector, so each
-// column ends as LUSolve's solution for the c-th right-hand side. For small
-// orders, where InverseColumns's bookkeeping costs more than the steps it
-// leaves out.
-void SolveColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
-                  const TPivotList& colList) {
+// The inverse from the factorisation, written into x (n x n, zero on entry),
+// by forward and back substitution for every column of the identity at
+// once: column c goes through exactly the steps that LUSolve applies to one
+// vector, so that each ends as LUSolve's solution for the c-th unit vector.
+// The row interchanges of the identity are made by putting its ones where
+// they take them. For small orders, where InverseColumns's bookkeeping costs
+// more than the steps it leaves out.
+void SolveColumns(const TRows& w, const TRows& x, const std::int32_t* rowList,
+                  const std::int32_t* colList) {
   const std::int32_t m = w.mRow(), cols = x.nCol();
-  for (std::int32_t s = 1; s <= m - 1; ++s)
-    if (rowList[s - 1] != s) SwapRows(x, s, rowList[s - 1], cols);
+  // column[c]: the column whose one the row interchanges put in row c.
+  WorkArray<std::int32_t> column(m + 1);
+  for (std::int32_t c = 1; c <= m; ++c) column[c] = c;
+  for (std::int32_t s = 1; s <= m - 1; ++s) std::swap(column[s], column[rowList[s - 1]]);
+  for (std::int32_t c = 1; c <= m; ++c) x.RowData(c)[column[c] - 1] = Real(1.0L);
   // x[i] := x[i] + W(i, j) x[j], j = 1 ... i - 1 in order.
   for (std::int32_t i = 2; i <= m; ++i)
     AddProductsNarrowed(x.RowData(i), w.RowData(i), x.RowData(1), cols, i - 1, cols);
@@ -110,8 +134,8 @@ void SolveColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
 // its first one), which takes two thirds of the forward work away and
 // changes no bit, the sign of no zero either. The columns go back into
 // their places before the column interchanges are undone.
-void InverseColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
-                    const TPivotList& colList) {
+void InverseColumns(const TRows& w, const TRows& x, const std::int32_t* rowList,
+                    const std::int32_t* colList) {
   const std::int32_t m = w.mRow();
   // column[c]: the column of x whose one the row interchanges put in row c.
   WorkArray<std::int32_t> column(m + 1);
@@ -178,23 +202,16 @@ void InverseColumns(const TMassiv& w, TMassiv& x, const TPivotList& rowList,
     if (colList[s - 1] != s) SwapRows(x, s, colList[s - 1], m);
 }
 
-}  // namespace
-
-void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList,
-              TPivotList& colList) {
+// LUFactor on the rows of w, the pivot row and column of step s going to
+// rowList[s - 1] and colList[s - 1] (room for min(m, n) - 1 steps); returns
+// the number of steps recorded.
+std::int32_t Factor(const TRows& w, Extended& det, std::int32_t& rank, std::int32_t* rowList,
+                    std::int32_t* colList) {
   const std::int32_t m = w.mRow(), n = w.nCol();
   const std::int32_t k = std::min(m, n);
-  rowList.clear();
-  colList.clear();
-  // One allocation each instead of one at every doubling.
-  rowList.reserve(std::size_t(std::max(k, 0)));
-  colList.reserve(std::size_t(std::max(k, 0)));
   det = 1;
   rank = 0;
-  if (k <= 0) return;
-  // The work matrix is a fresh copy made by the caller; the unchecked rows are
-  // only used where the checked access would reach every element.
-  if (!w.WithinReach()) throw ERangeError();
+  if (k <= 0) return 0;
   const double zero = ZeroTolerance.AsDouble();
   // The largest magnitude of every row over the columns still to be searched,
   // kept up to date by the elimination.
@@ -208,11 +225,11 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     FindPivot(w, s, m, n, rowMax.data(), pr, pc, best);
     if (best < zero) {
       rank = s - 1;
-      return;
+      return s - 1;
     }
     const Extended p = w.RowData(pr)[pc - 1];
-    rowList.push_back(pr);
-    colList.push_back(pc);
+    rowList[s - 1] = pr;
+    colList[s - 1] = pc;
     if (pr != s) {
       SwapRows(w, pr, s, n);
       det = -det;
@@ -233,7 +250,7 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     // which keeps the processor from waiting on each store.
     for (std::int32_t i = s + 1; i <= k; ++i) factors[i] = -Extended(w.RowData(i)[s - 1]) / p;
     for (std::int32_t i = s + 1; i <= k; ++i) {
-      const Real multiplier = Real(factors[i]);
+      const Real multiplier = NarrowInline(factors[i]);
       w.RowData(i)[s - 1] = multiplier;
       bounded[i] = pivotBounded && std::fabs(multiplier.AsDouble()) * pivotSmallest >= 0x1p-115;
     }
@@ -256,6 +273,50 @@ void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList
     rank = k - 1;
     det = 0;
   }
+  return k - 1;
+}
+
+// Room on the stack for the work copy of a coefficient part of order up to
+// kOrder, left uninitialised (an array of Real would zero it first).
+class TLocalBlock {
+ public:
+  static constexpr std::int32_t kOrder = 24;
+  Real* data() { return reinterpret_cast<Real*>(bytes_); }
+
+ private:
+  alignas(Real) std::byte bytes_[sizeof(Real) * kOrder * kOrder];
+};
+
+// The rows of the factorisation of the (square) coefficient part of A, a
+// copy: in `local` where the order allows, else in `store`, made here.
+TRows WorkCopy(const TMassiv& a, TLocalBlock& local, std::unique_ptr<TMassiv>& store) {
+  const std::int32_t n = a.mRow();
+  // A store that the checked access does not reach whole is copied by
+  // LeftPart, which refuses what that access refuses.
+  if (n <= TLocalBlock::kOrder && a.WithinReach()) {
+    Real* block = local.data();
+    for (std::int32_t i = 1; i <= n; ++i)
+      std::uninitialized_copy_n(a.RowData(i), n, block + std::ptrdiff_t(i - 1) * n);
+    return TRows(block, n, n);
+  }
+  store = a.LeftPart();
+  if (!store->WithinReach()) throw ERangeError();
+  return TRows(*store);
+}
+
+}  // namespace
+
+void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList,
+              TPivotList& colList) {
+  const std::int32_t k = std::min(w.mRow(), w.nCol());
+  rowList.assign(std::size_t(std::max(k, 0)), 0);
+  colList.assign(std::size_t(std::max(k, 0)), 0);
+  // The work matrix is a fresh copy made by the caller; the unchecked rows are
+  // only used where the checked access would reach every element.
+  if (k > 0 && !w.WithinReach()) throw ERangeError();
+  const std::int32_t steps = Factor(TRows(w), det, rank, rowList.data(), colList.data());
+  rowList.resize(std::size_t(steps));
+  colList.resize(std::size_t(steps));
 }
 
 void LUSolve(const TMassiv& w, const TVector& b, TVector& x, const TPivotList& rowList,
@@ -283,34 +344,41 @@ void LUSolve(const TMassiv& w, const TVector& b, TVector& x, const TPivotList& r
 Real Determinant(const TMassiv& a) {
   // Only a square coefficient part has a determinant.
   if (!a.IsSquare()) return Real();
-  auto w = a.LeftPart();
+  TLocalBlock local;
+  std::unique_ptr<TMassiv> store;
+  const TRows w = WorkCopy(a, local, store);
   Extended det;
   std::int32_t rank;
-  TPivotList rows, cols;
-  LUFactor(*w, det, rank, rows, cols);
+  WorkArray<std::int32_t> rows(a.mRow()), cols(a.mRow());
+  Factor(w, det, rank, rows.data(), cols.data());
   return rank == a.mRow() ? Real(det) : Real();
 }
 
 std::unique_ptr<TMassiv> Inverse(const TMassiv& a) {
   if (!a.IsSquare()) return nullptr;
   const std::int32_t n = a.mRow();
-  auto w = a.LeftPart();
+  TLocalBlock local;
+  std::unique_ptr<TMassiv> store;
+  const TRows w = WorkCopy(a, local, store);
   Extended det;
   std::int32_t rank;
-  TPivotList rows, cols;
-  LUFactor(*w, det, rank, rows, cols);
+  WorkArray<std::int32_t> rows(n), cols(n);
+  Factor(w, det, rank, rows.data(), cols.data());
   if (rank != n) RaiseMatrixError(msg::SingularMatrix);
   // The columns of the identity are the right-hand sides; they are solved side
   // by side in the result store itself.
   auto r = std::make_unique<TMassiv>(n, n, 0);
-  r->MakeIdentity();
+  if (n == 0) return r;
+  const TRows x(*r);
   // From this order on, leaving out the forward steps on +0 and the range
   // tests pays for the bookkeeping.
   constexpr std::int32_t kLargeOrder = 24;
-  if (n >= kLargeOrder)
-    InverseColumns(*w, *r, rows, cols);
-  else if (n > 0)
-    SolveColumns(*w, *r, rows, cols);
+  if (n >= kLargeOrder) {
+    r->MakeIdentity();
+    InverseColumns(w, x, rows.data(), cols.data());
+  } else {
+    SolveColumns(w, x, rows.data(), cols.data());
+  }
   return r;
 }
 
