@@ -217,24 +217,24 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, double* ey, const Real* x, const 
 // of group g); the sums up to it are stored in y, with the old values in
 // those lanes. The G groups of four (G = 1 ... 4) are kept in registers and
 // their running sums are independent, so that the latency of one sum is
-// spent on the others. With kMaskedLast only the lanes of `mask` of the last
-// group: the others read zeros, which are safe and give zeros.
-template <int G, bool kNegate, bool kInRange, bool kMaskedLast>
+// spent on the others. The last group has kLast lanes (1 ... 4): the others
+// read zeros, which are safe and give zeros, and are not stored.
+template <int G, bool kNegate, bool kInRange, int kLast>
 ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const double* px,
                                         std::ptrdiff_t stride, std::int32_t k, std::int32_t count,
-                                        const Masks& m, unsigned& redo, __m256i mask) {
+                                        const Masks& m, unsigned& redo) {
   static_assert(G >= 1 && G <= 4);
   __m256d a[G];
-  ZV_EACH_GROUP(a[g] = LoadLanes < kMaskedLast && g == G - 1 > (py + 4 * g, mask));
+  ZV_EACH_GROUP(a[g] = LoadFirst < g == G - 1 ? kLast : 4 > (py + 4 * g));
   for (; k < count; ++k) {
     const double fk = kNegate ? -pf[k] : pf[k];
     if (fk == 0) continue;  // a zero multiple leaves y as it is
     const __m256d vf = _mm256_set1_pd(fk);
     const double* xk = px + k * stride;
     __m256d next[G], unsafe[G];
-    ZV_EACH_GROUP(next[g] = MultipleStep<false, kInRange>(
-                      a[g], LoadLanes < kMaskedLast && g == G - 1 > (xk + 4 * g, mask), vf, vf, m,
-                      unsafe[g]));
+    ZV_EACH_GROUP(
+        next[g] = MultipleStep<false, kInRange>(
+            a[g], LoadFirst < g == G - 1 ? kLast : 4 > (xk + 4 * g), vf, vf, m, unsafe[g]));
     __m256d any = unsafe[0];
     ZV_EACH_GROUP(if constexpr (g > 0) any = _mm256_or_pd(any, unsafe[g]));
     // The running sums go on with the rounded values at once; the check
@@ -242,57 +242,64 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
     if (_mm256_movemask_pd(any)) [[unlikely]] {
       redo = 0;
       ZV_EACH_GROUP({
-        StoreLanes<kMaskedLast && g == G - 1>(py + 4 * g, mask,
-                                              _mm256_blendv_pd(next[g], a[g], unsafe[g]));
+        StoreFirst<g == G - 1 ? kLast : 4>(py + 4 * g, _mm256_blendv_pd(next[g], a[g], unsafe[g]));
         redo |= unsigned(_mm256_movemask_pd(unsafe[g])) << (4 * g);
       });
       return k;
     }
     ZV_EACH_GROUP(a[g] = next[g]);
   }
-  ZV_EACH_GROUP(StoreLanes < kMaskedLast && g == G - 1 > (py + 4 * g, mask, a[g]));
+  ZV_EACH_GROUP(StoreFirst < g == G - 1 ? kLast : 4 > (py + 4 * g, a[g]));
   return count;
 }
 
-// G groups of y (4 G elements, the last masked with kMaskedLast) kept in
+// G groups of y (4 G elements, kLast of them in the last group) kept in
 // registers over all the terms; the rare lanes to redo are done between
 // runs, so that no call in the run disturbs its registers.
-template <int G, bool kNegate, bool kInRange, bool kMaskedLast = false>
+template <int G, bool kNegate, bool kInRange, int kLast = 4>
 ZV_AVX2_INLINE void ProductsBlock(double* py, const double* pf, const double* px,
-                                  std::ptrdiff_t stride, std::int32_t count, const Masks& m,
-                                  __m256i mask = __m256i{}) {
+                                  std::ptrdiff_t stride, std::int32_t count, const Masks& m) {
   std::int32_t k = 0;
   unsigned redo = 0;
-  while ((k = ProductsRun<G, kNegate, kInRange, kMaskedLast>(py, pf, px, stride, k, count, m, redo,
-                                                             mask)) < count) {
+  while ((k = ProductsRun<G, kNegate, kInRange, kLast>(py, pf, px, stride, k, count, m, redo)) <
+         count) {
     FinishLanes<false>(py, px + k * stride, kNegate ? -Extended(pf[k]) : Extended(pf[k]), redo);
     ++k;
   }
 }
 
-// The last 1 ... 15 elements of the rows, in one run of one to four groups.
+// The last 1 ... 15 elements of the rows, in one run of G groups, the last
+// of them holding 1 ... 4 elements.
+template <int G, bool kNegate, bool kInRange>
+ZV_AVX2_INLINE void ProductsGroups(double* py, const double* pf, const double* px,
+                                   std::ptrdiff_t stride, std::int32_t count, std::int32_t last,
+                                   const Masks& m) {
+  switch (last) {
+    case 1:
+      return ProductsBlock<G, kNegate, kInRange, 1>(py, pf, px, stride, count, m);
+    case 2:
+      return ProductsBlock<G, kNegate, kInRange, 2>(py, pf, px, stride, count, m);
+    case 3:
+      return ProductsBlock<G, kNegate, kInRange, 3>(py, pf, px, stride, count, m);
+    default:
+      return ProductsBlock<G, kNegate, kInRange, 4>(py, pf, px, stride, count, m);
+  }
+}
+
 template <bool kNegate, bool kInRange>
 ZV_AVX2_INLINE void ProductsTail(double* py, const double* pf, const double* px,
                                  std::ptrdiff_t stride, std::int32_t count, std::int32_t rest,
                                  const Masks& m) {
-  const std::int32_t groups = (rest + 3) / 4;
-  const __m256i mask = FirstLanes(rest - 4 * (groups - 1));
-  const bool masked = rest % 4 != 0;
-  switch (groups * 2 + (masked ? 1 : 0)) {
+  const std::int32_t groups = (rest + 3) / 4, last = rest - 4 * (groups - 1);
+  switch (groups) {
+    case 1:
+      return ProductsGroups<1, kNegate, kInRange>(py, pf, px, stride, count, last, m);
     case 2:
-      return ProductsBlock<1, kNegate, kInRange>(py, pf, px, stride, count, m);
+      return ProductsGroups<2, kNegate, kInRange>(py, pf, px, stride, count, last, m);
     case 3:
-      return ProductsBlock<1, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
-    case 4:
-      return ProductsBlock<2, kNegate, kInRange>(py, pf, px, stride, count, m);
-    case 5:
-      return ProductsBlock<2, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
-    case 6:
-      return ProductsBlock<3, kNegate, kInRange>(py, pf, px, stride, count, m);
-    case 7:
-      return ProductsBlock<3, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
+      return ProductsGroups<3, kNegate, kInRange>(py, pf, px, stride, count, last, m);
     default:
-      return ProductsBlock<4, kNegate, kInRange, true>(py, pf, px, stride, count, m, mask);
+      return ProductsGroups<4, kNegate, kInRange>(py, pf, px, stride, count, last, m);
   }
 }
 
@@ -827,8 +834,6 @@ constexpr auto kColumnsKernels = ColumnsKernels(std::make_integer_sequence<int, 
 
 }  // namespace
 
-namespace {
-
 // f split into fh + fl, by the four forms of AddMultipleAvx2.
 double AddMultipleSplit(Real* y, const Real* x, const Extended& f, double fh, double fl,
                         std::int32_t n, bool bounded) {
@@ -838,8 +843,6 @@ double AddMultipleSplit(Real* y, const Real* x, const Extended& f, double fh, do
   return fl == 0 ? AddMultipleAvx2<false, false>(y, x, f, fh, fl, n)
                  : AddMultipleAvx2<true, false>(y, x, f, fh, fl, n);
 }
-
-}  // namespace
 
 double AddMultipleVector(Real* y, const Real* x, const Extended& f, std::int32_t n, bool bounded) {
   const double fh = static_cast<double>(f);

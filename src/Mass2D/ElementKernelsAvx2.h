@@ -39,6 +39,10 @@ inline bool HasAvx2() {
 // The vector forms of the public kernels of the same names (their arguments
 // already checked there). AddMultipleVector needs |f| in [2^-400, 2^400].
 double AddMultipleVector(Real* y, const Real* x, const Extended& f, std::int32_t n, bool bounded);
+// AddMultipleVector with f already split exactly into fh + fl (fh the double
+// nearest to f).
+double AddMultipleSplit(Real* y, const Real* x, const Extended& f, double fh, double fl,
+                        std::int32_t n, bool bounded);
 void AddElementMultipleVector(Real* y, const Real* x, Real f, std::int32_t n);
 void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
                          const bool* bounded, std::int32_t rows, std::int32_t n, double* largest);

@@ -267,6 +267,35 @@ ZV_AVX2_INLINE void StoreLanes(double* q, __m256i mask, __m256d v) {
     _mm256_storeu_pd(q, v);
 }
 
+// The first kCount (1 ... 4) elements from q in the lanes, the others 0. A
+// masked load that follows a masked store of the same elements waits until
+// the store has reached the cache, where a plain load takes the value from
+// the store at once: the tails of short lines, which the next step or row
+// reads back soon, go through these.
+template <int kCount>
+ZV_AVX2_INLINE __m256d LoadFirst(const double* q) {
+  static_assert(kCount >= 1 && kCount <= 4);
+  if constexpr (kCount == 4) return _mm256_loadu_pd(q);
+  if constexpr (kCount == 1) return _mm256_zextpd128_pd256(_mm_load_sd(q));
+  if constexpr (kCount == 2) return _mm256_zextpd128_pd256(_mm_loadu_pd(q));
+  if constexpr (kCount == 3)
+    return _mm256_insertf128_pd(_mm256_zextpd128_pd256(_mm_loadu_pd(q)), _mm_load_sd(q + 2), 1);
+}
+
+// The first kCount lanes of v into q ... q + kCount - 1, nothing beyond.
+template <int kCount>
+ZV_AVX2_INLINE void StoreFirst(double* q, __m256d v) {
+  static_assert(kCount >= 1 && kCount <= 4);
+  if constexpr (kCount == 4) {
+    _mm256_storeu_pd(q, v);
+  } else {
+    const __m128d low = _mm256_castpd256_pd128(v);
+    if constexpr (kCount == 1) _mm_store_sd(q, low);
+    if constexpr (kCount >= 2) _mm_storeu_pd(q, low);
+    if constexpr (kCount == 3) _mm_store_sd(q + 2, _mm256_extractf128_pd(v, 1));
+  }
+}
+
 // The lanes of `redo` (bit 4 g + b: element 4 g + b; y holds their old
 // values) that RecheckMultiple settles get their rounded sums; returns the
 // others. Out of line, so that the loops keep their registers.

@@ -184,7 +184,8 @@ void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, 
     if (fh == 0 && fr == 0) {
       largest[r] = LargestMagnitudeVector(y, n);
     } else if (splits) {
-      largest[r] = AddMultipleVector(y, pivot, fr, n, bounded[r]);
+      largest[r] =
+          AddMultipleSplit(y, pivot, fr, fh, static_cast<double>(fr - Extended(fh)), n, bounded[r]);
     } else {
       AddMultipleReference(y, pivot, fr, 0, n);
       largest[r] = LargestMagnitudeVector(y, n);

@@ -1,6 +1,7 @@
 // The element kernels against the element-by-element forms they replace,
 // bit for bit: the narrowing, the multiple of a line added to another, the
-// division, the sum of two products and the plane rotation.
+// running sums of a product, the division, the sum of two products and the
+// plane rotation.
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,79 @@ TEST(EliminateRowsNarrowed, BoundedRowsAgreeNearMidpointsAndCancellations) {
     for (std::size_t k = 0; k < block.size(); ++k)
       ASSERT_EQ(block[k].Bytes(), expected[k].Bytes())
           << "round " << round << " element " << k << " row " << k / stride;
+  }
+}
+
+// The running sums of a product (the solve, the product of two matrices,
+// the Hessenberg reduction) against the literal statements: every row length
+// up to two blocks of sixteen and a tail of one to four groups, the last of
+// them full or of one to three lanes; a few terms, each added with its sign
+// or negated; rows of the terms laid out forward, with a gap, or backward;
+// the bounded form where its bounds hold (moderate elements); elsewhere zero
+// multipliers and elements, small integers and halves (exact sums, exact
+// midpoints, exact cancellations to zero), sums near a midpoint, and the
+// ends of the element range, where the narrowing flushes to zero or raises
+// the overflow. The elements after the row must stay as they were.
+TEST(AddProductsNarrowed, AgreesWithTheLiteralStatements) {
+  std::mt19937_64 gen(27182);
+  for (int round = 0; round < 8000; ++round) {
+    const int n = round % 37, count = int(gen() % 7);
+    const bool moderate = round % 3 == 0, negate = gen() % 2 == 0;
+    auto element = [&] {
+      if (moderate) return RandomElement(gen, -30, 30);
+      switch (gen() % 6) {
+        case 0:
+          return Real();
+        case 1:
+        case 2:
+          return Real(Extended(int(gen() % 19) - 9) * (gen() % 2 ? 1 : 0.5L));
+        case 3:
+          return gen() % 2 ? RandomElement(gen, -127, -110) : RandomElement(gen, 110, 126);
+        default:
+          return RandomElement(gen, -20, 20);
+      }
+    };
+    // Row k of the terms at x + k stride: rows of n elements, a gap of up
+    // to two, or the same taken from the last row back.
+    const std::ptrdiff_t rowLength = n + int(gen() % 3);
+    const bool backward = gen() % 4 == 0;
+    const std::ptrdiff_t stride = backward ? -rowLength : rowLength;
+    std::vector<Real> terms(std::max<std::ptrdiff_t>(count, 1) * rowLength), f(count);
+    for (auto& v : terms) v = element();
+    for (auto& v : f) v = element();
+    const Real* x = backward ? terms.data() + (count - 1) * rowLength : terms.data();
+    constexpr int kAfter = 5;
+    std::vector<Real> y(n + kAfter);
+    for (auto& v : y) v = element();
+    // Sums of the first term near a midpoint of the element grid.
+    if (!moderate && count > 0 && gen() % 3 == 0)
+      for (int j = 0; j < n; ++j) {
+        const Extended product = (negate ? -Extended(f[0]) : Extended(f[0])) * Extended(x[j]);
+        const Extended unit53 = std::ldexp(std::fabs(product), -53);
+        const Extended target = MidpointAbove(RandomElement(gen, -10, 10));
+        if (std::fabs(target - product) < 1e38L)
+          y[j] = Real(target - product + unit53 * Extended(int(gen() % 9) - 4) / 2);
+      }
+    std::vector<Real> expected = y;
+    bool overflow = false;
+    try {
+      for (int k = 0; k < count; ++k) {
+        const Extended fk = negate ? -Extended(f[k]) : Extended(f[k]);
+        for (int j = 0; j < n; ++j)
+          expected[j] = Real(fk * Extended(x[k * stride + j]) + Extended(expected[j]));
+      }
+    } catch (const EOverflow&) {
+      overflow = true;
+    }
+    if (overflow) {
+      EXPECT_THROW(AddProductsNarrowed(y.data(), f.data(), x, stride, count, n, negate), EOverflow)
+          << "round " << round;
+      continue;
+    }
+    AddProductsNarrowed(y.data(), f.data(), x, stride, count, n, negate, moderate);
+    for (int j = 0; j < n + kAfter; ++j)
+      ASSERT_EQ(y[j].Bytes(), expected[j].Bytes())
+          << "round " << round << " n " << n << " lane " << j;
   }
 }
 
