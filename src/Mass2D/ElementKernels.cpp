@@ -46,6 +46,13 @@ Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r) {
   return p;
 }
 
+void MultiplierReference(Real& a, Real p, double& high, double& low) {
+  const Extended f = -Extended(a) / Extended(p);
+  high = static_cast<double>(f);
+  low = static_cast<double>(f - Extended(high));
+  a = NarrowInline(f);
+}
+
 void RotateReference(Real* a, Real* b, std::ptrdiff_t step, std::int32_t from, std::int32_t n,
                      const TRotation& r) {
   for (std::int32_t i = from; i < n; ++i) {
@@ -98,23 +105,64 @@ void AddElementMultipleNarrowed(Real* y, const Real* x, Real f, std::int32_t n) 
   AddMultipleReference(y, x, f, 0, n);
 }
 
-void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
-                           const bool* bounded, std::int32_t rows, std::int32_t n,
-                           double* largest) {
+void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot,
+                           const double* fHigh, const double* fLow, const bool* bounded,
+                           std::int32_t rows, std::int32_t n, double* largest) {
   if (n <= 0) {
     std::fill_n(largest, std::max(rows, 0), 0.0);
     return;
   }
 #ifdef ZV_X86_KERNELS
-  // One call for all the rows: the multipliers go from the FPU to the vector
-  // unit once each.
+  // One call for all the rows: the multipliers go to the vector unit as
+  // they are.
   if (HasAvx2()) {
-    EliminateRowsVector(first, stride, pivot, f, bounded, rows, n, largest);
+    EliminateRowsVector(first, stride, pivot, fHigh, fLow, bounded, rows, n, largest);
     return;
   }
 #endif
   for (std::int32_t r = 0; r < rows; ++r)
-    largest[r] = AddMultipleNarrowed(first + r * stride, pivot, f[r], n, bounded[r]);
+    largest[r] = AddMultipleNarrowed(first + r * stride, pivot,
+                                     Extended(fHigh[r]) + Extended(fLow[r]), n, bounded[r]);
+}
+
+void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
+                           const bool* bounded, std::int32_t rows, std::int32_t n,
+                           double* largest) {
+  // The rows whose multiplier splits exactly into two doubles go on to the
+  // split form in runs of up to kRun; any other row alone, in its turn.
+  constexpr std::int32_t kRun = 32;
+  double high[kRun], low[kRun];
+  std::int32_t start = 0, count = 0;
+  auto flush = [&] {
+    if (count > 0)
+      EliminateRowsNarrowed(first + start * stride, stride, pivot, high, low, bounded + start,
+                            count, n, largest + start);
+    count = 0;
+  };
+  for (std::int32_t r = 0; r < rows; ++r) {
+    if (f[r] != 0 && !SplitsExactly(f[r])) {
+      flush();
+      largest[r] = AddMultipleNarrowed(first + r * stride, pivot, f[r], n, bounded[r]);
+      continue;
+    }
+    if (count == 0) start = r;
+    high[count] = static_cast<double>(f[r]);
+    low[count] = static_cast<double>(f[r] - Extended(high[count]));
+    if (++count == kRun) flush();
+  }
+  flush();
+}
+
+void EliminationMultipliers(Real* column, std::ptrdiff_t stride, Real p, std::int32_t rows,
+                            double* fHigh, double* fLow) {
+#ifdef ZV_X86_KERNELS
+  if (HasAvx2()) {
+    MultipliersVector(column, stride, p, rows, fHigh, fLow);
+    return;
+  }
+#endif
+  for (std::int32_t r = 0; r < rows; ++r)
+    MultiplierReference(column[r * stride], p, fHigh[r], fLow[r]);
 }
 
 void AddProductsNarrowed(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,

@@ -102,6 +102,23 @@ void AddElementMultipleNarrowed(Real* y, const Real* x, Real f, std::int32_t n);
 void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
                            const bool* bounded, std::int32_t rows, std::int32_t n, double* largest);
 
+// The same with each multiplier given as two doubles, f[r] = fHigh[r] +
+// fLow[r] exactly (fHigh[r] the double nearest to f[r], fLow[r] the rest),
+// as EliminationMultipliers gives them: the Extended values need not be
+// formed, stored and split again.
+void EliminateRowsNarrowed(Real* first, std::ptrdiff_t stride, const Real* pivot,
+                           const double* fHigh, const double* fLow, const bool* bounded,
+                           std::int32_t rows, std::int32_t n, double* largest);
+
+// The multipliers of one step of the elimination: for r = 0 ... rows - 1 in
+// order, with a = column[r stride], f = -Extended(a) / Extended(p) as the
+// Extended division rounds it, written as fHigh[r] + fLow[r] (the double
+// nearest to f and the rest, exactly), and a := Real(f), the stored
+// multiplier. p is a non-zero element. Raises EOverflow like the narrowing
+// (where |a| is far beyond |p|).
+void EliminationMultipliers(Real* column, std::ptrdiff_t stride, Real p, std::int32_t rows,
+                            double* fHigh, double* fLow);
+
 // The running sums of a product: for k = 0 ... count - 1 in this order,
 // y[j] := f[k] * x[k * stride + j] + y[j] (with -f[k] when negate), each sum
 // narrowed. y must not overlap the rows of x.

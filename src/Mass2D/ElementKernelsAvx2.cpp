@@ -22,44 +22,46 @@ namespace zv::kernels {
 
 namespace {
 
-// Returns the largest magnitude of the new y. f = fh + fl exactly (fl = 0
-// without kSplitFactor).
+// Returns the largest magnitude of the new y. The multiple is f = fh + fl
+// (fl = 0 without kSplitFactor), which the lanes to redo form in Extended,
+// where it is exact.
 template <bool kSplitFactor, bool kInRange>
-ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, const Extended& f, double fh, double fl,
-                               std::int32_t n) {
+ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, double fh, double fl, std::int32_t n) {
   double* py = reinterpret_cast<double*>(y);
   const double* px = reinterpret_cast<const double*>(x);
   const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
   const Masks m = MakeMasks();
   const __m256d absMask = _mm256_castsi256_pd(m.abs);
   __m256d largest = _mm256_setzero_pd();
+  // Four elements from j on, or the last kCount (1 ... 3) of the line: the
+  // lanes beyond it read x = y = 0, which are safe and give 0, and are
+  // neither stored nor redone.
+  auto group = [&]<int kCount>(std::int32_t j) ZV_AVX2_LAMBDA {
+    __m256d unsafe;
+    const __m256d vy = LoadFirst<kCount>(py + j), vx = LoadFirst<kCount>(px + j);
+    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    StoreFirst<kCount>(py + j, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      FinishLanes<kSplitFactor>(py + j, px + j, Extended(fh) + Extended(fl), unsigned(redo));
+      out = LoadFirst<kCount>(py + j);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  };
   std::int32_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    __m256d unsafe;
-    const __m256d vy = _mm256_loadu_pd(py + j), vx = _mm256_loadu_pd(px + j);
-    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
-    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
-    _mm256_storeu_pd(py + j, out);
-    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
-      out = _mm256_loadu_pd(py + j);
-    }
-    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
-  }
-  if (j < n) {
-    // The last 1 to 3 elements through masked loads and stores: the lanes
-    // beyond n read x = y = 0, which are safe and give 0.
-    const __m256i mask = FirstLanes(n - j);
-    __m256d unsafe;
-    const __m256d vy = _mm256_maskload_pd(py + j, mask), vx = _mm256_maskload_pd(px + j, mask);
-    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
-    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
-    _mm256_maskstore_pd(py + j, mask, out);
-    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor>(py + j, px + j, f, unsigned(redo));
-      out = _mm256_maskload_pd(py + j, mask);
-    }
-    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  for (; j + 4 <= n; j += 4) group.template operator()<4>(j);
+  switch (n - j) {
+    case 1:
+      group.template operator()<1>(j);
+      break;
+    case 2:
+      group.template operator()<2>(j);
+      break;
+    case 3:
+      group.template operator()<3>(j);
+      break;
+    default:
+      break;
   }
   alignas(32) double lanes[4];
   _mm256_store_pd(lanes, largest);
@@ -323,10 +325,11 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
   double* py = reinterpret_cast<double*>(y);
   const __m256d vd = _mm256_set1_pd(d);
   const Masks m = MakeMasks();
-  // Four quotients, or the lanes of `mask` (the others read 0, whose
-  // quotient is 0 and safe); the lanes in doubt by the Extended form.
-  auto four = [&](std::int32_t j, __m256i mask, bool masked) ZV_AVX2_LAMBDA {
-    const __m256d vy = masked ? _mm256_maskload_pd(py + j, mask) : _mm256_loadu_pd(py + j);
+  // Four quotients, or the last kCount (1 ... 3) of the line (the lanes
+  // beyond read 0, whose quotient is 0 and safe); the lanes in doubt by the
+  // Extended form.
+  auto four = [&]<int kCount>(std::int32_t j) ZV_AVX2_LAMBDA {
+    const __m256d vy = LoadFirst<kCount>(py + j);
     const __m256i bits = _mm256_castpd_si256(_mm256_div_pd(vy, vd));
     __m256i nearMidpoint;
     const __m256d rounded = RoundTo40<1>(bits, m, nearMidpoint);
@@ -335,18 +338,26 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
     // 0 / d is 0, which the rounding of q = 0 gives too.
     const __m256d unsafe =
         _mm256_andnot_pd(_mm256_cmp_pd(vy, _mm256_setzero_pd(), _CMP_EQ_OQ), any);
-    const __m256d out = _mm256_blendv_pd(rounded, vy, unsafe);
-    if (masked)
-      _mm256_maskstore_pd(py + j, mask, out);
-    else
-      _mm256_storeu_pd(py + j, out);
+    StoreFirst<kCount>(py + j, _mm256_blendv_pd(rounded, vy, unsafe));
     if (int redo = _mm256_movemask_pd(unsafe)) [[unlikely]]
       for (int b = 0; redo != 0; ++b, redo >>= 1)
         if (redo & 1) y[j + b] = Real(Extended(y[j + b]) / Extended(d));
   };
   std::int32_t j = 0;
-  for (; j + 4 <= n; j += 4) four(j, __m256i{}, false);
-  if (j < n) four(j, FirstLanes(n - j), true);
+  for (; j + 4 <= n; j += 4) four.template operator()<4>(j);
+  switch (n - j) {
+    case 1:
+      four.template operator()<1>(j);
+      break;
+    case 2:
+      four.template operator()<2>(j);
+      break;
+    case 3:
+      four.template operator()<3>(j);
+      break;
+    default:
+      break;
+  }
 }
 
 ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
@@ -834,25 +845,24 @@ constexpr auto kColumnsKernels = ColumnsKernels(std::make_integer_sequence<int, 
 
 }  // namespace
 
-// f split into fh + fl, by the four forms of AddMultipleAvx2.
-double AddMultipleSplit(Real* y, const Real* x, const Extended& f, double fh, double fl,
-                        std::int32_t n, bool bounded) {
+// f = fh + fl, by the four forms of AddMultipleAvx2.
+double AddMultipleSplit(Real* y, const Real* x, double fh, double fl, std::int32_t n,
+                        bool bounded) {
   if (bounded)
-    return fl == 0 ? AddMultipleAvx2<false, true>(y, x, f, fh, fl, n)
-                   : AddMultipleAvx2<true, true>(y, x, f, fh, fl, n);
-  return fl == 0 ? AddMultipleAvx2<false, false>(y, x, f, fh, fl, n)
-                 : AddMultipleAvx2<true, false>(y, x, f, fh, fl, n);
+    return fl == 0 ? AddMultipleAvx2<false, true>(y, x, fh, fl, n)
+                   : AddMultipleAvx2<true, true>(y, x, fh, fl, n);
+  return fl == 0 ? AddMultipleAvx2<false, false>(y, x, fh, fl, n)
+                 : AddMultipleAvx2<true, false>(y, x, fh, fl, n);
 }
 
 double AddMultipleVector(Real* y, const Real* x, const Extended& f, std::int32_t n, bool bounded) {
   const double fh = static_cast<double>(f);
-  return AddMultipleSplit(y, x, f, fh, static_cast<double>(f - Extended(fh)), n, bounded);
+  return AddMultipleSplit(y, x, fh, static_cast<double>(f - Extended(fh)), n, bounded);
 }
 
 void AddElementMultipleVector(Real* y, const Real* x, Real f, std::int32_t n) {
   // An element is a double: no low part, and within the range of the split.
-  const Extended exact = f;
-  AddMultipleAvx2<false, false>(y, x, exact, f.AsDouble(), 0, n);
+  AddMultipleAvx2<false, false>(y, x, f.AsDouble(), 0, n);
 }
 
 void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,

@@ -26,6 +26,8 @@ Real ReflectOne(Real& a, Real& b, Real* c, const TReflection& r);
 // Elements from ... n - 1 of both lines of a rotation.
 void RotateReference(Real* a, Real* b, std::ptrdiff_t step, std::int32_t from, std::int32_t n,
                      const TRotation& r);
+// One multiplier of the elimination by the Extended division.
+void MultiplierReference(Real& a, Real p, double& high, double& low);
 
 #ifdef ZV_X86_KERNELS
 // The processor has AVX2 and FMA, and the vector forms are not switched off.
@@ -39,13 +41,15 @@ inline bool HasAvx2() {
 // The vector forms of the public kernels of the same names (their arguments
 // already checked there). AddMultipleVector needs |f| in [2^-400, 2^400].
 double AddMultipleVector(Real* y, const Real* x, const Extended& f, std::int32_t n, bool bounded);
-// AddMultipleVector with f already split exactly into fh + fl (fh the double
-// nearest to f).
-double AddMultipleSplit(Real* y, const Real* x, const Extended& f, double fh, double fl,
-                        std::int32_t n, bool bounded);
+// AddMultipleVector of f = fh + fl, split exactly (fh the double nearest to
+// f, fl the rest: 0 or a double of at most 11 significant bits).
+double AddMultipleSplit(Real* y, const Real* x, double fh, double fl, std::int32_t n, bool bounded);
 void AddElementMultipleVector(Real* y, const Real* x, Real f, std::int32_t n);
-void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
-                         const bool* bounded, std::int32_t rows, std::int32_t n, double* largest);
+void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const double* fHigh,
+                         const double* fLow, const bool* bounded, std::int32_t rows, std::int32_t n,
+                         double* largest);
+void MultipliersVector(Real* column, std::ptrdiff_t stride, Real p, std::int32_t rows,
+                       double* fHigh, double* fLow);
 void AddProductsVector(Real* y, const Real* f, const Real* x, std::ptrdiff_t stride,
                        std::int32_t count, std::int32_t n, bool negate, bool bounded);
 void DivideVector(Real* y, double d, std::int32_t n);

@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -28,7 +29,6 @@ namespace {
 // into fh + fl, and the constant of its cancellation bound (see RowsAvx2).
 struct BoundedRow {
   double* y;
-  const Extended* f;
   double fh, fl;
   std::int64_t cancel;
   double* largest;
@@ -117,7 +117,7 @@ ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
           StoreLanes<kMasked>(y[r] + j, mask,
                               _mm256_blendv_pd(out[r], vy, _mm256_castsi256_pd(doubt)));
           // y holds the new values elsewhere and the old ones in those lanes.
-          RedoLanes(y[r] + j, x + j, *rows[r].f, unsigned(redo));
+          RedoLanes(y[r] + j, x + j, Extended(fh[r]) + Extended(fl[r]), unsigned(redo));
           out[r] = LoadLanes<kMasked>(y[r] + j, mask);
         }
       }
@@ -152,8 +152,9 @@ void BoundedRows(const BoundedRow* rows, int count, const double* x, std::int32_
 
 }  // namespace
 
-void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const Extended* f,
-                         const bool* bounded, std::int32_t rows, std::int32_t n, double* largest) {
+void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const double* fHigh,
+                         const double* fLow, const bool* bounded, std::int32_t rows, std::int32_t n,
+                         double* largest) {
   const double* x = reinterpret_cast<const double*>(pivot);
   // The bounded rows wait here until two are gathered; a row of any other
   // kind first lets those before it through, so that the rows are changed in
@@ -168,30 +169,88 @@ void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, 
   const bool pairs = n >= kShortestPaired;
   for (std::int32_t r = 0; r < rows; ++r) {
     Real* y = first + r * stride;
-    const Extended& fr = f[r];
-    const double fh = static_cast<double>(fr);
-    // The rounding to a double keeps f within the range of the split or just
-    // at its ends, where the split is as exact.
+    const double fh = fHigh[r], fl = fLow[r];
+    // Outside this range the products of the split parts may leave the
+    // range of doubles (or lose bits below it).
     const bool splits = std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400;
     if (pairs && splits && bounded[r]) {
-      waiting[count++] = {
-          reinterpret_cast<double*>(y), &fr,        fh, static_cast<double>(fr - Extended(fh)),
-          CancelConstant(fh),           largest + r};
+      waiting[count++] = {reinterpret_cast<double*>(y), fh, fl, CancelConstant(fh), largest + r};
       if (count == kRowsAtOnce) flush();
       continue;
     }
     flush();
-    if (fh == 0 && fr == 0) {
+    if (fh == 0) {
       largest[r] = LargestMagnitudeVector(y, n);
     } else if (splits) {
-      largest[r] =
-          AddMultipleSplit(y, pivot, fr, fh, static_cast<double>(fr - Extended(fh)), n, bounded[r]);
+      largest[r] = AddMultipleSplit(y, pivot, fh, fl, n, bounded[r]);
     } else {
-      AddMultipleReference(y, pivot, fr, 0, n);
+      AddMultipleReference(y, pivot, Extended(fh) + Extended(fl), 0, n);
       largest[r] = LargestMagnitudeVector(y, n);
     }
   }
   flush();
+}
+
+// The multipliers in double arithmetic. q = -a / p rounded to a double is
+// within half a unit u of its 53rd bit of the exact quotient Q, and the rest
+// -a - q p is exactly a double (the rest of a correctly rounded quotient),
+// formed by one fused multiply-add; Q = q + rest / p. The Extended quotient
+// F rounds Q to the 64-bit grid, whose spacing v = u / 2^11 is the same as
+// far as Q can lie from q, unless q is a power of two and Q lies below it.
+// So F = q + k v, k the integer nearest to t = rest / (p v), which is
+// formed with a relative error below 2^-51 (|t| <= 1024, an error below
+// 2^-41): where t is not within 2^-30 of a half, k is that of the exact
+// value (which is never a half: Q = -a / p has at most 40 significant bits
+// where its expansion ends at all, so it never lies on a midpoint of the
+// 64-bit grid). With |k| < 1024, F lies within half a unit of q, so q is the
+// double nearest to F and k v the rest. Everything else (a power of two, a
+// t near a half, the ends of the exponent range) takes the Extended
+// division.
+ZV_AVX2 void MultipliersVector(Real* column, std::ptrdiff_t stride, Real p, std::int32_t rows,
+                               double* fHigh, double* fLow) {
+  const double pd = p.AsDouble();
+  const double reciprocal = 1 / pd;
+  for (std::int32_t r = 0; r < rows; ++r) {
+    Real& a = column[r * stride];
+    const double ad = a.AsDouble();
+    const double q = -ad / pd;
+    if (ad == 0) {
+      // -0 / p or +0 / p, with no rest; the multiplier stored is +0 (the
+      // narrowing gives +0 for either zero).
+      fHigh[r] = q;
+      fLow[r] = 0;
+      a = Real();
+      continue;
+    }
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(q);
+    const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+    const double rest =
+        _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(-q), _mm_set_sd(pd), _mm_set_sd(-ad)));
+    const bool power = (bits & 0xFFFFFFFFFFFFFu) == 0 && rest != 0;
+    // Both scales are powers of two within the range of doubles for the
+    // exponents taken here.
+    constexpr std::uint64_t kLow = 200, kHigh = 1800;
+    if (power || exponent < kLow || exponent > kHigh) {
+      MultiplierReference(a, p, fHigh[r], fLow[r]);
+      continue;
+    }
+    const double unit = std::bit_cast<double>((exponent - 63) << 52);           // v
+    const double inverseUnit = std::bit_cast<double>((2109 - exponent) << 52);  // 1 / v
+    const double t = rest * reciprocal * inverseUnit;
+    const double k =
+        _mm_cvtsd_f64(_mm_round_sd(_mm_set_sd(t), _mm_set_sd(t), _MM_FROUND_TO_NEAREST_INT));
+    if (!(std::fabs(t - k) < 0.5 - 0x1p-30 && std::fabs(k) < 1024)) {
+      MultiplierReference(a, p, fHigh[r], fLow[r]);
+      continue;
+    }
+    // + 0 makes a zero rest +0, as F - q is in Extended.
+    const double low = k * unit + 0.0;
+    fHigh[r] = q;
+    fLow[r] = low;
+    // NarrowInline(F): its double is q.
+    a = !InFastRange(q) || NearMidpoint<0>(q) ? Real(Extended(q) + Extended(low))
+                                              : std::bit_cast<Real>(RoundedTo40(q));
+  }
 }
 
 }  // namespace zv::kernels

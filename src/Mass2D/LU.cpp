@@ -216,7 +216,8 @@ std::int32_t Factor(const TRows& w, Extended& det, std::int32_t& rank, std::int3
   // The largest magnitude of every row over the columns still to be searched,
   // kept up to date by the elimination.
   WorkArray<double> rowMax(m + 1);
-  WorkArray<Extended> factors(m + 1);
+  // The multipliers, each as a double and its rest (EliminationMultipliers).
+  WorkArray<double> high(m + 1), low(m + 1);
   WorkArray<bool> bounded(m + 1);
   for (std::int32_t i = 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i), n);
   for (std::int32_t s = 1; s <= k - 1; ++s) {
@@ -227,7 +228,6 @@ std::int32_t Factor(const TRows& w, Extended& det, std::int32_t& rank, std::int3
       rank = s - 1;
       return s - 1;
     }
-    const Extended p = w.RowData(pr)[pc - 1];
     rowList[s - 1] = pr;
     colList[s - 1] = pc;
     if (pr != s) {
@@ -245,17 +245,15 @@ std::int32_t Factor(const TRows& w, Extended& det, std::int32_t& rank, std::int3
     // pivot row this tells the kernel when no sum can leave the range.
     const double pivotSmallest = SmallestNonZeroMagnitude(pivotRow, rest);
     const bool pivotBounded = best < 0x1p124;
-    // The multipliers of the step first, then their narrowed copies, then the
-    // rows: the Extended values are stored long before they are read back,
-    // which keeps the processor from waiting on each store.
-    for (std::int32_t i = s + 1; i <= k; ++i) factors[i] = -Extended(w.RowData(i)[s - 1]) / p;
-    for (std::int32_t i = s + 1; i <= k; ++i) {
-      const Real multiplier = NarrowInline(factors[i]);
-      w.RowData(i)[s - 1] = multiplier;
-      bounded[i] = pivotBounded && std::fabs(multiplier.AsDouble()) * pivotSmallest >= 0x1p-115;
-    }
-    EliminateRowsNarrowed(w.RowData(s + 1) + s, n, pivotRow, &factors[s + 1], &bounded[s + 1],
-                          k - s, rest, &rowMax[s + 1]);
+    // The multipliers -W(i, s) / p of the step, stored narrowed in column s,
+    // then the rows.
+    EliminationMultipliers(w.RowData(s + 1) + (s - 1), n, w.RowData(s)[s - 1], k - s, &high[s + 1],
+                           &low[s + 1]);
+    for (std::int32_t i = s + 1; i <= k; ++i)
+      bounded[i] =
+          pivotBounded && std::fabs(w.RowData(i)[s - 1].AsDouble()) * pivotSmallest >= 0x1p-115;
+    EliminateRowsNarrowed(w.RowData(s + 1) + s, n, pivotRow, &high[s + 1], &low[s + 1],
+                          &bounded[s + 1], k - s, rest, &rowMax[s + 1]);
     // Rows below k (more rows than columns) are searched but not eliminated.
     for (std::int32_t i = k + 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i) + s, rest);
   }

@@ -286,6 +286,74 @@ TEST(EliminateRowsNarrowed, AgreesWithTheLiteralStatements) {
   }
 }
 
+// The multipliers of a step against the Extended division: their two parts
+// and the stored narrowed value, bit for bit. Quotients of random elements,
+// of small integers and halves (exact quotients, repeating ones, powers of
+// two among them), of nearly equal elements (quotients near 1 and -1),
+// zeros of both signs, and magnitudes up to the ends of the element range
+// (quotients that flush to zero or overflow the element range: the overflow
+// is raised).
+TEST(EliminationMultipliers, AgreeWithTheExtendedDivision) {
+  std::mt19937_64 gen(1618);
+  for (int round = 0; round < 40000; ++round) {
+    const int rows = 1 + int(gen() % 9);
+    const std::ptrdiff_t stride = 1 + int(gen() % 3);
+    auto integer = [&] { return Real(Extended(int(gen() % 19) - 9) * (gen() % 2 ? 1 : 0.5L)); };
+    const int kind = round % 4;
+    Real p =
+        kind == 1 ? integer() : RandomElement(gen, kind == 3 ? -127 : -20, kind == 3 ? 126 : 20);
+    if (p.IsZero()) p = Real(1.0L);
+    std::vector<Real> column(rows * stride);
+    for (auto& a : column) {
+      switch (gen() % 6) {
+        case 0:
+          a = gen() % 2 ? Real() : Real(-0.0L);
+          break;
+        case 1:
+          a = integer();
+          break;
+        case 2: {  // nearly p, or -p: quotients just above or below 1 or -1
+          const Extended unit = std::ldexp(std::fabs(Extended(p)), -39);
+          a = Real(Extended(p) * (gen() % 2 ? 1 : -1) + unit * Extended(int(gen() % 5) - 2));
+          break;
+        }
+        default:
+          a = kind == 3 ? RandomElement(gen, -127, 126) : RandomElement(gen, -20, 20);
+      }
+    }
+    std::vector<Real> expected = column;
+    std::vector<double> expectedHigh(rows), expectedLow(rows);
+    bool overflow = false;
+    try {
+      for (int r = 0; r < rows; ++r) {
+        const Extended f = -Extended(column[r * stride]) / Extended(p);
+        expectedHigh[r] = static_cast<double>(f);
+        expectedLow[r] = static_cast<double>(f - Extended(expectedHigh[r]));
+        expected[r * stride] = Real(f);
+      }
+    } catch (const EOverflow&) {
+      overflow = true;
+    }
+    std::vector<double> high(rows), low(rows);
+    if (overflow) {
+      EXPECT_THROW(EliminationMultipliers(column.data(), stride, p, rows, high.data(), low.data()),
+                   EOverflow)
+          << "round " << round;
+      continue;
+    }
+    EliminationMultipliers(column.data(), stride, p, rows, high.data(), low.data());
+    for (int r = 0; r < rows; ++r) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(high[r]),
+                std::bit_cast<std::uint64_t>(expectedHigh[r]))
+          << "round " << round << " row " << r << " p " << Hex(p);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(low[r]), std::bit_cast<std::uint64_t>(expectedLow[r]))
+          << "round " << round << " row " << r << " p " << Hex(p);
+    }
+    for (std::size_t k = 0; k < column.size(); ++k)
+      ASSERT_EQ(column[k].Bytes(), expected[k].Bytes()) << "round " << round << " element " << k;
+  }
+}
+
 // The bounded rows of a step, which the vector form takes several at a time
 // with a cancellation test of its own, against the literal statements: every
 // number of rows up to nine (full blocks and the rest, an unbounded row
