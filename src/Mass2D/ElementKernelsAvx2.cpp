@@ -666,6 +666,10 @@ struct ReflectCoefficients {
   Masks m;
 };
 
+// The cancellation that the statements of a reflection pass without doubt
+// (DoubtAgainstY): 2^11, the most that the window of 1 allows.
+constexpr int kReflectCancel = 11;
+
 // The five statements on four lanes of v, in place, without settling; p
 // gets the lanes of p. Returns, in the sign bits, the lanes in doubt, whose
 // results must be discarded.
@@ -674,21 +678,21 @@ ZV_AVX2_INLINE __m256d ReflectStep(ReflectLanes& v, const K& k, __m256d& p) {
   const Masks& m = k.m;
   __m256d u, any;
   if constexpr (K::unitFirst)
-    p = ElementStep(v.a, v.b, k.f[1], m, any);
+    p = ElementStep<kReflectCancel>(v.a, v.b, k.f[1], m, any);
   else
     p = TwoStep<false>(k.f[0], v.a, k.f[1], v.b, m, any);
   if constexpr (K::hasC) {
-    p = ElementStep(p, v.c, k.f[2], m, u);
+    p = ElementStep<kReflectCancel>(p, v.c, k.f[2], m, u);
     any = _mm256_or_pd(any, u);
-    v.c = ElementStep(v.c, p, k.f[5], m, u);
+    v.c = ElementStep<kReflectCancel>(v.c, p, k.f[5], m, u);
     any = _mm256_or_pd(any, u);
   }
-  v.b = ElementStep(v.b, p, k.f[4], m, u);
+  v.b = ElementStep<kReflectCancel>(v.b, p, k.f[4], m, u);
   any = _mm256_or_pd(any, u);
   if constexpr (K::unitLast)
     v.a = DifferenceStep(v.a, p, m, u);
   else
-    v.a = ElementStep(v.a, p, k.f[3], m, u);
+    v.a = ElementStep<kReflectCancel>(v.a, p, k.f[3], m, u);
   return _mm256_or_pd(any, u);
 }
 

@@ -113,18 +113,26 @@ ZV_AVX2_INLINE __m256i Cancels(__m256d p, __m256i absHi, const Masks& m) {
 }
 
 // The lanes in doubt of a sum hi = y + f x that is tested against y instead
-// of the product: |f x| <= |V| + |y|, so |y| < 2^9 |hi| bounds |f x| by
-// (2^9 + 1.01) |hi|, which keeps T within 0.26 units of V. The lower end of
-// the range and this cancellation in one comparison: |hi| must reach both
-// 2^-127 and 2^-9 |y| (as bit patterns, 2^-9 |y| less one unit, so that
-// |hi| = 2^-9 |y| is in doubt). Bit patterns of magnitudes compare like their
-// values, so the larger bound is their maximum as doubles; for y = 0 the
-// difference is a negative double, below 2^-127. Also the lanes from 2^126
-// on and those of nearMidpoint.
+// of the product: |f x| <= |V| + |y|, so |y| < 2^c |hi| bounds |f x| by
+// (2^c + 1.01) |hi|, which keeps T within 2^-11 (2^c + 1.01) units of V, and
+// hi (one rounding) is within half a unit. With c = 9 (the default) T is
+// within 0.26 units of V, as MultipleStep needs. With c = 11 T is within
+// 1.01 units of V and so within 1.51 units of hi, still below the 2 units
+// that a window of 1 allows (a hi 2 units from a midpoint rounds like every
+// value nearer than 2 units): the statements of a reflection, where the
+// sums cancel often enough that the wider test saves lanes to redo. The
+// lower end of the range and this cancellation in one comparison: |hi| must
+// reach both 2^-127 and 2^-c |y| (as bit patterns, 2^-c |y| less one unit,
+// so that |hi| = 2^-c |y| is in doubt). Bit patterns of magnitudes compare
+// like their values, so the larger bound is their maximum as doubles; for
+// y = 0 the difference is a negative double, below 2^-127. Also the lanes
+// from 2^126 on and those of nearMidpoint.
+template <int kCancelBinades = 9>
 ZV_AVX2_INLINE __m256i DoubtAgainstY(__m256i absHi, __m256i absY, __m256i nearMidpoint,
                                      const Masks& m) {
-  const __m256d cancelBound =
-      _mm256_castsi256_pd(_mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(9) << 52) - 1)));
+  static_assert(kCancelBinades <= 11, "T must stay within 2 units of hi for a window of 1");
+  const __m256d cancelBound = _mm256_castsi256_pd(
+      _mm256_sub_epi64(absY, _mm256_set1_epi64x((std::int64_t(kCancelBinades) << 52) - 1)));
   const __m256i lowerBound =
       _mm256_castpd_si256(_mm256_max_pd(cancelBound, _mm256_castsi256_pd(m.lowest)));
   const __m256i tooSmall = _mm256_cmpgt_epi64(lowerBound, absHi);
@@ -133,9 +141,10 @@ ZV_AVX2_INLINE __m256i DoubtAgainstY(__m256i absHi, __m256i absY, __m256i nearMi
 }
 
 // y + f x with f an element: hi = fma(f, x, y) as in MultipleStep below, with
-// the test against y. A zero product needs no exemption here: hi = y is an
-// element, neither near a midpoint nor cancelling, and only the range tests
-// (zero y among them) mark it.
+// the test against y (kCancelBinades: see DoubtAgainstY). A zero product
+// needs no exemption here: hi = y is an element, neither near a midpoint nor
+// cancelling, and only the range tests (zero y among them) mark it.
+template <int kCancelBinades = 9>
 ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Masks& m,
                                    __m256d& unsafe) {
   const __m256d hi = _mm256_fmadd_pd(vf, vx, vy);
@@ -144,7 +153,7 @@ ZV_AVX2_INLINE __m256d ElementStep(__m256d vy, __m256d vx, __m256d vf, const Mas
   __m256i nearMidpoint;
   const __m256d rounded = RoundTo40<kElementWindow>(bits, m, nearMidpoint);
   const __m256i absY = _mm256_and_si256(_mm256_castpd_si256(vy), m.abs);
-  unsafe = _mm256_castsi256_pd(DoubtAgainstY(absHi, absY, nearMidpoint, m));
+  unsafe = _mm256_castsi256_pd(DoubtAgainstY<kCancelBinades>(absHi, absY, nearMidpoint, m));
   return rounded;
 }
 

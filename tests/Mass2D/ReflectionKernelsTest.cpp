@@ -29,11 +29,12 @@ Real ReflectLiterally(Real& a, Real& b, Real* c, const TReflection& r) {
 }
 
 enum class Kind {
-  kRandom,  // values of spread exponents
-  kShort,   // small integers and halves: exact sums, ties on the grid
-  kCancel,  // p cancels to nothing or nearly so
-  kZeros,   // whole lanes of zeros, and zeros among values
-  kTiny,    // values near the lower end of the range
+  kRandom,   // values of spread exponents
+  kShort,    // small integers and halves: exact sums, ties on the grid
+  kCancel,   // p cancels to nothing or nearly so
+  kPartial,  // the sums of p lose 6 to 14 leading bits
+  kZeros,    // whole lanes of zeros, and zeros among values
+  kTiny,     // values near the lower end of the range
 };
 
 class Samples {
@@ -70,6 +71,19 @@ class Samples {
         b = Real(-Extended(r.pa) * Extended(a) / Extended(r.pb));
         if (gen_() % 2) c = Real();
         break;
+      case Kind::kPartial: {
+        // pa a + pb b near 2^-t pa a, and with pc c the sum near 2^-t' of
+        // that: the band of cancellation where the kernels' tests change
+        // from settling a lane to redoing it.
+        auto share = [&] { return std::ldexp(1.0L, -static_cast<int>(6 + gen_() % 9)); };
+        a = Element(5);
+        const Extended first = Extended(r.pa) * Extended(a);
+        b = Real(-first * (1 - share() * Extended(Element(0))) / Extended(r.pb));
+        const Extended p = first + Extended(r.pb) * Extended(b);
+        c = (gen_() % 2) ? Real(-p * (1 - share() * Extended(Element(0))) / Extended(r.pc))
+                         : Element(5);
+        break;
+      }
       case Kind::kZeros:
         a = Real(), b = Real(), c = Real();
         if (gen_() % 3 == 0) c = Element(5);
@@ -146,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, ReflectionKernels,
                          testing::Values(ReflectionCase{Kind::kRandom, "random"},
                                          ReflectionCase{Kind::kShort, "short"},
                                          ReflectionCase{Kind::kCancel, "cancel"},
+                                         ReflectionCase{Kind::kPartial, "partial"},
                                          ReflectionCase{Kind::kZeros, "zeros"},
                                          ReflectionCase{Kind::kTiny, "tiny"}),
                          [](const auto& info) { return std::string(info.param.name); });
