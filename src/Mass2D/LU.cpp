@@ -42,31 +42,37 @@ void SwapColumns(const TRows& w, std::int32_t c1, std::int32_t c2, std::int32_t 
   for (std::int32_t i = 1; i <= rows; ++i) std::swap(w.RowData(i)[c1 - 1], w.RowData(i)[c2 - 1]);
 }
 
+struct TPivot {
+  std::int32_t row, col;
+  double magnitude;
+};
+
 // The pivot of step s: the largest magnitude over rows s ... m and columns
 // s ... n; of equal ones the first in column-by-column order, which is (s, s)
 // itself when it is one of them. rowMax[i] holds the largest magnitude of row
 // i over columns s ... n.
-void FindPivot(const TRows& w, std::int32_t s, std::int32_t m, std::int32_t n, const double* rowMax,
-               std::int32_t& pr, std::int32_t& pc, double& best) {
+TPivot FindPivot(const TRows& w, std::int32_t s, std::int32_t m, std::int32_t n,
+                 const double* rowMax) {
+  // (Kept in registers: through references to the caller's variables the
+  // compiler kept the maximum in memory, each step waiting on the store of
+  // the one before.)
   double largest = 0;
   for (std::int32_t i = s; i <= m; ++i) largest = std::max(largest, rowMax[i]);
-  pr = s;
-  pc = s;
-  best = std::fabs(w.RowData(s)[s - 1].AsDouble());
-  if (best == largest) return;
-  best = largest;
-  pc = n + 1;
+  const double first = std::fabs(w.RowData(s)[s - 1].AsDouble());
+  if (first == largest) return {s, s, first};
+  TPivot pivot{s, n + 1, largest};
   for (std::int32_t i = s; i <= m; ++i) {
     if (rowMax[i] != largest) continue;
     const Real* row = w.RowData(i);
     std::int32_t j = s;
     while (std::fabs(row[j - 1].AsDouble()) != largest) ++j;
     // In the same column the earlier row was seen first.
-    if (j < pc) {
-      pr = i;
-      pc = j;
+    if (j < pivot.col) {
+      pivot.row = i;
+      pivot.col = j;
     }
   }
+  return pivot;
 }
 
 // A work array of the factorisation: on the stack up to the largest order
@@ -221,9 +227,7 @@ std::int32_t Factor(const TRows& w, Extended& det, std::int32_t& rank, std::int3
   WorkArray<bool> bounded(m + 1);
   for (std::int32_t i = 1; i <= m; ++i) rowMax[i] = LargestMagnitude(w.RowData(i), n);
   for (std::int32_t s = 1; s <= k - 1; ++s) {
-    std::int32_t pr, pc;
-    double best;
-    FindPivot(w, s, m, n, rowMax.data(), pr, pc, best);
+    const auto [pr, pc, best] = FindPivot(w, s, m, n, rowMax.data());
     if (best < zero) {
       rank = s - 1;
       return s - 1;
