@@ -12,9 +12,17 @@
 // arithmetic, the nearest such result to its operands (log2 of |result| /
 // larger operand) and to its error bound (log2 of |result| / bound).
 //
+// The steps carry the exact values of the elements (Massiv.h), as the
+// window's commands do; with "bound" as the third argument they do not, and
+// the bound rule alone decides. The column "unknown" counts the matrices in
+// which some element's exact value was lost to an overflow of the rational;
+// with "show" (fourth argument) every matrix that ends with a leftover or a
+// lost value is printed, one row a line.
+//
 // Not a benchmark: run it by hand, e.g. survey_exact_zeros 20000 (matrices
-// per order, kind and pivot way) [seed]. To try other constants of the rule,
-// change ZeroBoundRatio and CancelShare in Mass2D/ElementKernels.h.
+// per order, kind and pivot way) [seed] [exact|bound] [show]. To try other
+// constants of the rule, change ZeroBoundRatio and CancelShare in
+// Mass2D/ElementKernels.h.
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Mass2D/ElementKernels.h"
@@ -41,7 +50,7 @@ enum class PivotWay { First, Largest, Last };
 const char* const kWayNames[] = {"first", "largest", "last"};
 
 struct Tally {
-  long matrices = 0, leftovers = 0, lost = 0, wrongPivot = 0, skipped = 0;
+  long matrices = 0, leftovers = 0, lost = 0, wrongPivot = 0, skipped = 0, unknown = 0;
   // Over the true (non-zero) results of every combination, log2 of: the
   // least |r| / larger operand, the least |r| / bound, and the least margin
   // by which the rule kept one (the larger of |r| / (ZeroBoundRatio bound)
@@ -53,6 +62,20 @@ struct Tally {
 };
 
 bool MulOk(Big a, Big b, Big& r) { return !__builtin_mul_overflow(a, b, &r); }
+
+bool useExact = true;  // the steps carry exact values
+bool show = false;     // print the matrices that fail
+
+void Print(const Ints& a, int kind, PivotWay way, const char* what) {
+  std::printf("%s (%s, pivot %s):", what, kind == 0 ? "integer" : "tenths", kWayNames[int(way)]);
+  for (const auto& row : a) {
+    std::printf(" [");
+    for (std::size_t j = 0; j < row.size(); ++j)
+      std::printf(j == 0 ? "%lld" : " %lld", static_cast<long long>(row[j]));
+    std::printf("]");
+  }
+  std::printf("%s\n", kind == 1 ? " / 10" : "");
+}
 
 // A random matrix of integers (kind 0, |a| <= 9) or tenths (kind 1, ten times
 // |a| <= 15, stored as the integers); about one in three made singular by
@@ -107,6 +130,7 @@ void Survey(Tally& t, const Ints& start, int kind, PivotWay way) {
     if (ff[p][c] == 0) {
       ++t.wrongPivot;
       ++t.leftovers;
+      if (show) Print(start, kind, way, "wrong pivot");
       return;
     }
     if (p != r) {
@@ -115,7 +139,8 @@ void Survey(Tally& t, const Ints& start, int kind, PivotWay way) {
     }
     const Real pivot = A.Element(r + 1, c + 1);
     if (pivot.AsDouble() != 1)
-      zv::DivideLine(A, LineKind::Rows, r + 1, pivot, A.ElementError(r + 1, c + 1), c + 1);
+      zv::DivideLine(A, LineKind::Rows, r + 1, pivot, A.ElementError(r + 1, c + 1), c + 1,
+                     useExact ? A.ElementExact(r + 1, c + 1) : zv::TExactValue());
     // The exact step.
     const Big pk = ff[r][c];
     Ints next = ff;
@@ -138,7 +163,10 @@ void Survey(Tally& t, const Ints& start, int kind, PivotWay way) {
       for (int j = 0; j < n; ++j) old[j] = A.Element(i + 1, j + 1).AsDouble();
       const Extended x = zv::GaussRatio(A, LineKind::Rows, r + 1, i + 1, c + 1);
       const double e = zv::GaussRatioError(A, LineKind::Rows, r + 1, i + 1, c + 1, x);
-      zv::AddRowMultiple(A, r + 1, i + 1, -x, e);
+      const zv::TExactValue xe = useExact
+                                     ? zv::GaussRatioExact(A, LineKind::Rows, r + 1, i + 1, c + 1)
+                                     : zv::TExactValue();
+      zv::AddRowMultiple(A, r + 1, i + 1, -x, e, -xe);
       for (int j = 0; j < n; ++j) {
         const double product = static_cast<double>(-x * Extended(A.Element(r + 1, j + 1)));
         if (product == 0 || j == c) continue;
@@ -163,15 +191,18 @@ void Survey(Tally& t, const Ints& start, int kind, PivotWay way) {
     last = pk;
     ++r;
   }
-  bool leftover = false, lost = false;
+  bool leftover = false, lost = false, unknown = false;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       const bool zero = A.Element(i + 1, j + 1).IsZero();
       leftover = leftover || (ff[i][j] == 0 && !zero);
       lost = lost || (ff[i][j] != 0 && zero);
+      unknown = unknown || (useExact && !A.ElementExact(i + 1, j + 1).Known());
     }
   t.leftovers += leftover;
   t.lost += lost;
+  t.unknown += unknown;
+  if (show && (leftover || lost)) Print(start, kind, way, leftover ? "leftover" : "lost");
 }
 
 }  // namespace
@@ -179,9 +210,12 @@ void Survey(Tally& t, const Ints& start, int kind, PivotWay way) {
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 2000;
   const unsigned long seed = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 0;
+  useExact = !(argc > 3 && std::string(argv[3]) == "bound");
+  show = argc > 4 && std::string(argv[4]) == "show";
   std::printf(
-      "order kind    pivot   matrices leftover%% wrong-pivot%% lost%%"
+      "order kind    pivot   matrices leftover%% wrong-pivot%% lost%% unknown"
       "  nearest true, log2 of: operand bound margin  largest leftover\n");
+  Tally all;
   for (int n = 3; n <= 10; ++n)
     for (int kind = 0; kind < 2; ++kind)
       for (int w = 0; w < 3; ++w) {
@@ -189,12 +223,21 @@ int main(int argc, char** argv) {
         Tally t;
         for (long s = 0; s < count; ++s) Survey(t, RandomMatrix(g, n, kind), kind, PivotWay(w));
         const double m = double(std::max(t.matrices, 1L));
-        std::printf("%5d %-7s %-7s %8ld %9.3f %12.3f %5.3f %23.1f %5.1f %6.1f %17.1f\n", n,
+        std::printf("%5d %-7s %-7s %8ld %9.3f %12.3f %5.3f %7ld %23.1f %5.1f %6.1f %17.1f\n", n,
                     kind == 0 ? "integer" : "tenths", kWayNames[w], t.matrices,
                     100.0 * t.leftovers / m, 100.0 * t.wrongPivot / m, 100.0 * t.lost / m,
-                    t.nearestToOperands, t.nearestToBound, t.margin, t.largestLeftover);
+                    t.unknown, t.nearestToOperands, t.nearestToBound, t.margin, t.largestLeftover);
+        all.matrices += t.matrices;
+        all.leftovers += t.leftovers;
+        all.lost += t.lost;
+        all.unknown += t.unknown;
+        all.skipped += t.skipped;
         if (t.skipped > 0)
           std::printf("      (%ld skipped: the exact entries overflowed)\n", t.skipped);
       }
+  std::printf(
+      "all: %ld matrices, %ld with a leftover, %ld with a lost value, %ld with an "
+      "unknown exact value, %ld skipped\n",
+      all.matrices, all.leftovers, all.lost, all.unknown, all.skipped);
   return 0;
 }

@@ -213,15 +213,36 @@ double SmallestNonZeroMagnitude(const Real* x, std::int32_t n) {
   return r;
 }
 
+namespace {
+
+// The bound of f x + y before its own rounding, and the product as a double.
+// The same operations in the same order as the vector form.
+inline double CombinedBound(double fh, double xd, double yd, double ex, double ey, double fError,
+                            double& p) {
+  p = fh * xd;
+  return ((std::fabs(fh) * ex + ey) + fError * std::fabs(xd)) +
+         BoundSlack * (std::fabs(p) + std::fabs(yd));
+}
+
+}  // namespace
+
+Real CombinedLiteral(Real y, double ey, Real x, double ex, const Extended& f, double fError,
+                     double& bound) {
+  double p;
+  const double before =
+      CombinedBound(static_cast<double>(f), x.AsDouble(), y.AsDouble(), ex, ey, fError, p);
+  const Real r = NarrowInline(f * Extended(x) + Extended(y));
+  bound = BoundAfter(r.AsDouble(), before);
+  return r;
+}
+
 void CombineElement(Real& y, double& ey, Real x, double ex, const Extended& f, double fError) {
   const double xd = x.AsDouble();
   if (xd == 0 || f == 0) return;
   const double fh = static_cast<double>(f);
   const double yd = y.AsDouble();
-  const double p = fh * xd;
-  // The same operations in the same order as the vector form.
-  const double before = ((std::fabs(fh) * ex + ey) + fError * std::fabs(xd)) +
-                        BoundSlack * (std::fabs(p) + std::fabs(yd));
+  double p;
+  const double before = CombinedBound(fh, xd, yd, ex, ey, fError, p);
   const Real r = NarrowInline(f * Extended(x) + Extended(y));
   if (CancelsToZero(r.AsDouble(), p, yd, before)) {
     y = Real();

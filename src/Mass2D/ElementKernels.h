@@ -210,6 +210,13 @@ inline double BoundAfter(double r, double before) {
 // they are.
 void CombineElement(Real& y, double& ey, Real x, double ex, const Extended& f, double fError);
 
+// What CombineElement gives without the rule (the literal y := f x + y,
+// narrowed), with the bound it would keep; for a non-zero x and f. Where an
+// element's exact value says a result the rule made 0 is not zero, the
+// result is this.
+Real CombinedLiteral(Real y, double ey, Real x, double ex, const Extended& f, double fError,
+                     double& bound);
+
 // y[j] := f x[j] + y[j] by the cancellation rule, with the bounds ey[j] kept
 // up to date from ex[j] (the bounds of x) and fError (that of f). Element j
 // of each line is y[j * step], x[j * step], and the bounds lie alike (step 1:

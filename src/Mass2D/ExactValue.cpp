@@ -1,6 +1,9 @@
 #include "Mass2D/ExactValue.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace zv {
 
@@ -28,6 +31,17 @@ bool Multiply(ExactInt a, ExactInt b, ExactInt& r) {
 }
 bool Add(ExactInt a, ExactInt b, ExactInt& r) {
   return !__builtin_add_overflow(a, b, &r) && r != kLeast;
+}
+
+// 10^k for k = 0 ... 28, exact in Extended up to 10^27 (5^27 < 2^64).
+Extended Power10(int k) {
+  static const auto table = [] {
+    std::array<Extended, 29> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+    return t;
+  }();
+  return table[std::size_t(k)];
 }
 
 }  // namespace
@@ -95,31 +109,35 @@ TExactValue ExactOfElement(Real x) {
   // Every integer below 2^40 is an element value exactly, so it stands for
   // itself whatever was typed.
   if (std::fabs(v) < 0x1p40 && v == std::trunc(v)) return TExactValue::Of(ExactInt(v));
-  // The decimal N / 10^k with the fewest digits after the point: a typed
-  // value reads as the correctly rounded Extended quotient, narrowed, which
-  // is what the test below computes (10^k and N are exact in Extended for
-  // k <= 27). N is the nearest integer of v 10^k, since v lies within 2^-40
-  // of N / 10^k relative and N has at most kExactDigits digits.
-  constexpr double kLargest = 1e9;  // 10^kExactDigits
+  // A decimal of at most kExactDigits significant digits is N / 10^s for the
+  // s that gives N exactly kExactDigits digits (trailing zeros allowed), and
+  // then N is the integer nearest to v 10^s, since v lies within 2^-40 of it
+  // relative. A typed value reads as the correctly rounded Extended value,
+  // narrowed, which is what the test below computes: N and 10^|s| are exact
+  // in Extended for |s| <= 27, and so is their correctly rounded quotient or
+  // product.
+  constexpr Extended kLeast = 1e8L, kLargest = 1e9L;  // N has 9 digits
+  constexpr int kScales = 27;
   const Extended value = v;
-  Extended scale = 1;
-  ExactInt power = 1;
-  for (int k = 0; k <= 27; ++k, scale *= 10, power *= 10) {
-    const Extended n = std::round(value * scale);
-    if (std::fabs(n) >= kLargest) break;
-    if (n != 0 && Real(n / scale).AsDouble() == v)
-      return TExactValue::Of(ExactInt(static_cast<std::int64_t>(n)), power);
-  }
-  // Larger values of few digits (1.5E+12, 3E+20): N 10^k.
-  scale = 10;
-  power = 10;
-  for (int k = 1; k <= 27 && std::fabs(value) >= scale; ++k, scale *= 10, power *= 10) {
-    const Extended n = std::round(value / scale);
-    if (std::fabs(n) >= kLargest) continue;
-    if (Real(n * scale).AsDouble() == v)
-      return TExactValue::Of(ExactInt(static_cast<std::int64_t>(n)) * power);
-  }
-  return {};
+  int s = kExactDigits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  // Below 1e-19 the scale stops at 10^27, and N has fewer digits.
+  if (s < -kScales) return {};
+  s = std::min(s, kScales);
+  auto scaled = [&](int t) {
+    const Extended power = Power10(t < 0 ? -t : t);
+    return std::round(t < 0 ? value / power : value * power);
+  };
+  Extended n = scaled(s);
+  // log10 may miss by one next to a power of ten.
+  if (std::fabs(n) >= kLargest) n = scaled(--s);
+  if (std::fabs(n) < kLeast && s < kScales) n = scaled(++s);
+  if (s < -kScales || n == 0 || std::fabs(n) >= kLargest) return {};
+  const Extended power = Power10(s < 0 ? -s : s);
+  if (Real(s < 0 ? n * power : n / power).AsDouble() != v) return {};
+  const ExactInt numerator = static_cast<std::int64_t>(n);
+  ExactInt p = 1;
+  for (int k = 0; k < (s < 0 ? -s : s); ++k) p *= 10;
+  return s < 0 ? TExactValue::Of(numerator * p) : TExactValue::Of(numerator, p);
 }
 
 }  // namespace zv

@@ -65,8 +65,8 @@ void ForEachRowPart(const TMassiv& A, Part part) {
 }
 
 // Work space of the kernels, kept from call to call so that they allocate
-// only when a longer line than before comes.
-template <class T>
+// only when a longer line than before comes (one for each kind and tag).
+template <class T, int kTag = 0>
 T* Scratch(std::int32_t n) {
   thread_local std::vector<T> space;
   if (space.size() < std::size_t(n)) space.resize(std::size_t(n));
@@ -114,19 +114,143 @@ void RotateCancelled(Real* a, double* ea, Real* b, double* eb, std::ptrdiff_t st
   }
 }
 
-// Moves or exchanges elements with their bounds.
+// Moves or exchanges elements with their bounds and exact values.
 struct TElementWithError {
   Real value;
   double error;
+  TMassiv::TExactSlot exact;
 };
 
 TElementWithError Take(const TMassiv& A, std::int32_t i, std::int32_t j) {
-  return {A.Element(i, j), A.ElementError(i, j)};
+  return {A.Element(i, j), A.ElementError(i, j), A.ExactSlot(i, j)};
 }
 
 void Put(TMassiv& A, std::int32_t i, std::int32_t j, const TElementWithError& e) {
-  A.SetElement(i, j, e.value, e.error);
+  A.SetElement(i, j, e.value, e.error, e.exact);
 }
+
+// ---- exact values (Massiv.h) ----
+
+using ExactState = TMassiv::ExactState;
+
+// A line of a store that keeps bounds and exact values: element j at offset
+// j * step of each pointer.
+struct TExactLine {
+  Real* value;
+  double* error;
+  TExactValue* exact;
+  ExactState* state;
+  std::ptrdiff_t step;
+
+  // Gives a hand-set element the exact value it stands for.
+  void Derive(std::int32_t j) const {
+    ExactState& s = state[j * step];
+    if (s != ExactState::NotDerived) return;
+    TExactValue& e = exact[j * step];
+    e = ExactOfElement(value[j * step]);
+    s = e.Known() ? ExactState::Known : ExactState::Unknown;
+  }
+  // The exact value of a derived element (unknown unless known).
+  TExactValue Get(std::int32_t j) const {
+    return state[j * step] == ExactState::Known ? exact[j * step] : TExactValue();
+  }
+  void Set(std::int32_t j, const TExactValue& e) const {
+    exact[j * step] = e;
+    state[j * step] = e.Known() ? ExactState::Known : ExactState::Unknown;
+  }
+  void Forget(std::int32_t j) const { state[j * step] = ExactState::Unknown; }
+  // Whether the element is known to be exactly 0, without deriving it (a
+  // hand-set zero stands for 0).
+  bool ExactZero(std::int32_t j) const {
+    const ExactState s = state[j * step];
+    return s == ExactState::Known ? exact[j * step].IsZero()
+                                  : s == ExactState::NotDerived && value[j * step].IsZero();
+  }
+};
+
+// Part of row i from column offset + 1 on, and column j; the store keeps
+// bounds (KeepErrors) and is within reach.
+TExactLine RowLine(TMassiv& A, std::int32_t i, std::int32_t offset = 0) {
+  return {A.RowData(i) + offset, A.ErrorRow(i) + offset, A.ExactRow(i) + offset,
+          A.ExactStateRow(i) + offset, 1};
+}
+TExactLine ColumnLine(TMassiv& A, std::int32_t j) {
+  return {A.RowData(1) + (j - 1), A.ErrorRow(1) + (j - 1), A.ExactRow(1) + (j - 1),
+          A.ExactStateRow(1) + (j - 1), A.nCol()};
+}
+
+// y := f x + y on n elements by the cancellation rule of the combining
+// kernels, with the exact values following: y's becomes y + fExact x. Where
+// that is known it decides what the rounded arithmetic cannot: an exact 0
+// is stored as 0 with no error (a leftover cleaned), and a true value the
+// rule made 0 keeps the literal result (what the step gives without the
+// rule). Every other element keeps what the rule gives, bit for bit. x may
+// be y itself (a line added to itself).
+void CombineLines(const TExactLine& y, const TExactLine& x, std::int32_t n, const Extended& f,
+                  double fError, const TExactValue& fExact) {
+  if (n <= 0 || f == 0) return;
+  const bool same = x.value == y.value;
+  auto kernel = [&] {
+    if (!same) {
+      AddMultipleCancelled(y.value, y.error, x.value, x.error, f, fError, n, y.step);
+      return;
+    }
+    // The kernel's lines would overlap.
+    for (std::int32_t j = 0; j < n; ++j) {
+      const Real old = y.value[j * y.step];
+      const double oldError = y.error[j * y.step];
+      CombineElement(y.value[j * y.step], y.error[j * y.step], old, oldError, f, fError);
+    }
+  };
+  if (!fExact.Known()) {
+    // Without an exact coefficient only an element that x leaves alone keeps
+    // its exact value; nothing is derived (the fast path of lines of
+    // computed values).
+    kernel();
+    for (std::int32_t j = 0; j < n; ++j)
+      if (!x.ExactZero(j)) y.Forget(j);
+    return;
+  }
+  // Both lines stand for the values they hold before the step.
+  Real* oldY = Scratch<Real, 1>(2 * n);
+  Real* oldX = oldY + n;
+  double* oldEy = Scratch<double, 1>(2 * n);
+  double* oldEx = oldEy + n;
+  for (std::int32_t j = 0; j < n; ++j) {
+    y.Derive(j);
+    x.Derive(j);
+    oldY[j] = y.value[j * y.step];
+    oldEy[j] = y.error[j * y.step];
+    oldX[j] = x.value[j * x.step];
+    oldEx[j] = x.error[j * x.step];
+  }
+  kernel();
+  for (std::int32_t j = 0; j < n; ++j) {
+    const TExactValue xs = x.Get(j);
+    const TExactValue r = xs.IsZero() ? y.Get(j) : y.Get(j) + fExact * xs;
+    if (!r.Known()) {
+      y.Forget(j);
+      continue;
+    }
+    y.Set(j, r);
+    Real& v = y.value[j * y.step];
+    double& e = y.error[j * y.step];
+    if (r.IsZero()) {
+      v = Real();
+      e = 0;
+    } else if (v.IsZero() && !oldX[j].IsZero()) {
+      v = CombinedLiteral(oldY[j], oldEy[j], oldX[j], oldEx[j], f, fError, e);
+    }
+  }
+}
+
+// Marks n elements of a line unknown.
+void ForgetLine(const TExactLine& line, std::int32_t n) {
+  for (std::int32_t j = 0; j < n; ++j) line.Forget(j);
+}
+
+// Whether a rotation changes nothing (the identity of GivensParameters).
+bool Unrotated(const Extended& c, const Extended& s) { return c == 1 && s == 0; }
 
 }  // namespace
 
@@ -187,6 +311,16 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
   return CheckedDivide(A.Element(l2, k), A.Element(l1, k));
 }
 
+TExactValue GaussRatioExact(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
+                            std::int32_t k) {
+  const bool columns = lines == LineKind::Columns;
+  CheckLine(A, lines, l1);
+  CheckLine(A, lines, l2);
+  CheckLine(A, Crossing(lines), k);
+  if (columns) return A.ElementExact(k, l2) / A.ElementExact(k, l1);
+  return A.ElementExact(l2, k) / A.ElementExact(l1, k);
+}
+
 double GaussRatioError(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                        std::int32_t k, const Extended& x) {
   const bool columns = lines == LineKind::Columns;
@@ -200,46 +334,35 @@ double GaussRatioError(const TMassiv& A, LineKind lines, std::int32_t l1, std::i
 }
 
 void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
-                    double xError) {
+                    double xError, const TExactValue& xExact) {
   CheckRowsReachable(A, src, tgt);
   A.KeepErrors();
-  const Real* source = A.RowData(src);
-  Real* target = A.RowData(tgt);
-  const double* sourceError = A.ErrorRow(src);
-  double* targetError = A.ErrorRow(tgt);
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
-    if (src != tgt) {
-      AddMultipleCancelled(target + offset, targetError + offset, source + offset,
-                           sourceError + offset, x, xError, count);
-      return;
-    }
-    // A row added to itself: the kernel's lines would overlap.
-    for (std::int32_t j = offset; j < offset + count; ++j) {
-      const Real old = target[j];
-      const double oldError = targetError[j];
-      CombineElement(target[j], targetError[j], old, oldError, x, xError);
-    }
+    CombineLines(RowLine(A, tgt, offset), RowLine(A, src, offset), count, x, xError, xExact);
   });
 }
 
 void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
-                       double xError) {
+                       double xError, const TExactValue& xExact) {
   CheckColumn(A, src);
   CheckColumn(A, tgt);
   const std::int32_t m = A.mRow();
   if (m <= 0) return;
   A.KeepErrors();
-  if (src == tgt || !A.WithinReach()) {
+  if (A.WithinReach()) {
+    CombineLines(ColumnLine(A, tgt), ColumnLine(A, src), m, x, xError, xExact);
+    return;
+  }
+  // Beyond the reach of the checked access (10,921 or more elements) the
+  // exact values are given up.
+  {
     for (std::int32_t i = 1; i <= m; ++i) {
       Real y = A.Element(i, tgt);
       double ey = A.ElementError(i, tgt);
       CombineElement(y, ey, A.Element(i, src), A.ElementError(i, src), x, xError);
       A.SetElement(i, tgt, y, ey);
     }
-    return;
   }
-  AddMultipleCancelled(A.RowData(1) + (tgt - 1), A.ErrorRow(1) + (tgt - 1),
-                       A.RowData(1) + (src - 1), A.ErrorRow(1) + (src - 1), x, xError, m, A.nCol());
 }
 
 TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
@@ -272,9 +395,15 @@ void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended
   double* errorA = A.ErrorRow(a);
   double* errorB = A.ErrorRow(b);
   const TRotation r{c, -s, s, c};
+  const bool forget = !Unrotated(c, s);
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
     RotateCancelled(rowA + offset, errorA + offset, rowB + offset, errorB + offset, 1, count, r,
                     coefError);
+    // A rotation's coefficients are not rational: its results are unknown.
+    if (forget) {
+      ForgetLine(RowLine(A, a, offset), count);
+      ForgetLine(RowLine(A, b, offset), count);
+    }
   });
 }
 
@@ -297,6 +426,10 @@ void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Exten
   if (A.mRow() <= 0) return;
   RotateCancelled(A.RowData(1) + (a - 1), A.ErrorRow(1) + (a - 1), A.RowData(1) + (b - 1),
                   A.ErrorRow(1) + (b - 1), A.nCol(), A.mRow(), TRotation{c, s, -s, c}, coefError);
+  if (!Unrotated(c, s)) {
+    ForgetLine(ColumnLine(A, a), A.mRow());
+    ForgetLine(ColumnLine(A, b), A.mRow());
+  }
 }
 
 TJacobi JacobiParameters(const TMassiv& A, std::int32_t p, std::int32_t q) {
@@ -490,6 +623,8 @@ void ReflectRows(const TVector& V, TMassiv& A, double vError) {
       block[std::size_t(i) * n + c] = column[i];
       errors[std::size_t(i) * n + c] = columnErrors[i];
     }
+    // A reflection's vector is not rational: its results are unknown.
+    ForgetLine(ColumnLine(A, c + 1), m);
   }
 }
 
@@ -506,6 +641,7 @@ void ReflectColumns(const TVector& V, TMassiv& A, double vError) {
   // kernel adds the multiple, with the cancellation rule as in ReflectRows.
   auto update = [&](std::int32_t row, Extended s, double sError) {
     AddMultipleCancelled(A.RowData(row), A.ErrorRow(row), v, ev, -s, sError, left);
+    ForgetLine(RowLine(A, row), left);  // not rational, as in ReflectRows
   };
   // Four rows at a time, so that their sums (each still in its own order)
   // run side by side, and their bounds (SumError, in the same order) beside
@@ -555,19 +691,30 @@ void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
   }
 }
 
-void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError) {
+void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError,
+               const std::optional<TExactValue>& xExact) {
   const bool columns = lines == LineKind::Columns;
   CheckLine(A, lines, line);
+  const TExactValue exactFactor = xExact ? *xExact : ExactOfElement(x);
   const Extended factor = x;
   const double magnitude = std::fabs(x.AsDouble());
-  // A sign change is exact.
+  // A sign change is exact. It leaves a hand-set element hand-set (the
+  // negated value stands for the negated decimal), so a store that keeps
+  // no exact values need not start to.
   const double rounding = magnitude == 1 ? 0 : ElementRounding;
+  const bool signOnly = exactFactor == TExactValue::Of(1) || exactFactor == TExactValue::Of(-1);
+  if (!signOnly) A.KeepExact();
   auto scale = [&](std::int32_t i, std::int32_t j) {
     const Real a = A.Element(i, j);
     const Real r = a * factor;
+    const TMassiv::TExactSlot old = A.ExactSlot(i, j);
+    const TMassiv::TExactSlot exact = signOnly && old.state == TMassiv::ExactState::NotDerived ? old
+                                      : exactFactor.Known() ? A.ElementExact(i, j) * exactFactor
+                                                            : TExactValue();
     A.SetElement(i, j, r,
                  A.ElementError(i, j) * magnitude + std::fabs(a.AsDouble()) * xError +
-                     rounding * std::fabs(r.AsDouble()));
+                     rounding * std::fabs(r.AsDouble()),
+                 exact);
   };
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i) scale(i, line);
@@ -577,9 +724,10 @@ void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xEr
 }
 
 void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError,
-                std::int32_t pivot) {
+                std::int32_t pivot, const TExactValue& xExact) {
   const bool columns = lines == LineKind::Columns;
   CheckLine(A, lines, line);
+  A.KeepExact();
   const double magnitude = std::fabs(x.AsDouble());
   auto divide = [&](std::int32_t i, std::int32_t j, bool isPivot) {
     const Real a = A.Element(i, j);
@@ -588,7 +736,8 @@ void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xE
     // The pivot divided by itself is 1 in exact arithmetic as well.
     A.SetElement(
         i, j, r,
-        isPivot ? 0 : (A.ElementError(i, j) + q * xError) / magnitude + ElementRounding * q);
+        isPivot ? 0 : (A.ElementError(i, j) + q * xError) / magnitude + ElementRounding * q,
+        xExact.Known() ? A.ElementExact(i, j) / xExact : TExactValue());
   };
   if (columns) {
     for (std::int32_t i = 1; i <= A.mRow(); ++i) divide(i, line, i == pivot);
@@ -612,11 +761,13 @@ std::unique_ptr<TMassiv> SymmetricPart(const TMassiv& A) {
 }
 
 void SetMirroredMean(TMassiv& A, std::int32_t i, std::int32_t j) {
+  A.KeepExact();
   const Real v = (Extended(A.Element(j, i)) + Extended(A.Element(i, j))) / 2;
   const double error = std::max(A.ElementError(i, j), A.ElementError(j, i)) +
                        ElementRounding * std::fabs(v.AsDouble());
-  A.SetElement(i, j, v, error);
-  A.SetElement(j, i, v, error);
+  const TExactValue mean = (A.ElementExact(j, i) + A.ElementExact(i, j)) / TExactValue::Of(2);
+  A.SetElement(i, j, v, error, mean);
+  A.SetElement(j, i, v, error, mean);
 }
 
 void Symmetrize(TMassiv& A) {
@@ -679,21 +830,29 @@ namespace {
 // copies of 1/3 is 0. x and y come with their bounds; the result's goes to
 // `error` (for a product or a quotient its own rounding, as for an element
 // set any other way).
-Real Apply(TLineOperation op, Real x, double ex, Real y, double ey, double& error) {
+// The exact values of x and y give that of the result (`exact`, unknown for
+// a quotient): a known exact 0 makes a sum or difference 0, and a known
+// non-zero keeps the value the rule would have made 0.
+Real Apply(TLineOperation op, Real x, double ex, const TExactValue& xExact, Real y, double ey,
+           const TExactValue& yExact, double& error, TExactValue& exact) {
   error = 0;
+  exact = TExactValue();
   switch (op) {
     case loSum:
     case loDifference: {
       const double xd = x.AsDouble(), yd = op == loSum ? y.AsDouble() : -y.AsDouble();
       const Real r = Extended(xd) + Extended(yd);
       const double before = (ex + ey) + BoundSlack * (std::fabs(xd) + std::fabs(yd));
-      if (CancelsToZero(r.AsDouble(), xd, yd, before)) return Real();
+      exact = op == loSum ? xExact + yExact : xExact - yExact;
+      if (exact.IsZero()) return Real();
+      if (!exact.Known() && CancelsToZero(r.AsDouble(), xd, yd, before)) return Real();
       error = BoundAfter(r.AsDouble(), before);
       return r;
     }
     case loProduct: {
       const Real r = Extended(x) * Extended(y);
       error = TMassiv::InputError(r);
+      exact = xExact * yExact;
       return r;
     }
     case loQuotient: {
@@ -724,18 +883,22 @@ std::int32_t LineArithmetic(const TMassiv& A, TMassiv& R, TLineOperation op, std
   // The result of a sum or difference keeps its bounds, so that a further
   // step on it knows them; those of a product or quotient are its rounding.
   if (op == loSum || op == loDifference) R.KeepErrors();
+  R.KeepExact();
   double error = 0;
+  TExactValue exact;
   if (columns) {
     for (std::int32_t e = 1; e <= A.mRow(); ++e) {
-      const Real r = Apply(op, A.Element(e, a), A.ElementError(e, a), A.Element(e, b),
-                           A.ElementError(e, b), error);
-      R.SetElement(e, 1, r, error);
+      const Real r =
+          Apply(op, A.Element(e, a), A.ElementError(e, a), A.ElementExact(e, a), A.Element(e, b),
+                A.ElementError(e, b), A.ElementExact(e, b), error, exact);
+      R.SetElement(e, 1, r, error, exact);
     }
   } else {
     for (std::int32_t e = 1; e <= A.nCol(); ++e) {
-      const Real r = Apply(op, A.Element(a, e), A.ElementError(a, e), A.Element(b, e),
-                           A.ElementError(b, e), error);
-      R.SetElement(1, e, r, error);
+      const Real r =
+          Apply(op, A.Element(a, e), A.ElementError(a, e), A.ElementExact(a, e), A.Element(b, e),
+                A.ElementError(b, e), A.ElementExact(b, e), error, exact);
+      R.SetElement(1, e, r, error, exact);
     }
   }
   if (op != loQuotient || !columns) return 1;

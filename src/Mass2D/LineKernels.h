@@ -17,8 +17,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
+#include "Mass2D/ExactValue.h"
 #include "Mass2D/Massiv.h"
 #include "Mass2D/Real.h"
 
@@ -31,7 +33,8 @@ void MoveColumn(TMassiv& A, std::int32_t from, std::int32_t to);
 void MoveRow(TMassiv& A, std::int32_t from, std::int32_t to);
 
 // Exchanges lines a and b (all elements of both, relation column included).
-// Moving and exchanging carry the elements' error bounds along.
+// Moving and exchanging carry the elements' error bounds and exact values
+// along.
 void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b);
 
 // The ratio that eliminates the element at position k of line l2 with pivot
@@ -39,6 +42,11 @@ void ExchangeLines(TMassiv& A, LineKind lines, std::int32_t a, std::int32_t b);
 // A zero divisor raises EZeroDivide (EInvalidOp for 0 / 0).
 Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                     std::int32_t k);
+
+// The exact value of GaussRatio's quotient, from the two elements' exact
+// values (TMassiv::ElementExact); unknown where either is.
+TExactValue GaussRatioExact(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
+                            std::int32_t k);
 
 // A bound of the error of GaussRatio's result x, from the error bounds of
 // the two elements it divides (TMassiv::ElementError).
@@ -52,11 +60,17 @@ double GaussRatioError(const TMassiv& A, LineKind lines, std::int32_t l1, std::i
 // element of row src leaves its column alone. xError bounds the error of x
 // (GaussRatioError; 0 for a multiple that is exact as it stands). The
 // store's error bounds are kept up to date.
+// xExact is the exact value of the multiple (GaussRatioExact, or that of a
+// typed factor), unknown when not given. The exact values of row tgt follow
+// the step; where one is known it overrides the rule: an exact 0 is stored
+// as 0, and a non-zero the rule made 0 keeps the literal result. Elements
+// whose exact value is unknown keep the rule's outcome.
 void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
-                    double xError = 0);
-// Column tgt += x * column src, with the same cancellation rule, in every row.
+                    double xError = 0, const TExactValue& xExact = {});
+// Column tgt += x * column src, with the same cancellation rule and exact
+// values, in every row.
 void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
-                       double xError = 0);
+                       double xError = 0, const TExactValue& xExact = {});
 
 struct TGivens {
   Extended c = 1;
@@ -77,6 +91,8 @@ TGivens GivensParameters(const TMassiv& A, LineKind lines, std::int32_t l1, std:
 // column is skipped. Each new element is a sum of two products and takes the
 // cancellation rule of AddRowMultiple, the two products as its terms.
 // coefError bounds the errors of c and s (TGivens::error, TJacobi::error).
+// The rotated elements' exact values become unknown (c and s are not
+// rational), unless the rotation is the identity.
 void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s,
                 double coefError = 0);
 // Columns a, b := (columns a, b) * G(c, s), in every row, with the same
@@ -115,7 +131,8 @@ double HouseholderError(const TMassiv& A, LineKind lines, std::int32_t k, std::i
 
 // A := (I - V * V^T) * A over all rows; the relation column is skipped. Each
 // A(i, j) - V[i] s_j takes the cancellation rule of AddRowMultiple; vError
-// bounds the errors of V's elements (HouseholderError).
+// bounds the errors of V's elements (HouseholderError). The exact values of
+// the reflected elements become unknown.
 // V must have at least mRow elements (else ERangeError).
 void ReflectRows(const TVector& V, TMassiv& A, double vError = 0);
 // A := A * (I - V * V^T) on the coefficient part; the right-hand columns are
@@ -130,17 +147,20 @@ void ZeroEliminated(TMassiv& A, LineKind lines, std::int32_t k, std::int32_t p,
                     std::span<const std::int32_t> excluded);
 
 // line := x * line; a row is scaled across all its columns, relation included.
-// xError bounds the error of x.
-void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError = 0);
+// xError bounds the error of x; xExact is its exact value (when not given,
+// the decimal x stands for as a typed factor, ExactOfElement).
+void ScaleLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError = 0,
+               const std::optional<TExactValue>& xExact = std::nullopt);
 
 // line := line / x, each quotient in Extended and narrowed: the normalisation
 // of a line by its pivot, which so becomes exactly 1 (a multiplication by the
 // narrowed reciprocal leaves 19 / 19 at 0.999999999999). Rows and columns as
 // in ScaleLine; a zero x raises EZeroDivide (EInvalidOp for 0 / 0). xError
 // bounds the error of x; the element at position pivot (0: none), x
-// itself, becomes 1 with no error.
+// itself, becomes 1 with no error. xExact is the exact value of x (that of
+// the pivot element), unknown when not given.
 void DivideLine(TMassiv& A, LineKind lines, std::int32_t line, Real x, double xError = 0,
-                std::int32_t pivot = 0);
+                std::int32_t pivot = 0, const TExactValue& xExact = {});
 
 // New n x n store (A + A^T) / 2 of the leading square block, n = min(mRow,
 // LeftCount).
@@ -150,7 +170,8 @@ std::unique_ptr<TMassiv> SymmetricPart(const TMassiv& A);
 // that is not square is left as it is.
 void Symmetrize(TMassiv& A);
 // Sets A(i, j) and A(j, i) to their mean, in Extended and narrowed, each with
-// the larger of their bounds and the mean's own rounding.
+// the larger of their bounds and the mean's own rounding, and the exact
+// mean.
 void SetMirroredMean(TMassiv& A, std::int32_t i, std::int32_t j);
 
 // Every element outside the relation column becomes its floor.
@@ -178,7 +199,9 @@ enum TLineOperation : std::int32_t {
 
 // Element-wise a op b into R, which the caller has made mRow x 1 for columns
 // and 1 x nCol for rows (else ERangeError). A sum or difference takes the
-// cancellation rule of AddRowMultiple, and R keeps its error bounds. Rows run
+// cancellation rule of AddRowMultiple, and R keeps its error bounds; R
+// keeps the exact results too (those of a quotient unknown), which override
+// the rule where known, as in AddRowMultiple. Rows run
 // over all nCol columns.
 // The result is 1, except for a quotient of columns, where it is the simplex
 // ratio-test row: the first row with A(k, b) > 0 and the least non-negative

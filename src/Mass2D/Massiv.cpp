@@ -43,6 +43,8 @@ void TMassiv::Resize(std::int32_t rows, std::int32_t cols) {
   if (rows > 0 && cols > 0) block = NewBlock(std::int64_t(rows) * cols);
   data_.swap(block);
   errors_.clear();
+  exact_.clear();
+  exactState_.clear();
   mRow_ = rows;
   nCol_ = cols;
 }
@@ -72,16 +74,36 @@ std::size_t TMassiv::Position(std::int32_t i, std::int32_t j) const {
 void TMassiv::Clear() {
   std::fill(data_.begin(), data_.end(), Real());
   errors_.clear();
+  exact_.clear();
+  exactState_.clear();
 }
 
 void TMassiv::KeepErrors() {
-  if (!errors_.empty() || data_.empty()) return;
+  if (!errors_.empty() || data_.empty()) return KeepExact();
   errors_.resize(data_.size());
   for (std::size_t p = 0; p < data_.size(); ++p) errors_[p] = InputError(data_[p]);
+  KeepExact();
+}
+
+void TMassiv::KeepExact() {
+  if (!exactState_.empty() || data_.empty()) return;
+  exact_.resize(data_.size());
+  exactState_.assign(data_.size(), ExactState::NotDerived);
 }
 
 void TMassiv::CopyErrors(const TMassiv& from) {
-  if (from.data_.size() == data_.size()) errors_ = from.errors_;
+  if (from.data_.size() != data_.size()) return;
+  errors_ = from.errors_;
+  exact_ = from.exact_;
+  exactState_ = from.exactState_;
+}
+
+void TMassiv::DeriveAll() {
+  for (std::size_t p = 0; p < exactState_.size(); ++p)
+    if (exactState_[p] == ExactState::NotDerived) {
+      exact_[p] = ExactOfElement(data_[p]);
+      exactState_[p] = exact_[p].Known() ? ExactState::Known : ExactState::Unknown;
+    }
 }
 
 void TMassiv::MakeIdentity() {
@@ -100,6 +122,8 @@ std::unique_ptr<TMassiv> TMassiv::Clone() const {
   auto m = std::make_unique<TMassiv>(mRow_, nCol_, RPCount_);
   m->data_ = data_;
   m->errors_ = errors_;
+  m->exact_ = exact_;
+  m->exactState_ = exactState_;
   return m;
 }
 
@@ -143,9 +167,10 @@ void CopyBlock(const TMassiv& source, TMassiv& destination, std::int32_t sourceC
     for (std::int64_t b = 0; b <= c; ++b) {
       const auto i = static_cast<std::int32_t>(sourceRow + a);
       const auto j = static_cast<std::int32_t>(sourceCol + b);
-      destination.SetElement(static_cast<std::int32_t>(destRow + a),
-                             static_cast<std::int32_t>(destCol + b), source.Element(i, j),
-                             source.ElementError(i, j));
+      const auto di = static_cast<std::int32_t>(destRow + a);
+      const auto dj = static_cast<std::int32_t>(destCol + b);
+      destination.SetElement(di, dj, source.Element(i, j), source.ElementError(i, j),
+                             source.ExactSlot(i, j));
     }
 }
 

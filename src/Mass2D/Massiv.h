@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Mass2D/ExactValue.h"
 #include "Mass2D/Real.h"
 
 namespace zv {
@@ -34,6 +35,17 @@ inline constexpr double ElementRounding = 0x1p-40;
 
 class TMassiv {
  public:
+  // The states of an element's exact value (see "Exact values" below).
+  enum class ExactState : std::uint8_t { NotDerived, Unknown, Known };
+  // An exact value with its state, as moves carry it.
+  struct TExactSlot {
+    TExactSlot(const TExactValue& v = {})  // NOLINT(google-explicit-constructor)
+        : value(v), state(v.Known() ? ExactState::Known : ExactState::Unknown) {}
+    TExactSlot(const TExactValue& v, ExactState s) : value(v), state(s) {}
+    TExactValue value;
+    ExactState state;
+  };
+
   // Create: zero elements; RPCount becomes 0 when rightCount > cols - 2.
   // Raises "Неверный массив" when the block would fall outside 0 ... 65,535 bytes.
   TMassiv(std::int32_t rows, std::int32_t cols, std::int32_t rightCount = 0);
@@ -61,6 +73,7 @@ class TMassiv {
     const std::size_t p = Position(i, j);
     data_[p] = x;
     if (!errors_.empty()) errors_[p] = InputError(x);
+    if (!exactState_.empty()) exactState_[p] = ExactState::NotDerived;
   }
 
   // Error bounds. Beside its elements a store may keep, for each, a bound of
@@ -74,18 +87,25 @@ class TMassiv {
   // shown, and an undo state keeps those of its copy.
   static double InputError(Real x) { return ElementRounding * std::fabs(x.AsDouble()); }
   bool KeepsErrors() const { return !errors_.empty(); }
-  // From now on the store keeps bounds, each starting at InputError.
+  // From now on the store keeps bounds, each starting at InputError, and
+  // exact values (KeepExact).
   void KeepErrors();
   double ElementError(std::int32_t i, std::int32_t j) const {
     const std::size_t p = Position(i, j);
     return errors_.empty() ? InputError(data_[p]) : errors_[p];
   }
   // An element with a bound of its own (KeepErrors first, unless the bound
-  // is InputError(x)).
-  void SetElement(std::int32_t i, std::int32_t j, Real x, double error) {
+  // is InputError(x)): a computed element, whose exact value is unknown
+  // unless given.
+  void SetElement(std::int32_t i, std::int32_t j, Real x, double error,
+                  const TExactSlot& exact = {}) {
     const std::size_t p = Position(i, j);
     data_[p] = x;
     if (!errors_.empty()) errors_[p] = x.IsZero() ? 0 : error;
+    if (!exactState_.empty()) {
+      exactState_[p] = exact.state;
+      exact_[p] = exact.value;
+    }
   }
   // The bounds of RowData(i), laid out alike; only while KeepsErrors().
   double* ErrorRow(std::int32_t i) {
@@ -94,8 +114,53 @@ class TMassiv {
   const double* ErrorRow(std::int32_t i) const {
     return errors_.data() + std::size_t(i - 1) * std::size_t(nCol_);
   }
-  // The bounds of another store of the same sizes (none when it keeps none).
+  // The bounds and exact values of another store of the same sizes (none
+  // when it keeps none).
   void CopyErrors(const TMassiv& from);
+
+  // Exact values. A store that keeps bounds may also keep, for each element,
+  // the exact rational that the steps taken give (ExactValue.h): an element
+  // set by hand has not been derived yet and stands for the decimal of its
+  // value (ExactOfElement) once a step needs it; a combining step computes
+  // the exact result beside the rounded one and, where it is known, lets it
+  // decide what the rounded result cannot: a cancelled zero is stored as 0,
+  // and a true value is kept however near to 0 it came. Steps whose exact
+  // result is not rational (rotations, reflections) leave it unknown. Like
+  // the bounds, the exact values are a working aid: undo states keep them,
+  // files never hold them, and a store allocates them only when a step first
+  // needs them (KeepErrors starts them too).
+  bool KeepsExact() const { return !exactState_.empty(); }
+  // From now on the store keeps exact values, none derived yet.
+  void KeepExact();
+  // The exact value of an element, derived now if it was not (every element
+  // of a store that keeps none was set by hand: its decimal).
+  TExactValue ElementExact(std::int32_t i, std::int32_t j) const {
+    const std::size_t p = Position(i, j);
+    return exactState_.empty() ? ExactOfElement(data_[p]) : ExactAt(p);
+  }
+  // The exact values of RowData(i) and their states, laid out alike; only
+  // while KeepsExact(). DeriveRow derives those not derived yet.
+  TExactValue* ExactRow(std::int32_t i) {
+    return exact_.data() + std::size_t(i - 1) * std::size_t(nCol_);
+  }
+  ExactState* ExactStateRow(std::int32_t i) {
+    return exactState_.data() + std::size_t(i - 1) * std::size_t(nCol_);
+  }
+  // Derives every element of the store not derived yet; only while
+  // KeepsExact().
+  void DeriveAll();
+  // The exact value of an element as it is kept, not derived (not derived
+  // in a store that keeps none): what a move carries along.
+  TExactSlot ExactSlot(std::int32_t i, std::int32_t j) const {
+    const std::size_t p = Position(i, j);
+    if (exactState_.empty()) return {TExactValue(), ExactState::NotDerived};
+    return {exact_[p], exactState_[p]};
+  }
+  // Marks an element's exact value unknown (a rotated or reflected one).
+  void ForgetExact(std::int32_t i, std::int32_t j) {
+    const std::size_t p = Position(i, j);
+    if (!exactState_.empty()) exactState_[p] = ExactState::Unknown;
+  }
   // Unchecked access for the numerical kernels: element (i, j) is
   // RowData(i)[j - 1], i in 1 ... mRow. The caller keeps the positions within
   // 1 ... MaxElements (see BlockCount) where the checked access would refuse.
@@ -133,7 +198,23 @@ class TMassiv {
   void Resize(std::int32_t rows, std::int32_t cols);
 
   std::vector<Real> data_;
+  TExactValue ExactAt(std::size_t p) const {
+    switch (exactState_[p]) {
+      case ExactState::Known:
+        return exact_[p];
+      case ExactState::NotDerived:
+        return ExactOfElement(data_[p]);
+      case ExactState::Unknown:
+        break;
+    }
+    return {};
+  }
+
   std::vector<double> errors_;  // empty, or one bound for each element
+  // Both empty, or one exact value and its state for each element (the
+  // value only counts in the state Known).
+  std::vector<TExactValue> exact_;
+  std::vector<ExactState> exactState_;
   std::int32_t mRow_ = 0;
   std::int32_t nCol_ = 0;
   std::int32_t RPCount_ = 0;

@@ -189,14 +189,15 @@ std::unique_ptr<TMassiv> Transpose(const TMassiv& a) {
 TMassiv& TransposeInPlace(TMassiv& a) {
   const std::int32_t n = a.mRow();
   if (n != a.nCol() || a.RPCount() != 0) return a;
-  // The error bounds move with their elements (a factor transposed in the
+  // The error bounds and exact values move with their elements (a factor transposed in the
   // middle of a reduction still knows which of its values are leftovers).
   for (std::int32_t i = 1; i < n; ++i)
     for (std::int32_t j = i + 1; j <= n; ++j) {
       const Real x = a.Element(i, j);
       const double error = a.ElementError(i, j);
-      a.SetElement(i, j, a.Element(j, i), a.ElementError(j, i));
-      a.SetElement(j, i, x, error);
+      const TMassiv::TExactSlot exact = a.ExactSlot(i, j);
+      a.SetElement(i, j, a.Element(j, i), a.ElementError(j, i), a.ExactSlot(j, i));
+      a.SetElement(j, i, x, error, exact);
     }
   return a;
 }

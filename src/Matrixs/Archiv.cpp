@@ -62,7 +62,13 @@ std::int64_t ArchivedBytes(const TMassiv* store) {
   // The copy keeps the store's error bounds too, one double an element.
   const std::int64_t errors =
       store->KeepsErrors() ? Allocated(std::int64_t(sizeof(double)) * store->BlockCount()) : 0;
-  return (block > 0 ? Allocated(block) : 0) + errors + Allocated(sizeof(TMassiv)) +
+  // And its exact values with their states.
+  const std::int64_t exact =
+      store->KeepsExact()
+          ? Allocated(std::int64_t(sizeof(TExactValue)) * store->BlockCount()) +
+                Allocated(std::int64_t(sizeof(TMassiv::ExactState)) * store->BlockCount())
+          : 0;
+  return (block > 0 ? Allocated(block) : 0) + errors + exact + Allocated(sizeof(TMassiv)) +
          Allocated(kHandleCountBytes);
 }
 

@@ -98,9 +98,10 @@ void TMatrix::InsertDeleteLines(TLineEdit edit, TLineAmount amount) {
   // The store limit: a matrix beyond it is refused before anything changes.
   if (std::int64_t(rows) * cols > MaxElements) RaiseMatrixError(msg::BadArray);
   auto B = std::make_unique<TMassiv>(rows, cols, rightCount);
-  // The lines that stay keep their error bounds, so that an elimination
+  // The lines that stay keep their error bounds and exact values, so that an elimination
   // continued after the edit still recognises its leftovers.
   if (A->KeepsErrors()) B->KeepErrors();
+  if (A->KeepsExact()) B->KeepExact();
   if (insert) {
     const std::int32_t P = after ? L : L - 1;  // the new lines follow line P
     CopyLines(*A, *B, lines, 1, 1, P);

@@ -241,12 +241,13 @@ void Normalise(TMatrix& d, TStep& step) {
     // The position of the pivot along the line, and its error bound.
     const std::int32_t at = single ? q : (columns ? i : j);
     const double pError = columns ? A.ElementError(at, k) : A.ElementError(k, at);
+    const TExactValue pExact = columns ? A.ElementExact(at, k) : A.ElementExact(k, at);
     // The line is divided by the pivot, not multiplied by its narrowed
     // reciprocal, so that the pivot becomes exactly 1 (19 / 19, where
     // 19 * Real(1 / 19) is 0.999999999999); the step's matrix T and the
     // factors keep the reciprocal and the pivot.
     const Real r = CheckedDivide(1, p);
-    DivideLine(A, lines, k, p, pError, at);
+    DivideLine(A, lines, k, p, pError, at, pExact);
     if (single)
       step.Pivot(columns ? q : k, columns ? k : q);
     else
@@ -256,16 +257,21 @@ void Normalise(TMatrix& d, TStep& step) {
       step.Note(note);
       continue;
     }
-    SetDiagonal(T, k, r);
+    const TExactValue rExact = TExactValue::Of(1) / pExact;
+    if (T) {
+      // The reciprocal is computed: its exact value is 1 / p, not a decimal.
+      T->KeepExact();
+      T->SetElement(k, k, r, TMassiv::InputError(r), rExact);
+    }
     const double rError = (pError / std::fabs(p.AsDouble())) * std::fabs(r.AsDouble());
-    if (own) ScaleLine(*own, crossed, k, p, pError);
+    if (own) ScaleLine(*own, crossed, k, p, pError, pExact);
     if (paired && d.CongruenceTransform) {
-      DivideLine(A, crossed, k, p, pError);
-      if (other) ScaleLine(*other, lines, k, p, pError);
+      DivideLine(A, crossed, k, p, pError, 0, pExact);
+      if (other) ScaleLine(*other, lines, k, p, pError, pExact);
       note += ", " + steptext::Division(crossed, k, p);
     } else if (paired) {
-      ScaleLine(A, crossed, k, p, pError);
-      if (other) ScaleLine(*other, lines, k, r, rError);
+      ScaleLine(A, crossed, k, p, pError, pExact);
+      if (other) ScaleLine(*other, lines, k, r, rError, rExact);
       note += ", " + steptext::Product(crossed, k, p);
     }
     step.Note(note);
@@ -294,7 +300,13 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
     // The error bound of the ratio; a floored ratio of an integer matrix is
     // an integer as it stands.
     const double e = d.IntMatrix ? 0 : GaussRatioError(A, lines, P, B, k, x);
-    if (d.IntMatrix) x = std::floor(x);
+    // The exact ratio; a floored one is the integer the step takes.
+    TExactValue xe = GaussRatioExact(A, lines, P, B, k);
+    if (d.IntMatrix) {
+      x = std::floor(x);
+      xe = std::fabs(x) < 0x1p62 ? TExactValue::Of(static_cast<std::int64_t>(x)) : TExactValue();
+    }
+    const TExactValue minus = -xe;
     TMassiv* T = d.TrnsfMass.get();
     TMassiv* L = d.LeftMass.get();
     TMassiv* R = d.RightMass.get();
@@ -306,26 +318,26 @@ bool Eliminate(TMatrix& d, TStep& step, bool record) {
       note += ", " + steptext::Combination(crossed, P, B, x);
     step.Note(std::move(note));
     if (columns) {
-      AddColumnMultiple(A, P, B, -x, e);
-      if (T) AddColumnMultiple(*T, P, B, -x, e);
-      if (R) AddRowMultiple(*R, B, P, x, e);
+      AddColumnMultiple(A, P, B, -x, e, minus);
+      if (T) AddColumnMultiple(*T, P, B, -x, e, minus);
+      if (R) AddRowMultiple(*R, B, P, x, e, xe);
       if (paired && congruence) {
-        AddRowMultiple(A, P, B, -x, e);
-        if (L) AddColumnMultiple(*L, B, P, x, e);
+        AddRowMultiple(A, P, B, -x, e, minus);
+        if (L) AddColumnMultiple(*L, B, P, x, e, xe);
       } else if (paired) {
-        AddRowMultiple(A, B, P, x, e);
-        if (L) AddColumnMultiple(*L, P, B, -x, e);
+        AddRowMultiple(A, B, P, x, e, xe);
+        if (L) AddColumnMultiple(*L, P, B, -x, e, minus);
       }
     } else {
-      AddRowMultiple(A, P, B, -x, e);
-      if (T) AddRowMultiple(*T, P, B, -x, e);
-      if (L) AddColumnMultiple(*L, B, P, x, e);
+      AddRowMultiple(A, P, B, -x, e, minus);
+      if (T) AddRowMultiple(*T, P, B, -x, e, minus);
+      if (L) AddColumnMultiple(*L, B, P, x, e, xe);
       if (paired && congruence) {
-        AddColumnMultiple(A, P, B, -x, e);
-        if (R) AddRowMultiple(*R, B, P, x, e);
+        AddColumnMultiple(A, P, B, -x, e, minus);
+        if (R) AddRowMultiple(*R, B, P, x, e, xe);
       } else if (paired) {
-        AddColumnMultiple(A, B, P, x, e);
-        if (R) AddRowMultiple(*R, P, B, -x, e);
+        AddColumnMultiple(A, B, P, x, e, xe);
+        if (R) AddRowMultiple(*R, P, B, -x, e, minus);
       }
     }
   };
@@ -510,8 +522,9 @@ std::unique_ptr<TMassiv> Transposed(const TMatrix& d) {
   // Every element takes its error bound along, so that a transposition in
   // the middle of a reduction keeps the leftovers recognisable.
   if (A.KeepsErrors()) N->KeepErrors();
+  if (A.KeepsExact()) N->KeepExact();
   const auto take = [&](std::int32_t r, std::int32_t c, std::int32_t i, std::int32_t j) {
-    N->SetElement(r, c, A.Element(i, j), A.ElementError(i, j));
+    N->SetElement(r, c, A.Element(i, j), A.ElementError(i, j), A.ExactSlot(i, j));
   };
   for (std::int32_t r = 1; r <= n; ++r)
     for (std::int32_t c = 1; c <= mPrime; ++c) take(r, c, c, r);

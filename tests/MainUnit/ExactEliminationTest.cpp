@@ -15,6 +15,7 @@
 
 #include "MainUnit/Workbench.h"
 #include "Mass2D/Operations.h"
+#include "Matrixs/Archiv.h"
 
 namespace zv {
 namespace {
@@ -94,16 +95,18 @@ class ExactEliminationTest : public testing::Test {
   }
 
   // Gauss-Jordan as a student plays it: for each column, the first row at or
-  // below the current one with a non-zero element is exchanged up (two rows
-  // marked, "SwapLines"), normalised by its element (the row marked, the
-  // focus on the element, "Normline1") and used to clear the column (the
-  // focus on the pivot row, "ZeroByLine1").
-  void GaussJordan(TMatrix* d) {
+  // below the current one with a non-zero element (or the last such row) is
+  // exchanged up (two rows marked, "SwapLines"), normalised by its element
+  // (the row marked, the focus on the element, "Normline1") and used to
+  // clear the column (the focus on the pivot row, "ZeroByLine1"); up to
+  // `columns` columns.
+  void GaussJordan(TMatrix* d, bool lastPivotRow = false, std::int32_t columns = 1 << 30) {
     const TMassiv& A = *d->Massiv();
     std::int32_t r = 1;
-    for (std::int32_t k = 1; k <= A.LeftCount() && r <= A.mRow(); ++k) {
-      std::int32_t p = r;
-      while (p <= A.mRow() && A.Element(p, k).IsZero()) ++p;
+    for (std::int32_t k = 1; k <= std::min(A.LeftCount(), columns) && r <= A.mRow(); ++k) {
+      std::int32_t p = A.mRow() + 1;
+      for (std::int32_t i = r; i <= A.mRow(); ++i)
+        if (!A.Element(i, k).IsZero() && (lastPivotRow || p > A.mRow())) p = i;
       if (p > A.mRow()) continue;
       if (p != r) {
         d->ToggleMark(LineKind::Rows, r);
@@ -128,7 +131,8 @@ class ExactEliminationTest : public testing::Test {
 // ones exactly, the rest to what the element format's 40 bits keep through
 // the steps (ten to twelve digits; the larger singular matrices lose a few
 // more on the way); and L * A still the starting matrix.
-void ExpectReducedForm(const TMatrix& d, const Exact& start, double scale, const char* name) {
+void ExpectReducedForm(const TMatrix& d, const Exact& start, double scale, const char* name,
+                       double precision = 1e-8) {
   const Exact exact = ReducedForm(start);
   const TMassiv& A = *d.Massiv();
   for (std::int32_t i = 1; i <= A.mRow(); ++i)
@@ -138,7 +142,7 @@ void ExpectReducedForm(const TMatrix& d, const Exact& start, double scale, const
       if (e.IsZero() || (e.num == 1 && e.den == 1))
         EXPECT_EQ(got, e.Value()) << name << " element " << i << "," << j;
       else
-        EXPECT_NEAR(got, e.Value(), 1e-8 * std::max(1.0, std::fabs(e.Value())))
+        EXPECT_NEAR(got, e.Value(), precision * std::max(1.0, std::fabs(e.Value())))
             << name << " " << i << "," << j;
     }
   // Within the roundings of the product: a few units of the sum of the
@@ -150,7 +154,7 @@ void ExpectReducedForm(const TMatrix& d, const Exact& start, double scale, const
       for (std::int32_t k = 1; k <= A.mRow(); ++k)
         terms += std::fabs(d.LeftMass->Element(i, k).AsDouble() * A.Element(k, j).AsDouble());
       const double want = start[i - 1][j - 1].Value() * scale;
-      EXPECT_NEAR(product->Element(i, j).AsDouble(), want, 1e-8 * (terms + std::fabs(want)))
+      EXPECT_NEAR(product->Element(i, j).AsDouble(), want, precision * (terms + std::fabs(want)))
           << name << " L * A at " << i << "," << j;
     }
 }
@@ -284,6 +288,105 @@ const std::vector<ReductionCase> kReductions = {
        return r;
      }()},
 };
+
+// Tenths of orders 8 to 10 (from bench/survey_exact_zeros.cpp) in which the
+// error bounds alone could not tell the leftovers from the true values, as
+// near to 0 as they came: one was taken for a pivot, or a true value was
+// made 0. The exact values of the elements decide for them.
+struct ResidueCase {
+  const char* name;
+  bool lastPivotRow;
+  Rows rows;
+  // A true value kept that near to 0 becomes a pivot, which carries the
+  // roundings of the values it cancelled from: the values after it keep
+  // fewer digits.
+  double precision = 1e-8;
+};
+
+const ResidueCase kResidue[] = {
+    {"LeftoverTakenForAPivotOfOrderTen",
+     false,
+     {{0.3, 0.9, -0.7, -0.9, -0.8, -0.5, -1.3, -0.9, 1.3, -0.4},
+      {-0.4, -1.3, -0.3, -0.9, -1.5, -1.5, 0.7, 0.7, -0.6, -1.4},
+      {-1.9, 2.5, 3.5, -1.4, -0.3, 1.7, -1.4, -2.0, -1.8, 2.7},
+      {-1.3, 2.4, -0.8, -0.2, -1.2, 2.5, 1.1, -1.8, -0.6, 4.1},
+      {0.1, -0.9, -0.9, 0.0, -0.1, 1.1, 0.8, 0.0, 0.4, -0.5},
+      {-0.1, 1.4, 1.0, 1.4, 1.4, 0.1, 1.1, 0.8, -1.0, -0.7},
+      {-0.9, 0.8, 1.3, -0.7, -0.2, 1.4, -0.3, -1.0, -0.7, 1.1},
+      {0.2, -1.0, 1.1, 0.5, 0.2, -1.4, 0.2, 0.2, 1.0, -1.3},
+      {2.2, -0.2, 2.6, 3.2, 2.6, -1.8, -0.2, 2.6, -2.6, 0.8},
+      {0.9, -0.4, -1.4, -0.8, 0.8, 0.3, -1.5, 1.4, -1.4, -1.5}}},
+    {"LeftoverTakenForAPivotOfOrderEight",
+     true,
+     {{0.6, 1.5, -0.3, -1.1, -0.1, 0.5, -1.5, 0.9},
+      {-0.9, 2.4, 3.5, -0.5, 1.1, -2.6, 0.2, 3.8},
+      {0.9, -1.2, -0.9, -0.3, -0.7, 0.4, 0.8, -0.8},
+      {-0.5, -1.3, 1.3, 0.9, 0.4, -0.8, 0.9, -0.7},
+      {0.0, -1.5, 0.7, 1.2, -1.4, 1.3, -1.1, 1.4},
+      {0.0, 0.6, 1.3, -0.4, 0.2, -1.1, 0.5, 1.5},
+      {0.7, -1.1, 0.2, 1.0, -1.4, -0.7, 0.6, 0.9},
+      {-0.1, -0.4, 1.4, 0.2, 0.4, -1.4, 1.2, -0.7}}},
+    {"TrueValueLostOfOrderEight",
+     true,
+     {{-2.4, 2.2, -2.4, -1.6, 1.4, -1.8, 0.4, 1.4},
+      {3.6, -3.3, 3.6, 2.4, -2.1, 2.7, -0.6, -2.1},
+      {-1.2, 1.1, -1.2, -0.8, 0.7, -0.9, 0.2, 0.7},
+      {0.7, -0.3, -0.3, 0.3, -0.1, -0.2, -0.1, -1.1},
+      {-1.2, 0.9, 0.8, 1.3, 0.6, 0.2, -0.4, 0.4},
+      {1.3, -0.6, -1.5, -0.9, -1.4, -0.7, 1.4, -0.4},
+      {0.9, -0.9, -1.4, 0.5, 0.8, 0.7, 1.5, -0.2},
+      {-1.2, -1.2, 1.5, -0.5, 0.1, 0.8, -1.2, -0.9}}},
+    {"TrueValueLostOfOrderTen",
+     false,
+     {{-0.5, 1.4, 1.3, 0.7, 1.3, -0.7, 0.2, -0.4, -0.4, 1.1},
+      {0.0, -0.4, -1.4, -0.1, -1.1, -0.8, 1.5, -1.1, 1.0, 0.8},
+      {0.0, 0.4, 1.4, 0.1, 1.1, 0.8, -1.5, 1.1, -1.0, -0.8},
+      {-1.0, 0.1, -1.2, 0.4, 0.9, -1.5, 1.2, 1.4, -0.2, 0.6},
+      {0.6, 0.2, -1.1, -1.1, -1.4, 1.0, -0.6, 0.0, -1.2, -0.8},
+      {0.7, -1.4, -0.3, 0.7, -1.1, 0.2, -1.4, -1.5, 0.5, 1.2},
+      {1.4, 0.1, -1.3, -1.0, 0.2, 0.8, -1.3, 1.2, 0.5, -0.5},
+      {1.4, 0.2, 1.5, -0.5, -0.1, 0.7, 0.9, 1.1, -0.9, -0.4},
+      {-0.5, -0.2, 0.2, -1.0, -1.2, 0.1, 0.6, 1.1, -0.7, -1.0},
+      {1.5, 1.1, 1.1, 0.1, -0.2, -0.7, -0.7, -0.7, 0.5, -1.4}},
+     1e-3},
+};
+
+TEST_F(ExactEliminationTest, TheResidueOfTheBoundsIsExact) {
+  for (const ResidueCase& c : kResidue) {
+    TMatrix* d = Document(c.rows);
+    GaussJordan(d, c.lastPivotRow);
+    ExpectReducedForm(*d, ExactOf(c.rows, 1), 1, c.name, c.precision);
+  }
+}
+
+// Undo gives back the exact values with the elements: a reduction taken
+// back half way and played again to the end is as exact as one played
+// straight through.
+TEST_F(ExactEliminationTest, UndoInTheMiddleKeepsTheReductionExact) {
+  for (const ResidueCase& c : kResidue) {
+    TMatrix* d = Document(c.rows);
+    GaussJordan(d, c.lastPivotRow, std::int32_t(c.rows.size()) / 2);
+    for (int k = 0; k < 3; ++k) d->Archive->Step(-1);
+    GaussJordan(d, c.lastPivotRow);
+    ExpectReducedForm(*d, ExactOf(c.rows, 1), 1, c.name, c.precision);
+  }
+}
+
+// A rotation is not rational: after one the elements' exact values are
+// unknown and the error bounds decide alone, which still leave the
+// dependent rows of these singular matrices as rows of exact zeros.
+TEST_F(ExactEliminationTest, ARotationInBetweenFallsBackToTheBounds) {
+  for (const Rows& rows : {kReductions[0].rows, kSingularOfOrderTen}) {
+    TMatrix* d = Document(rows);
+    d->ToggleMark(LineKind::Rows, 1);
+    d->SGrid.FocusCell(1, 2);
+    Run("Rotation");
+    d->ClearMarks();
+    EXPECT_FALSE(d->Massiv()->ElementExact(2, 2).Known());
+    GaussJordan(d);
+    ExpectReducedForm(*d, ExactOf(rows, 0), 1, "after a rotation");
+  }
+}
 
 TEST_F(ExactEliminationTest, GaussJordanEndsInTheExactReducedForm) {
   for (const ReductionCase& c : kReductions) {
