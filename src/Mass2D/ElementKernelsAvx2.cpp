@@ -777,6 +777,34 @@ ZV_AVX2_INLINE void Transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r
   r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
+// Three adjacent columns of four rows, rows apart by stride, as lanes: the
+// pairs of elements 0, 1 and 2, 3 of rows 0 and 2 and of rows 1 and 3, each
+// pair loaded as it lies, interleave into the columns.
+ZV_AVX2_INLINE ReflectLanes LoadColumns(const double* row, std::ptrdiff_t stride) {
+  auto pairs = [&](std::ptrdiff_t at) ZV_AVX2_LAMBDA {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(row + at)),
+                                _mm_loadu_pd(row + 2 * stride + at), 1);
+  };
+  const __m256d first02 = pairs(0), first13 = pairs(stride);
+  const __m256d third02 = pairs(2), third13 = pairs(stride + 2);
+  return {_mm256_unpacklo_pd(first02, first13), _mm256_unpackhi_pd(first02, first13),
+          _mm256_unpacklo_pd(third02, third13)};
+}
+
+// The three columns back into their rows, the elements after them untouched.
+ZV_AVX2_INLINE void StoreColumns(double* row, std::ptrdiff_t stride, const ReflectLanes& v) {
+  const __m256d first02 = _mm256_unpacklo_pd(v.a, v.b), first13 = _mm256_unpackhi_pd(v.a, v.b);
+  _mm_storeu_pd(row, _mm256_castpd256_pd128(first02));
+  _mm_storeu_pd(row + stride, _mm256_castpd256_pd128(first13));
+  _mm_storeu_pd(row + 2 * stride, _mm256_extractf128_pd(first02, 1));
+  _mm_storeu_pd(row + 3 * stride, _mm256_extractf128_pd(first13, 1));
+  const __m128d low = _mm256_castpd256_pd128(v.c), high = _mm256_extractf128_pd(v.c, 1);
+  _mm_storel_pd(row + 2, low);
+  _mm_storeh_pd(row + stride + 2, low);
+  _mm_storel_pd(row + 2 * stride + 2, high);
+  _mm_storeh_pd(row + 3 * stride + 2, high);
+}
+
 // Three adjacent columns, rows apart by stride: four rows at a time are
 // loaded four elements wide and transposed, so that the lanes are rows; the
 // fourth element goes back as it was. Returns the last p.
@@ -790,19 +818,9 @@ ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t
   std::int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     double* row = base + i * stride;
-    __m256d a = _mm256_loadu_pd(row), b = _mm256_loadu_pd(row + stride),
-            c = _mm256_loadu_pd(row + 2 * stride), d = _mm256_loadu_pd(row + 3 * stride);
-    Transpose4(a, b, c, d);
-    ReflectLanes v{a, b, c};
+    ReflectLanes v = LoadColumns(row, stride);
     const unsigned redo = ReflectFour(v, k, p);
-    a = v.a;
-    b = v.b;
-    c = v.c;
-    Transpose4(a, b, c, d);
-    _mm256_storeu_pd(row, a);
-    _mm256_storeu_pd(row + stride, b);
-    _mm256_storeu_pd(row + 2 * stride, c);
-    _mm256_storeu_pd(row + 3 * stride, d);
+    StoreColumns(row, stride, v);
     last = std::bit_cast<Real>(Lane(p, 3));
     if (redo != 0) [[unlikely]] {
       Real* at = first + i * stride;
