@@ -214,6 +214,31 @@ ZV_AVX2 void AddMultipleCancelledAvx2(Real* y, double* ey, const Real* x, const 
     }                      \
   } while (false)
 
+// The lanes of `unsafe` (G groups, the last of kLast lanes) of one term
+// y + f x of a run that RecheckMultiple settles, as SettleLanes would: their
+// sums go into next and they leave unsafe. Returns whether lanes are left.
+// Out of line, so that the run keeps its registers; the copies of the
+// groups it works on are made only where it is called.
+template <int G, int kLast>
+__attribute__((noinline, cold)) ZV_AVX2 bool SettleTerm(const __m256d* a, __m256d* next,
+                                                        __m256d* unsafe, const double* x,
+                                                        double f) {
+  const Masks m = MakeMasks();
+  const __m256d vf = _mm256_set1_pd(f);
+  __m256d any = _mm256_setzero_pd();
+  ZV_EACH_GROUP({
+    if (_mm256_movemask_pd(unsafe[g])) {
+      __m256d still;
+      const __m256d settled =
+          RecheckMultiple(a[g], LoadFirst < g == G - 1 ? kLast : 4 > (x + 4 * g), vf, m, still);
+      next[g] = _mm256_blendv_pd(next[g], settled, unsafe[g]);
+      unsafe[g] = _mm256_and_pd(unsafe[g], still);
+      any = _mm256_or_pd(any, unsafe[g]);
+    }
+  });
+  return _mm256_movemask_pd(any) != 0;
+}
+
 // Returns the first term at or after k with a lane that must be redone
 // (count when there is none) and those lanes in `redo` (bit 4 g + b: lane b
 // of group g); the sums up to it are stored in y, with the old values in
@@ -240,8 +265,24 @@ ZV_AVX2_INLINE std::int32_t ProductsRun(double* py, const double* pf, const doub
     __m256d any = unsafe[0];
     ZV_EACH_GROUP(if constexpr (g > 0) any = _mm256_or_pd(any, unsafe[g]));
     // The running sums go on with the rounded values at once; the check
-    // stays off that chain of dependences and almost never stops the run.
+    // stays off that chain of dependences and almost never stops the run:
+    // exact sums (exact midpoints and zeros, frequent where one operand is a
+    // small integer) are settled and the run goes on.
+    bool stop = false;
     if (_mm256_movemask_pd(any)) [[unlikely]] {
+      __m256d sums[G], nextSums[G], lanes[G];
+      ZV_EACH_GROUP({
+        sums[g] = a[g];
+        nextSums[g] = next[g];
+        lanes[g] = unsafe[g];
+      });
+      stop = SettleTerm<G, kLast>(sums, nextSums, lanes, xk, fk);
+      ZV_EACH_GROUP({
+        next[g] = nextSums[g];
+        unsafe[g] = lanes[g];
+      });
+    }
+    if (stop) [[unlikely]] {
       redo = 0;
       ZV_EACH_GROUP({
         StoreFirst<g == G - 1 ? kLast : 4>(py + 4 * g, _mm256_blendv_pd(next[g], a[g], unsafe[g]));
