@@ -163,11 +163,27 @@ inline Real NarrowedFromDouble(double hi, Exact exact) {
   return NarrowInline(exact());
 }
 
-// Real(a / b), with its faults.
-inline Real Quotient(Real a, Real b) {
-  if (a.IsZero() && !b.IsZero()) return Real();
-  return NarrowedFromDouble<1>(a.AsDouble() / b.AsDouble(), [=] { return CheckedDivide(a, b); });
-}
+// Real(a / b) for several a over one b, in the order they are called, with
+// their faults: the quotients as products by the double reciprocal r of b,
+// so that the next statement waits for one division, not several. r is
+// within 2^-53 of 1/b relative and a r rounded within 2^-53 of a r, so hi is
+// within 2^-52 |a / b| (1 + 2^-52), below 2.001 units of its 53rd bit, of
+// the exact quotient, and the Extended one within 2^-11 units: a window of
+// 2. A zero, infinite or NaN reciprocal or product (b = 0, the ends of the
+// range) leaves the fast range, and CheckedDivide decides and raises.
+class DividedBy {
+ public:
+  explicit DividedBy(Real b) : b_(b), reciprocal_(1.0 / b.AsDouble()) {}
+  Real operator()(Real a) const {
+    if (a.IsZero() && !b_.IsZero()) return Real();
+    return NarrowedFromDouble<2>(a.AsDouble() * reciprocal_,
+                                 [a, b = b_] { return CheckedDivide(a, b); });
+  }
+
+ private:
+  Real b_;
+  double reciprocal_;
+};
 
 // Real(a * b), Real(a + b), Real(a - b).
 inline Real Product(Real a, Real b) {

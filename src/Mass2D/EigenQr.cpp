@@ -21,9 +21,10 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
       r = notlast ? h(k + 2, k - 1).value() : Real();
       x = SumOfMagnitudes(p.value(), q.value(), r.value());
       if (x.IsZero()) continue;
-      p = Quotient(p.value(), x.value());
-      q = Quotient(q.value(), x.value());
-      r = Quotient(r.value(), x.value());
+      const DividedBy overX(x.value());
+      p = overX(p.value());
+      q = overX(q.value());
+      r = overX(r.value());
     }
     s = Length(p.value(), q.value(), r.value());
     if (p.IsNegative()) s = Negated(s.value());
@@ -32,12 +33,14 @@ void DoubleQrStep(Mat h, Index l, Index m, Index en, Index na, Index rowEnd, Ind
     } else if (l != m) {
       h(k, k - 1) = Negated(h(k, k - 1).value());
     }
+    const DividedBy overS(s.value());
     p = Sum(p.value(), s.value());
-    x = Quotient(p.value(), s.value());
-    y = Quotient(q.value(), s.value());
-    z = Quotient(r.value(), s.value());
-    q = Quotient(q.value(), p.value());
-    r = Quotient(r.value(), p.value());
+    x = overS(p.value());
+    y = overS(q.value());
+    z = overS(r.value());
+    const DividedBy overP(p.value());
+    q = overP(q.value());
+    r = overP(r.value());
     // Row modification. For each column j = k ... rowEnd the published
     // statements are
     //   p := h(k, j) + q h(k+1, j); p := p + r h(k+2, j);
@@ -153,9 +156,10 @@ Index FormShift(Mat h, Index l, Index en, Index na, Index low, Index its, Extend
     q = h(m + 1, m + 1) - z - r - s;
     r = h(m + 2, m + 1);
     s = SumOfMagnitudes(p.value(), q.value(), r.value());
-    p = Quotient(p.value(), s.value());
-    q = Quotient(q.value(), s.value());
-    r = Quotient(r.value(), s.value());
+    const DividedBy overS(s.value());
+    p = overS(p.value());
+    q = overS(q.value());
+    r = overS(r.value());
     if (m == l) break;
     if (Abs(h(m, m - 1)) * (Abs(q) + Abs(r)) <=
         macheps * Abs(p) * (Abs(h(m - 1, m - 1)) + Abs(z) + Abs(h(m + 1, m + 1))))

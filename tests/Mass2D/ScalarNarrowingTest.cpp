@@ -72,7 +72,7 @@ TEST(ScalarNarrowing, OneOperationAgreesWithTheExtendedForm) {
     for (std::size_t j = 0; j < v.size(); j += 3) {
       const Real a = v[i], b = v[j];
       const Extended ea = a, eb = b;
-      ASSERT_EQ(Narrowed([&] { return Quotient(a, b); }),
+      ASSERT_EQ(Narrowed([&] { return DividedBy(b)(a); }),
                 Narrowed([&] { return CheckedDivide(ea, eb); }))
           << ea << " / " << eb;
       ASSERT_EQ(Narrowed([&] { return Product(a, b); }), Narrowed([&] { return ea * eb; }))
@@ -97,6 +97,26 @@ TEST(ScalarNarrowing, ThreeTermFormsAgreeWithTheExtendedForm) {
     ASSERT_EQ(Narrowed([&] { return Length(a, b, c); }),
               Narrowed([&] { return Sqrt(ea * ea + eb * eb + ec * ec); }))
         << ea << " " << eb << " " << ec;
+  }
+}
+
+// Quotients of full-length element values, several over each divisor as
+// the QR step forms them: about one in two thousand lies within the few
+// units of a midpoint where the product by the reciprocal is in doubt.
+TEST(ScalarNarrowing, QuotientsOverOneDivisorAgreeWithTheExtendedForm) {
+  std::mt19937_64 gen(17);
+  auto element = [&] {
+    const Extended m = 1 + Extended(gen() >> 1) / 9223372036854775808.0L;
+    return Real(std::ldexp(m, static_cast<int>(gen() % 7) - 3) * ((gen() & 1) ? -1 : 1));
+  };
+  for (int k = 0; k < 200000; ++k) {
+    const Real b = element();
+    const DividedBy overB(b);
+    for (int t = 0; t < 8; ++t) {
+      const Real a = element();
+      ASSERT_EQ(overB(a).AsDouble(), Real(Extended(a) / Extended(b)).AsDouble())
+          << Extended(a) << " / " << Extended(b);
+    }
   }
 }
 
