@@ -190,13 +190,33 @@ inline Real Product(Real a, Real b) {
   return NarrowedFromDouble<1>(a.AsDouble() * b.AsDouble(),
                                [=] { return Extended(a) * Extended(b); });
 }
+
+// Whether the double sum s = x + y has no rest (Knuth's two-sum), so that it
+// is the exact sum.
+inline bool SumIsExact(double x, double y, double s) {
+  const double yPart = s - x;
+  const double xPart = s - yPart;
+  return (x - xPart) + (y - yPart) == 0;
+}
+
+// Real(x + y) for element values x and y from their double sum hi. A hi in
+// doubt that is exact is the Extended sum too, so that its rounding is the
+// narrowing, on a midpoint as well: the sums of element values of near
+// exponents are exact often and land on midpoints half the time, and they
+// need not go to the Extended form, exact().
+template <class Exact>
+inline Real NarrowedSum(double x, double y, Exact exact) {
+  const double hi = x + y;
+  if (InFastRange(hi) && (!NearMidpoint<1>(hi) || SumIsExact(x, y, hi)))
+    return std::bit_cast<Real>(RoundedInPlace(hi));
+  return NarrowInline(exact());
+}
+
 inline Real Sum(Real a, Real b) {
-  return NarrowedFromDouble<1>(a.AsDouble() + b.AsDouble(),
-                               [=] { return Extended(a) + Extended(b); });
+  return NarrowedSum(a.AsDouble(), b.AsDouble(), [=] { return Extended(a) + Extended(b); });
 }
 inline Real Difference(Real a, Real b) {
-  return NarrowedFromDouble<1>(a.AsDouble() - b.AsDouble(),
-                               [=] { return Extended(a) - Extended(b); });
+  return NarrowedSum(a.AsDouble(), -b.AsDouble(), [=] { return Extended(a) - Extended(b); });
 }
 
 // Real(|a| + |b| + |c|), the two sums in Extended. The terms do not cancel:
@@ -205,7 +225,11 @@ inline Real Difference(Real a, Real b) {
 inline Real SumOfMagnitudes(Real a, Real b, Real c) {
   const double x = std::fabs(a.AsDouble()), y = std::fabs(b.AsDouble()),
                z = std::fabs(c.AsDouble());
-  return NarrowedFromDouble<3>((x + y) + z, [=] { return Abs(a) + Abs(b) + Abs(c); });
+  const double xy = x + y, hi = xy + z;
+  // Exact sums settle as in NarrowedSum.
+  if (InFastRange(hi) && (!NearMidpoint<3>(hi) || (SumIsExact(x, y, xy) && SumIsExact(xy, z, hi))))
+    return std::bit_cast<Real>(RoundedInPlace(hi));
+  return NarrowInline(Abs(a) + Abs(b) + Abs(c));
 }
 
 // Real(Sqrt(a a + b b + c c)), every product, sum and the root in Extended.

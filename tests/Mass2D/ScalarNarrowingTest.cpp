@@ -128,6 +128,13 @@ TEST(ScalarNarrowing, MidpointsAreDecidedByTheExtendedForm) {
   EXPECT_EQ(Sum(one, half).AsDouble(), 1 + std::ldexp(1.0, -39));
   EXPECT_EQ(Difference(Real(-1.0L), half).AsDouble(), -1 - std::ldexp(1.0, -39));
   EXPECT_EQ(Sum(one, third).AsDouble(), 1.0);
+  // 1 + 2^-40 - 2^-60 rounds to the midpoint as a double, but lies below it:
+  // it narrows down; exact sums on the midpoint narrow up.
+  const Real below(std::ldexp(1.0L, -40) - std::ldexp(1.0L, -60));
+  EXPECT_EQ(Sum(one, below).AsDouble(), 1.0);
+  EXPECT_EQ(Difference(one, Negated(below)).AsDouble(), 1.0);
+  EXPECT_EQ(SumOfMagnitudes(Negated(below), one, Real()).AsDouble(), 1.0);
+  EXPECT_EQ(SumOfMagnitudes(one, third, Negated(third)).AsDouble(), 1 + std::ldexp(1.0, -39));
   // (1 + 2^-39) 1.5 = 1.5 + 2^-39 + 2^-40, a midpoint of the grid of
   // [1, 2): it narrows up.
   const Real a(1 + std::ldexp(1.0L, -39)), b(1.5L);
