@@ -150,12 +150,86 @@ void BoundedRows(const BoundedRow* rows, int count, const double* x, std::int32_
     RowsAvx2<1>(rows, x, n);
 }
 
+// The largest of the four lanes.
+ZV_AVX2_INLINE double LargestLane(__m256d v) {
+  const __m128d half = _mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+  return _mm_cvtsd_f64(_mm_max_sd(half, _mm_unpackhi_pd(half, half)));
+}
+
+// One row of a step, as AddMultipleAvx2 forms it (the same steps, the same
+// lanes redone), for the rows shorter than kShortestPaired: inline, with the
+// length of the last group (kLast lanes) fixed for the whole step, so that
+// the rows of the step go through one loop. Returns the largest magnitude
+// of the new row.
+template <bool kSplitFactor, bool kInRange, int kLast>
+ZV_AVX2_INLINE double ShortRow(double* y, const double* x, double fh, double fl, std::int32_t n,
+                               const Masks& m) {
+  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
+  const __m256d absMask = _mm256_castsi256_pd(m.abs);
+  __m256d largest = _mm256_setzero_pd();
+  auto group = [&]<int kCount>(std::int32_t j) ZV_AVX2_LAMBDA {
+    __m256d unsafe;
+    const __m256d vy = LoadFirst<kCount>(y + j), vx = LoadFirst<kCount>(x + j);
+    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+    StoreFirst<kCount>(y + j, out);
+    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+      FinishLanes<kSplitFactor>(y + j, x + j, Extended(fh) + Extended(fl), unsigned(redo));
+      out = LoadFirst<kCount>(y + j);
+    }
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
+  };
+  // n - kLast is a multiple of four (kLast = 4: n itself).
+  std::int32_t j = 0;
+  for (; j + 4 < n; j += 4) group.template operator()<4>(j);
+  group.template operator()<kLast>(j);
+  return LargestLane(largest);
+}
+
+// The rows of a step shorter than kShortestPaired (n >= 1), one after the
+// other, each by the form its multiplier and bound ask for.
+template <int kLast>
+ZV_AVX2 void ShortRows(Real* first, std::ptrdiff_t stride, const double* x, const double* fHigh,
+                       const double* fLow, const bool* bounded, std::int32_t rows, std::int32_t n,
+                       double* largest) {
+  const Masks m = MakeMasks();
+  for (std::int32_t r = 0; r < rows; ++r) {
+    double* y = reinterpret_cast<double*>(first + r * stride);
+    const double fh = fHigh[r], fl = fLow[r];
+    if (fh == 0) {
+      largest[r] = LargestMagnitudeVector(first + r * stride, n);
+    } else if (!(std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400)) {
+      AddMultipleReference(first + r * stride, reinterpret_cast<const Real*>(x),
+                           Extended(fh) + Extended(fl), 0, n);
+      largest[r] = LargestMagnitudeVector(first + r * stride, n);
+    } else if (bounded[r]) {
+      largest[r] = fl == 0 ? ShortRow<false, true, kLast>(y, x, fh, fl, n, m)
+                           : ShortRow<true, true, kLast>(y, x, fh, fl, n, m);
+    } else {
+      largest[r] = fl == 0 ? ShortRow<false, false, kLast>(y, x, fh, fl, n, m)
+                           : ShortRow<true, false, kLast>(y, x, fh, fl, n, m);
+    }
+  }
+}
+
 }  // namespace
 
 void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, const double* fHigh,
                          const double* fLow, const bool* bounded, std::int32_t rows, std::int32_t n,
                          double* largest) {
   const double* x = reinterpret_cast<const double*>(pivot);
+  if (n < kShortestPaired) {
+    switch (n % 4) {
+      case 1:
+        return ShortRows<1>(first, stride, x, fHigh, fLow, bounded, rows, n, largest);
+      case 2:
+        return ShortRows<2>(first, stride, x, fHigh, fLow, bounded, rows, n, largest);
+      case 3:
+        return ShortRows<3>(first, stride, x, fHigh, fLow, bounded, rows, n, largest);
+      default:
+        return ShortRows<4>(first, stride, x, fHigh, fLow, bounded, rows, n, largest);
+    }
+  }
   // The bounded rows wait here until two are gathered; a row of any other
   // kind first lets those before it through, so that the rows are changed in
   // their order up to any fault (only the other kinds can raise one).
@@ -165,15 +239,13 @@ void EliminateRowsVector(Real* first, std::ptrdiff_t stride, const Real* pivot, 
     if (count > 0) BoundedRows(waiting, count, x, n);
     count = 0;
   };
-  // Short rows go one by one: there the pairing costs more than it saves.
-  const bool pairs = n >= kShortestPaired;
   for (std::int32_t r = 0; r < rows; ++r) {
     Real* y = first + r * stride;
     const double fh = fHigh[r], fl = fLow[r];
     // Outside this range the products of the split parts may leave the
     // range of doubles (or lose bits below it).
     const bool splits = std::fabs(fh) >= 0x1p-400 && std::fabs(fh) <= 0x1p400;
-    if (pairs && splits && bounded[r]) {
+    if (splits && bounded[r]) {
       waiting[count++] = {reinterpret_cast<double*>(y), fh, fl, CancelConstant(fh), largest + r};
       if (count == kRowsAtOnce) flush();
       continue;
