@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Mass2D/ElementKernels.h"
@@ -141,6 +143,10 @@ struct TExactLine {
   TExactValue* exact;
   ExactState* state;
   std::ptrdiff_t step;
+  // The line's flag of wholly unknown lines (TMassiv::UnknownLines), and
+  // those of the lines that cross it, element j's at crossing[j].
+  std::uint8_t* own;
+  std::uint8_t* crossing;
 
   // Gives a hand-set element the exact value it stands for.
   void Derive(std::int32_t j) const {
@@ -148,35 +154,83 @@ struct TExactLine {
     if (s != ExactState::NotDerived) return;
     TExactValue& e = exact[j * step];
     e = ExactOfElement(value[j * step]);
-    s = e.Known() ? ExactState::Known : ExactState::Unknown;
+    s = TMassiv::StateOf(e);
   }
   // The exact value of a derived element (unknown unless known).
   TExactValue Get(std::int32_t j) const {
-    return state[j * step] == ExactState::Known ? exact[j * step] : TExactValue();
+    switch (state[j * step]) {
+      case ExactState::Known:
+        return exact[j * step];
+      case ExactState::Zero:
+        return TExactValue::Of(0);
+      default:
+        return {};
+    }
   }
   void Set(std::int32_t j, const TExactValue& e) const {
     exact[j * step] = e;
-    state[j * step] = e.Known() ? ExactState::Known : ExactState::Unknown;
+    state[j * step] = TMassiv::StateOf(e);
+    if (e.Known()) *own = crossing[j] = 0;
   }
   void Forget(std::int32_t j) const { state[j * step] = ExactState::Unknown; }
-  // Whether the element is known to be exactly 0, without deriving it (a
-  // hand-set zero stands for 0).
-  bool ExactZero(std::int32_t j) const {
-    const ExactState s = state[j * step];
-    return s == ExactState::Known ? exact[j * step].IsZero()
-                                  : s == ExactState::NotDerived && value[j * step].IsZero();
-  }
 };
 
 // Part of row i from column offset + 1 on, and column j; the store keeps
 // bounds (KeepErrors) and is within reach.
 TExactLine RowLine(TMassiv& A, std::int32_t i, std::int32_t offset = 0) {
-  return {A.RowData(i) + offset, A.ErrorRow(i) + offset, A.ExactRow(i) + offset,
-          A.ExactStateRow(i) + offset, 1};
+  return {A.RowData(i) + offset,
+          A.ErrorRow(i) + offset,
+          A.ExactRow(i) + offset,
+          A.ExactStateRow(i) + offset,
+          1,
+          A.UnknownRow(i),
+          A.UnknownColumn(1) + offset};
 }
 TExactLine ColumnLine(TMassiv& A, std::int32_t j) {
-  return {A.RowData(1) + (j - 1), A.ErrorRow(1) + (j - 1), A.ExactRow(1) + (j - 1),
-          A.ExactStateRow(1) + (j - 1), A.nCol()};
+  return {A.RowData(1) + (j - 1),
+          A.ErrorRow(1) + (j - 1),
+          A.ExactRow(1) + (j - 1),
+          A.ExactStateRow(1) + (j - 1),
+          A.nCol(),
+          A.UnknownColumn(j),
+          A.UnknownRow(1)};
+}
+
+// Marks unknown the elements of y that a combination with an unknown
+// multiple of x changes: all but those where x is exactly 0. Part of every
+// step on lines of computed values, so it reads the states alone, and a row
+// eight states at a time: a byte of the word is kept where x's is Zero.
+// Returns whether every element of y is unknown now (x had no Zero).
+bool ForgetWhereCombined(const TExactLine& y, const TExactLine& x, std::int32_t n) {
+  static_assert(sizeof(ExactState) == 1);
+  const auto* xs = reinterpret_cast<const unsigned char*>(x.state);
+  auto* ys = reinterpret_cast<unsigned char*>(y.state);
+  constexpr auto kZero = static_cast<unsigned char>(ExactState::Zero);
+  constexpr auto kUnknown = static_cast<unsigned char>(ExactState::Unknown);
+  std::int32_t j = 0;
+  std::uint64_t kept = 0;
+  if (x.step == 1 && y.step == 1) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    for (; j + 8 <= n; j += 8) {
+      std::uint64_t from, to;
+      std::memcpy(&from, xs + j, 8);
+      std::memcpy(&to, ys + j, 8);
+      // The high bit of each byte of `zero` is set where x's state is Zero.
+      const std::uint64_t t = from ^ (kOnes * kZero);
+      const std::uint64_t zero = ~(((t & kLow7) + kLow7) | t) & ~kLow7;
+      const std::uint64_t keep = (zero >> 7) * 0xFF;
+      to = (to & keep) | (kOnes * kUnknown & ~keep);
+      kept |= keep;
+      std::memcpy(ys + j, &to, 8);
+    }
+  }
+  for (; j < n; ++j) {
+    if (xs[j * x.step] != kZero)
+      ys[j * y.step] = kUnknown;
+    else
+      kept = 1;
+  }
+  return kept == 0;
 }
 
 // y := f x + y on n elements by the cancellation rule of the combining
@@ -186,9 +240,11 @@ TExactLine ColumnLine(TMassiv& A, std::int32_t j) {
 // rule made 0 keeps the literal result (what the step gives without the
 // rule). Every other element keeps what the rule gives, bit for bit. x may
 // be y itself (a line added to itself).
-void CombineLines(const TExactLine& y, const TExactLine& x, std::int32_t n, const Extended& f,
+// Returns whether every element of y is unknown afterwards (as far as the
+// quick test of an unknown multiple sees).
+bool CombineLines(const TExactLine& y, const TExactLine& x, std::int32_t n, const Extended& f,
                   double fError, const TExactValue& fExact) {
-  if (n <= 0 || f == 0) return;
+  if (n <= 0 || f == 0) return *y.own != 0;
   const bool same = x.value == y.value;
   auto kernel = [&] {
     if (!same) {
@@ -207,9 +263,8 @@ void CombineLines(const TExactLine& y, const TExactLine& x, std::int32_t n, cons
     // its exact value; nothing is derived (the fast path of lines of
     // computed values).
     kernel();
-    for (std::int32_t j = 0; j < n; ++j)
-      if (!x.ExactZero(j)) y.Forget(j);
-    return;
+    // A line whose exact values are all unknown already stays so.
+    return *y.own != 0 || ForgetWhereCombined(y, x, n);
   }
   // Both lines stand for the values they hold before the step.
   Real* oldY = Scratch<Real, 1>(2 * n);
@@ -242,6 +297,7 @@ void CombineLines(const TExactLine& y, const TExactLine& x, std::int32_t n, cons
       v = CombinedLiteral(oldY[j], oldEy[j], oldX[j], oldEx[j], f, fError, e);
     }
   }
+  return false;
 }
 
 // Marks n elements of a line unknown.
@@ -311,14 +367,18 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
   return CheckedDivide(A.Element(l2, k), A.Element(l1, k));
 }
 
-TExactValue GaussRatioExact(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
+TExactValue GaussRatioExact(TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                             std::int32_t k) {
   const bool columns = lines == LineKind::Columns;
   CheckLine(A, lines, l1);
   CheckLine(A, lines, l2);
   CheckLine(A, Crossing(lines), k);
-  if (columns) return A.ElementExact(k, l2) / A.ElementExact(k, l1);
-  return A.ElementExact(l2, k) / A.ElementExact(l1, k);
+  // The pivot first, kept derived: it serves every line it eliminates from,
+  // and when it is unknown the target need not be derived at all.
+  A.KeepExact();
+  const TExactValue pivot = columns ? A.DerivedExact(k, l1) : A.DerivedExact(l1, k);
+  if (!pivot.Known()) return {};
+  return (columns ? A.DerivedExact(k, l2) : A.DerivedExact(l2, k)) / pivot;
 }
 
 double GaussRatioError(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
@@ -337,9 +397,12 @@ void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extend
                     double xError, const TExactValue& xExact) {
   CheckRowsReachable(A, src, tgt);
   A.KeepErrors();
+  bool unknown = true;
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
-    CombineLines(RowLine(A, tgt, offset), RowLine(A, src, offset), count, x, xError, xExact);
+    unknown &=
+        CombineLines(RowLine(A, tgt, offset), RowLine(A, src, offset), count, x, xError, xExact);
   });
+  if (unknown) *A.UnknownRow(tgt) = 1;
 }
 
 void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extended& x,
@@ -350,7 +413,8 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Ext
   if (m <= 0) return;
   A.KeepErrors();
   if (A.WithinReach()) {
-    CombineLines(ColumnLine(A, tgt), ColumnLine(A, src), m, x, xError, xExact);
+    if (CombineLines(ColumnLine(A, tgt), ColumnLine(A, src), m, x, xError, xExact))
+      *A.UnknownColumn(tgt) = 1;
     return;
   }
   // Beyond the reach of the checked access (10,921 or more elements) the
@@ -395,16 +459,18 @@ void RotateRows(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended
   double* errorA = A.ErrorRow(a);
   double* errorB = A.ErrorRow(b);
   const TRotation r{c, -s, s, c};
+  // A rotation's coefficients are not rational: its results are unknown
+  // (lines already wholly unknown need no marking).
   const bool forget = !Unrotated(c, s);
+  const bool forgetA = forget && *A.UnknownRow(a) == 0;
+  const bool forgetB = forget && *A.UnknownRow(b) == 0;
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
     RotateCancelled(rowA + offset, errorA + offset, rowB + offset, errorB + offset, 1, count, r,
                     coefError);
-    // A rotation's coefficients are not rational: its results are unknown.
-    if (forget) {
-      ForgetLine(RowLine(A, a, offset), count);
-      ForgetLine(RowLine(A, b, offset), count);
-    }
+    if (forgetA) ForgetLine(RowLine(A, a, offset), count);
+    if (forgetB) ForgetLine(RowLine(A, b, offset), count);
   });
+  if (forget) *A.UnknownRow(a) = *A.UnknownRow(b) = 1;
 }
 
 void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Extended s,
@@ -427,8 +493,11 @@ void RotateColumns(TMassiv& A, std::int32_t a, std::int32_t b, Extended c, Exten
   RotateCancelled(A.RowData(1) + (a - 1), A.ErrorRow(1) + (a - 1), A.RowData(1) + (b - 1),
                   A.ErrorRow(1) + (b - 1), A.nCol(), A.mRow(), TRotation{c, s, -s, c}, coefError);
   if (!Unrotated(c, s)) {
-    ForgetLine(ColumnLine(A, a), A.mRow());
-    ForgetLine(ColumnLine(A, b), A.mRow());
+    for (std::int32_t line : {a, b}) {
+      if (*A.UnknownColumn(line) != 0) continue;
+      ForgetLine(ColumnLine(A, line), A.mRow());
+      *A.UnknownColumn(line) = 1;
+    }
   }
 }
 
@@ -624,7 +693,10 @@ void ReflectRows(const TVector& V, TMassiv& A, double vError) {
       errors[std::size_t(i) * n + c] = columnErrors[i];
     }
     // A reflection's vector is not rational: its results are unknown.
-    ForgetLine(ColumnLine(A, c + 1), m);
+    if (*A.UnknownColumn(c + 1) == 0) {
+      ForgetLine(ColumnLine(A, c + 1), m);
+      *A.UnknownColumn(c + 1) = 1;
+    }
   }
 }
 
@@ -641,7 +713,11 @@ void ReflectColumns(const TVector& V, TMassiv& A, double vError) {
   // kernel adds the multiple, with the cancellation rule as in ReflectRows.
   auto update = [&](std::int32_t row, Extended s, double sError) {
     AddMultipleCancelled(A.RowData(row), A.ErrorRow(row), v, ev, -s, sError, left);
-    ForgetLine(RowLine(A, row), left);  // not rational, as in ReflectRows
+    // Not rational, as in ReflectRows; the right-hand part keeps its own.
+    if (*A.UnknownRow(row) == 0) {
+      ForgetLine(RowLine(A, row), left);
+      if (!A.HasRightPart()) *A.UnknownRow(row) = 1;
+    }
   };
   // Four rows at a time, so that their sums (each still in its own order)
   // run side by side, and their bounds (SumError, in the same order) beside

@@ -44,8 +44,8 @@ Extended GaussRatio(const TMassiv& A, LineKind lines, std::int32_t l1, std::int3
                     std::int32_t k);
 
 // The exact value of GaussRatio's quotient, from the two elements' exact
-// values (TMassiv::ElementExact); unknown where either is.
-TExactValue GaussRatioExact(const TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
+// values (TMassiv::DerivedExact); unknown where either is.
+TExactValue GaussRatioExact(TMassiv& A, LineKind lines, std::int32_t l1, std::int32_t l2,
                             std::int32_t k);
 
 // A bound of the error of GaussRatio's result x, from the error bounds of

@@ -45,6 +45,7 @@ void TMassiv::Resize(std::int32_t rows, std::int32_t cols) {
   errors_.clear();
   exact_.clear();
   exactState_.clear();
+  lineUnknown_.clear();
   mRow_ = rows;
   nCol_ = cols;
 }
@@ -76,6 +77,7 @@ void TMassiv::Clear() {
   errors_.clear();
   exact_.clear();
   exactState_.clear();
+  lineUnknown_.clear();
 }
 
 void TMassiv::KeepErrors() {
@@ -88,7 +90,10 @@ void TMassiv::KeepErrors() {
 void TMassiv::KeepExact() {
   if (!exactState_.empty() || data_.empty()) return;
   exact_.resize(data_.size());
-  exactState_.assign(data_.size(), ExactState::NotDerived);
+  exactState_.resize(data_.size());
+  lineUnknown_.assign(std::size_t(mRow_) + std::size_t(nCol_), 0);
+  for (std::size_t p = 0; p < data_.size(); ++p)
+    exactState_[p] = data_[p].IsZero() ? ExactState::Zero : ExactState::NotDerived;
 }
 
 void TMassiv::CopyErrors(const TMassiv& from) {
@@ -96,13 +101,17 @@ void TMassiv::CopyErrors(const TMassiv& from) {
   errors_ = from.errors_;
   exact_ = from.exact_;
   exactState_ = from.exactState_;
+  lineUnknown_ = from.lineUnknown_;
+  // The same count in another shape: its line flags do not fit.
+  if (from.mRow_ != mRow_ && !exactState_.empty())
+    lineUnknown_.assign(std::size_t(mRow_) + std::size_t(nCol_), 0);
 }
 
 void TMassiv::DeriveAll() {
   for (std::size_t p = 0; p < exactState_.size(); ++p)
     if (exactState_[p] == ExactState::NotDerived) {
       exact_[p] = ExactOfElement(data_[p]);
-      exactState_[p] = exact_[p].Known() ? ExactState::Known : ExactState::Unknown;
+      exactState_[p] = StateOf(exact_[p]);
     }
 }
 
@@ -124,6 +133,7 @@ std::unique_ptr<TMassiv> TMassiv::Clone() const {
   m->errors_ = errors_;
   m->exact_ = exact_;
   m->exactState_ = exactState_;
+  m->lineUnknown_ = lineUnknown_;
   return m;
 }
 

@@ -35,12 +35,18 @@ inline constexpr double ElementRounding = 0x1p-40;
 
 class TMassiv {
  public:
-  // The states of an element's exact value (see "Exact values" below).
-  enum class ExactState : std::uint8_t { NotDerived, Unknown, Known };
+  // The states of an element's exact value (see "Exact values" below):
+  // NotDerived only for a non-zero value (a zero set by hand is Zero), the
+  // value only counts while Known (non-zero), so that whether an element is
+  // exactly 0 can be read from its state alone.
+  enum class ExactState : std::uint8_t { NotDerived, Unknown, Known, Zero };
+  static ExactState StateOf(const TExactValue& v) {
+    return !v.Known() ? ExactState::Unknown : v.IsZero() ? ExactState::Zero : ExactState::Known;
+  }
   // An exact value with its state, as moves carry it.
   struct TExactSlot {
     TExactSlot(const TExactValue& v = {})  // NOLINT(google-explicit-constructor)
-        : value(v), state(v.Known() ? ExactState::Known : ExactState::Unknown) {}
+        : value(v), state(StateOf(v)) {}
     TExactSlot(const TExactValue& v, ExactState s) : value(v), state(s) {}
     TExactValue value;
     ExactState state;
@@ -73,7 +79,10 @@ class TMassiv {
     const std::size_t p = Position(i, j);
     data_[p] = x;
     if (!errors_.empty()) errors_[p] = InputError(x);
-    if (!exactState_.empty()) exactState_[p] = ExactState::NotDerived;
+    if (!exactState_.empty()) {
+      exactState_[p] = x.IsZero() ? ExactState::Zero : ExactState::NotDerived;
+      Unsettle(p);
+    }
   }
 
   // Error bounds. Beside its elements a store may keep, for each, a bound of
@@ -103,8 +112,10 @@ class TMassiv {
     data_[p] = x;
     if (!errors_.empty()) errors_[p] = x.IsZero() ? 0 : error;
     if (!exactState_.empty()) {
-      exactState_[p] = exact.state;
+      exactState_[p] =
+          exact.state == ExactState::NotDerived && x.IsZero() ? ExactState::Zero : exact.state;
       exact_[p] = exact.value;
+      if (exact.state != ExactState::Unknown) Unsettle(p);
     }
   }
   // The bounds of RowData(i), laid out alike; only while KeepsErrors().
@@ -138,6 +149,16 @@ class TMassiv {
     const std::size_t p = Position(i, j);
     return exactState_.empty() ? ExactOfElement(data_[p]) : ExactAt(p);
   }
+  // ElementExact, kept as derived (when the store keeps exact values).
+  TExactValue DerivedExact(std::int32_t i, std::int32_t j) {
+    const std::size_t p = Position(i, j);
+    if (exactState_.empty()) return ExactOfElement(data_[p]);
+    if (exactState_[p] == ExactState::NotDerived) {
+      exact_[p] = ExactOfElement(data_[p]);
+      exactState_[p] = StateOf(exact_[p]);
+    }
+    return ExactAt(p);
+  }
   // The exact values of RowData(i) and their states, laid out alike; only
   // while KeepsExact(). DeriveRow derives those not derived yet.
   TExactValue* ExactRow(std::int32_t i) {
@@ -155,6 +176,17 @@ class TMassiv {
     const std::size_t p = Position(i, j);
     if (exactState_.empty()) return {TExactValue(), ExactState::NotDerived};
     return {exact_[p], exactState_[p]};
+  }
+  // Whole lines whose exact values are all unknown, which a step with an
+  // unknown multiple need not touch: one flag for each row (first) and each
+  // column (after them), set by the kernels when they made a line unknown
+  // and cleared by every write of a state that is not Unknown. Only while
+  // KeepsExact(). A row's flag leaves out the relation column, which the
+  // row kernels never combine.
+  std::uint8_t* UnknownLines() { return lineUnknown_.data(); }
+  std::uint8_t* UnknownRow(std::int32_t i) { return lineUnknown_.data() + (i - 1); }
+  std::uint8_t* UnknownColumn(std::int32_t j) {
+    return lineUnknown_.data() + std::size_t(mRow_) + (j - 1);
   }
   // Marks an element's exact value unknown (a rotated or reflected one).
   void ForgetExact(std::int32_t i, std::int32_t j) {
@@ -202,6 +234,8 @@ class TMassiv {
     switch (exactState_[p]) {
       case ExactState::Known:
         return exact_[p];
+      case ExactState::Zero:
+        return TExactValue::Of(0);
       case ExactState::NotDerived:
         return ExactOfElement(data_[p]);
       case ExactState::Unknown:
@@ -211,10 +245,16 @@ class TMassiv {
   }
 
   std::vector<double> errors_;  // empty, or one bound for each element
-  // Both empty, or one exact value and its state for each element (the
-  // value only counts in the state Known).
+  // Both empty, or one exact value and its state for each element.
   std::vector<TExactValue> exact_;
   std::vector<ExactState> exactState_;
+  std::vector<std::uint8_t> lineUnknown_;  // mRow + nCol flags (UnknownLines)
+  // The element at p has a state that is not Unknown: its lines are no
+  // longer wholly unknown.
+  void Unsettle(std::size_t p) {
+    lineUnknown_[p / std::size_t(nCol_)] = 0;
+    lineUnknown_[std::size_t(mRow_) + p % std::size_t(nCol_)] = 0;
+  }
   std::int32_t mRow_ = 0;
   std::int32_t nCol_ = 0;
   std::int32_t RPCount_ = 0;

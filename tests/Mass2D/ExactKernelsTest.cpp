@@ -191,5 +191,36 @@ TEST(ExactKernelsTest, RotationsAndReflectionsLeaveExactValuesUnknown) {
     }
 }
 
+// A line whose exact values an unknown multiple made unknown is passed over
+// by the next such step; an element set since, or made exact by a step across
+// it, must still be made unknown by it, never keep a stale exact value.
+TEST(ExactKernelsTest, AnElementSetInAnUnknownLineIsForgottenAgain) {
+  TMassiv A(3, 3);
+  for (std::int32_t i = 1; i <= 3; ++i)
+    for (std::int32_t j = 1; j <= 3; ++j) A.SetElement(i, j, Extended(i + 2 * j));
+  const Extended third = 1.0L / 3;
+  // Row 3 and column 3 wholly unknown.
+  AddRowMultiple(A, 1, 3, third);
+  AddColumnMultiple(A, 1, 3, third);
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    ASSERT_FALSE(A.ElementExact(3, k).Known());
+    ASSERT_FALSE(A.ElementExact(k, 3).Known());
+  }
+  // Typed into row 3 and column 3; then an exact step leaves an exact 0 in
+  // column 3 (row 2 less row 1: 7 - 7).
+  A.SetElement(3, 1, 5.0L);
+  A.SetElement(1, 3, 7.0L);
+  A.SetElement(2, 3, 7.0L);
+  AddRowMultiple(A, 1, 2, -1, 0, Q::Of(-1));
+  ASSERT_TRUE(SameExact(A.ElementExact(2, 3), Q::Of(0)));
+  ASSERT_TRUE(SameExact(A.ElementExact(3, 1), Q::Of(5)));
+  // Halves, so that a stale state would show: the results read as short
+  // decimals (5.5), which a hand-set element would stand for.
+  AddRowMultiple(A, 2, 3, 0.5L);
+  AddColumnMultiple(A, 1, 3, 0.5L);
+  EXPECT_FALSE(A.ElementExact(3, 1).Known());
+  EXPECT_FALSE(A.ElementExact(2, 3).Known());
+}
+
 }  // namespace
 }  // namespace zv
