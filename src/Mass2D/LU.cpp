@@ -311,11 +311,15 @@ TRows WorkCopy(const TMassiv& a, TLocalBlock& local, std::unique_ptr<TMassiv>& s
 void LUFactor(TMassiv& w, Extended& det, std::int32_t& rank, TPivotList& rowList,
               TPivotList& colList) {
   const std::int32_t k = std::min(w.mRow(), w.nCol());
-  rowList.assign(std::size_t(std::max(k, 0)), 0);
-  colList.assign(std::size_t(std::max(k, 0)), 0);
+  rowList.clear();
+  colList.clear();
+  det = 1;
+  rank = 0;
   // The work matrix is a fresh copy made by the caller; the unchecked rows are
   // only used where the checked access would reach every element.
   if (k > 0 && !w.WithinReach()) throw ERangeError();
+  rowList.resize(std::size_t(std::max(k, 0)));
+  colList.resize(std::size_t(std::max(k, 0)));
   const std::int32_t steps = Factor(TRows(w), det, rank, rowList.data(), colList.data());
   rowList.resize(std::size_t(steps));
   colList.resize(std::size_t(steps));
