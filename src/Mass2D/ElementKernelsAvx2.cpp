@@ -776,6 +776,7 @@ ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const T
   double* pc = reinterpret_cast<double*>(c);
   const __m256d zero = _mm256_setzero_pd();
   Real last;
+  bool lastRedone = false;
   std::int32_t i = 0;
   __m256d p;
   for (; i + 4 <= n; i += 4) {
@@ -785,11 +786,14 @@ ZV_AVX2 Real ReflectLinesAvx2(Real* a, Real* b, Real* c, std::int32_t n, const T
     _mm256_storeu_pd(pa + i, v.a);
     _mm256_storeu_pd(pb + i, v.b);
     if (k.hasC) _mm256_storeu_pd(pc + i, v.c);
-    last = std::bit_cast<Real>(Lane(p, 3));
+    lastRedone = (redo & 8) != 0;
     if (redo != 0) [[unlikely]]
       RedoReflection(a + i, b + i, k.hasC ? c + i : nullptr, 1, redo, r, 3, last);
   }
-  if (i < n) {
+  if (i == n) {
+    // The p of the last lane, unless its redo gave it.
+    if (n >= 4 && !lastRedone) last = std::bit_cast<Real>(Lane(p, 3));
+  } else {
     // The last one to three elements. The lanes beyond n repeat the first
     // one, so that they are in doubt only where it is; they are not stored.
     const std::int32_t rest = n - i;
@@ -855,6 +859,7 @@ ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t
   const ReflectCoefficients<kShape | kThirdLine> k(r);
   double* base = reinterpret_cast<double*>(first);
   Real last;
+  bool lastRedone = false;
   __m256d p;
   std::int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -862,13 +867,15 @@ ZV_AVX2 Real ReflectColumnsAvx2(Real* first, std::ptrdiff_t stride, std::int32_t
     ReflectLanes v = LoadColumns(row, stride);
     const unsigned redo = ReflectFour(v, k, p);
     StoreColumns(row, stride, v);
-    last = std::bit_cast<Real>(Lane(p, 3));
+    lastRedone = (redo & 8) != 0;
     if (redo != 0) [[unlikely]] {
       Real* at = first + i * stride;
       RedoReflection(at, at + 1, at + 2, stride, redo, r, 3, last);
     }
   }
-  if (i < n) {
+  if (i == n) {
+    if (n >= 4 && !lastRedone) last = std::bit_cast<Real>(Lane(p, 3));
+  } else {
     // One to three rows; the missing rows repeat the first one (see the
     // lines above) and are not stored.
     const std::int32_t rest = n - i;
