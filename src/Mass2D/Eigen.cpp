@@ -258,7 +258,7 @@ void HessenbergEigenvectors(Index n, Index low, Index upp, TMassiv& H, TMassiv& 
   Scalar norm = 0.0L;
   Index k = 1;
   for (Index i = 1; i <= n; ++i) {
-    for (Index j = k; j <= n; ++j) norm = norm + Abs(h(i, j));
+    for (Index j = k; j <= n; ++j) norm = Sum(norm.value(), Magnitude(h(i, j).value()));
     k = i;
   }
   // A zero quasi-triangular matrix (the operand was zero) has the accumulated

@@ -262,6 +262,11 @@ inline Real Negated(Real v) {
   return std::bit_cast<Real>(std::bit_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63));
 }
 
+// |v|, exactly.
+inline Real Magnitude(Real v) {
+  return std::bit_cast<Real>(std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63));
+}
+
 // y[j] := f x[j] + y[j], narrowed, for n consecutive elements (y and x
 // apart).
 inline void AddMultiple(Real* y, const Real* x, Real f, Index n) {
