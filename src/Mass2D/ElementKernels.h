@@ -185,6 +185,14 @@ double SmallestNonZeroMagnitude(const Real* x, std::int32_t n);
 // choosing the largest pivot; none at orders 3 to 7, and none with the
 // largest pivot. A share of 2^-21 traded leftovers for lost values (3 and 4);
 // in one survey 2^-24 left leftovers in 6 matrices and 2^-18 lost values in 5.
+//
+// That residue cannot be closed by any threshold: its true values lie as
+// near to 0 as its leftovers. So where an element's exact rational value is
+// known (TMassiv's exact values, Massiv.h: elements set by hand stand for
+// their decimals, and the rational steps carry them), it decides instead of
+// the rule, and the same four surveys leave no leftover and lose no value;
+// the rule decides only for elements whose exact value is unknown (after a
+// rotation or a reflection, or beyond the range of the rationals).
 inline constexpr double ZeroBoundRatio = 1;
 inline constexpr double CancelShare = 0x1p-22;
 // Covers the Extended roundings of products and sums (2^-63 each) and the
