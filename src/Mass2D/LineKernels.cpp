@@ -178,18 +178,20 @@ struct TExactLine {
 // Part of row i from column offset + 1 on, and column j; the store keeps
 // bounds (KeepErrors) and is within reach.
 TExactLine RowLine(TMassiv& A, std::int32_t i, std::int32_t offset = 0) {
+  TExactValue* exact = A.ExactRow(i);  // null until a first value is known
   return {A.RowData(i) + offset,
           A.ErrorRow(i) + offset,
-          A.ExactRow(i) + offset,
+          exact ? exact + offset : nullptr,
           A.ExactStateRow(i) + offset,
           1,
           A.UnknownRow(i),
           A.UnknownColumn(1) + offset};
 }
 TExactLine ColumnLine(TMassiv& A, std::int32_t j) {
+  TExactValue* exact = A.ExactRow(1);
   return {A.RowData(1) + (j - 1),
           A.ErrorRow(1) + (j - 1),
-          A.ExactRow(1) + (j - 1),
+          exact ? exact + (j - 1) : nullptr,
           A.ExactStateRow(1) + (j - 1),
           A.nCol(),
           A.UnknownColumn(j),
@@ -397,6 +399,7 @@ void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extend
                     double xError, const TExactValue& xExact) {
   CheckRowsReachable(A, src, tgt);
   A.KeepErrors();
+  if (xExact.Known()) A.KeepExactValues();
   bool unknown = true;
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
     unknown &=
@@ -413,6 +416,7 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Ext
   if (m <= 0) return;
   A.KeepErrors();
   if (A.WithinReach()) {
+    if (xExact.Known()) A.KeepExactValues();
     if (CombineLines(ColumnLine(A, tgt), ColumnLine(A, src), m, x, xError, xExact))
       *A.UnknownColumn(tgt) = 1;
     return;

@@ -89,7 +89,6 @@ void TMassiv::KeepErrors() {
 
 void TMassiv::KeepExact() {
   if (!exactState_.empty() || data_.empty()) return;
-  exact_.resize(data_.size());
   exactState_.resize(data_.size());
   lineUnknown_.assign(std::size_t(mRow_) + std::size_t(nCol_), 0);
   for (std::size_t p = 0; p < data_.size(); ++p)
@@ -107,12 +106,8 @@ void TMassiv::CopyErrors(const TMassiv& from) {
     lineUnknown_.assign(std::size_t(mRow_) + std::size_t(nCol_), 0);
 }
 
-void TMassiv::DeriveAll() {
-  for (std::size_t p = 0; p < exactState_.size(); ++p)
-    if (exactState_[p] == ExactState::NotDerived) {
-      exact_[p] = ExactOfElement(data_[p]);
-      exactState_[p] = StateOf(exact_[p]);
-    }
+void TMassiv::KeepExactValues() {
+  if (exact_.empty() && !exactState_.empty()) exact_.resize(data_.size());
 }
 
 void TMassiv::MakeIdentity() {

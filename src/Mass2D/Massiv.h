@@ -114,7 +114,7 @@ class TMassiv {
     if (!exactState_.empty()) {
       exactState_[p] =
           exact.state == ExactState::NotDerived && x.IsZero() ? ExactState::Zero : exact.state;
-      exact_[p] = exact.value;
+      if (exact.state == ExactState::Known) SetExactValue(p, exact.value);
       if (exact.state != ExactState::Unknown) Unsettle(p);
     }
   }
@@ -154,28 +154,31 @@ class TMassiv {
     const std::size_t p = Position(i, j);
     if (exactState_.empty()) return ExactOfElement(data_[p]);
     if (exactState_[p] == ExactState::NotDerived) {
-      exact_[p] = ExactOfElement(data_[p]);
-      exactState_[p] = StateOf(exact_[p]);
+      const TExactValue e = ExactOfElement(data_[p]);
+      exactState_[p] = StateOf(e);
+      if (exactState_[p] == ExactState::Known) SetExactValue(p, e);
     }
     return ExactAt(p);
   }
   // The exact values of RowData(i) and their states, laid out alike; only
-  // while KeepsExact(). DeriveRow derives those not derived yet.
+  // while KeepsExact(). The values themselves are allocated only when a
+  // first one is known (KeepExactValues; before, ExactRow is null): stores
+  // of computed values never need them.
+  void KeepExactValues();
+  bool KeepsExactValues() const { return !exact_.empty(); }
   TExactValue* ExactRow(std::int32_t i) {
-    return exact_.data() + std::size_t(i - 1) * std::size_t(nCol_);
+    return exact_.empty() ? nullptr : exact_.data() + std::size_t(i - 1) * std::size_t(nCol_);
   }
   ExactState* ExactStateRow(std::int32_t i) {
     return exactState_.data() + std::size_t(i - 1) * std::size_t(nCol_);
   }
-  // Derives every element of the store not derived yet; only while
-  // KeepsExact().
-  void DeriveAll();
   // The exact value of an element as it is kept, not derived (not derived
   // in a store that keeps none): what a move carries along.
   TExactSlot ExactSlot(std::int32_t i, std::int32_t j) const {
     const std::size_t p = Position(i, j);
     if (exactState_.empty()) return {TExactValue(), ExactState::NotDerived};
-    return {exact_[p], exactState_[p]};
+    const ExactState s = exactState_[p];
+    return {s == ExactState::Known ? exact_[p] : TExactValue(), s};
   }
   // Whole lines whose exact values are all unknown, which a step with an
   // unknown multiple need not touch: one flag for each row (first) and each
@@ -249,6 +252,10 @@ class TMassiv {
   std::vector<TExactValue> exact_;
   std::vector<ExactState> exactState_;
   std::vector<std::uint8_t> lineUnknown_;  // mRow + nCol flags (UnknownLines)
+  void SetExactValue(std::size_t p, const TExactValue& e) {
+    if (exact_.empty()) KeepExactValues();
+    exact_[p] = e;
+  }
   // The element at p has a state that is not Unknown: its lines are no
   // longer wholly unknown.
   void Unsettle(std::size_t p) {

@@ -64,10 +64,12 @@ std::int64_t ArchivedBytes(const TMassiv* store) {
       store->KeepsErrors() ? Allocated(std::int64_t(sizeof(double)) * store->BlockCount()) : 0;
   // And its exact values with their states.
   const std::int64_t exact =
-      store->KeepsExact()
-          ? Allocated(std::int64_t(sizeof(TExactValue)) * store->BlockCount()) +
-                Allocated(std::int64_t(sizeof(TMassiv::ExactState)) * store->BlockCount())
-          : 0;
+      (store->KeepsExactValues()
+           ? Allocated(std::int64_t(sizeof(TExactValue)) * store->BlockCount())
+           : 0) +
+      (store->KeepsExact()
+           ? Allocated(std::int64_t(sizeof(TMassiv::ExactState)) * store->BlockCount())
+           : 0);
   return (block > 0 ? Allocated(block) : 0) + errors + exact + Allocated(sizeof(TMassiv)) +
          Allocated(kHandleCountBytes);
 }
