@@ -399,6 +399,19 @@ void AddRowMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Extend
                     double xError, const TExactValue& xExact) {
   CheckRowsReachable(A, src, tgt);
   A.KeepErrors();
+  if (!xExact.Known() && *A.UnknownRow(tgt) != 0 && src != tgt) {
+    // Nothing exact to follow: the rule alone, as on lines of computed
+    // values.
+    const Real* source = A.RowData(src);
+    Real* target = A.RowData(tgt);
+    const double* sourceError = A.ErrorRow(src);
+    double* targetError = A.ErrorRow(tgt);
+    ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
+      AddMultipleCancelled(target + offset, targetError + offset, source + offset,
+                           sourceError + offset, x, xError, count);
+    });
+    return;
+  }
   if (xExact.Known()) A.KeepExactValues();
   bool unknown = true;
   ForEachRowPart(A, [&](std::int32_t offset, std::int32_t count) {
@@ -415,6 +428,13 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Ext
   const std::int32_t m = A.mRow();
   if (m <= 0) return;
   A.KeepErrors();
+  if (A.WithinReach() && !xExact.Known() && *A.UnknownColumn(tgt) != 0 && src != tgt) {
+    // Nothing exact to follow, as in AddRowMultiple.
+    AddMultipleCancelled(A.RowData(1) + (tgt - 1), A.ErrorRow(1) + (tgt - 1),
+                         A.RowData(1) + (src - 1), A.ErrorRow(1) + (src - 1), x, xError, m,
+                         A.nCol());
+    return;
+  }
   if (A.WithinReach()) {
     if (xExact.Known()) A.KeepExactValues();
     if (CombineLines(ColumnLine(A, tgt), ColumnLine(A, src), m, x, xError, xExact))
