@@ -862,10 +862,14 @@ std::unique_ptr<TMassiv> SymmetricPart(const TMassiv& A) {
 
 void SetMirroredMean(TMassiv& A, std::int32_t i, std::int32_t j) {
   A.KeepExact();
-  const Real v = (Extended(A.Element(j, i)) + Extended(A.Element(i, j))) / 2;
+  const TExactValue mean = (A.ElementExact(j, i) + A.ElementExact(i, j)) / TExactValue::Of(2);
+  // A pair that is exactly opposite but rounded differently (two computed
+  // thirds, one negated) has a mean of exactly 0, stored as 0 like every
+  // cancelled zero whose exact value is known.
+  const bool zero = mean.Known() && mean.IsZero();
+  const Real v = zero ? Real() : Real((Extended(A.Element(j, i)) + Extended(A.Element(i, j))) / 2);
   const double error = std::max(A.ElementError(i, j), A.ElementError(j, i)) +
                        ElementRounding * std::fabs(v.AsDouble());
-  const TExactValue mean = (A.ElementExact(j, i) + A.ElementExact(i, j)) / TExactValue::Of(2);
   A.SetElement(i, j, v, error, mean);
   A.SetElement(j, i, v, error, mean);
 }

@@ -135,6 +135,26 @@ TEST(ExactKernelsTest, ExactValuesFollowTheRationalSteps) {
   EXPECT_FALSE(ExactOfElement(third).Known());
 }
 
+// A mirrored pair of differently rounded thirds of opposite signs: their
+// mean is exactly 0 and is stored as 0; without exact values (unknown) the
+// rounded mean stands.
+TEST(ExactKernelsTest, AnExactlyOppositePairHasAZeroMean) {
+  const Real third = Real(1.0L / 3);
+  const Real other = Real(-(1.0L / 3 + 0x1p-41L));  // one unit of the format away
+  ASSERT_NE(Extended(third), -Extended(other));
+  for (const bool known : {true, false}) {
+    TMassiv S(2, 2);
+    S.KeepErrors();
+    S.SetElement(1, 2, third, TMassiv::InputError(third), known ? Q::Of(1, 3) : Q());
+    S.SetElement(2, 1, other, TMassiv::InputError(other), known ? Q::Of(-1, 3) : Q());
+    Symmetrize(S);
+    const Real rounded = Real((Extended(third) + Extended(other)) / 2);
+    EXPECT_EQ(S.Element(1, 2).AsDouble(), known ? 0.0 : rounded.AsDouble()) << known;
+    EXPECT_EQ(S.Element(2, 1).AsDouble(), S.Element(1, 2).AsDouble()) << known;
+    EXPECT_EQ(known, S.ElementExact(1, 2).Known() && S.ElementExact(1, 2).IsZero());
+  }
+}
+
 // Two differently rounded copies of 1/3, whose exact values are both 1/3:
 // their difference is exactly 0, their sum keeps 2/3 and their product 1/9.
 TEST(ExactKernelsTest, LineArithmeticCarriesExactValues) {
