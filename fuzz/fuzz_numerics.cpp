@@ -5,7 +5,9 @@
 // range, values near the tolerances, or a copy of the row above, exact or
 // slightly changed (repeated and nearly dependent rows). The rest of the input
 // is a sequence of line operations, applied in place, with line numbers that
-// now and then fall outside the store. Errors of the program (a singular
+// now and then fall outside the store; the store may keep error bounds and
+// exact values as a document's does, and then an element whose exact value
+// is 0 must be stored as 0. Errors of the program (a singular
 // matrix, an overflow, a zero divisor, a range error) are expected; crashes,
 // leaks, hangs and undefined behaviour are not.
 
@@ -144,8 +146,11 @@ void LineOperation(Bytes& in, TMassiv& A) {
     case 1:
       return columns ? MoveColumn(A, l1, l2) : MoveRow(A, l1, l2);
     case 2: {
-      const Extended x = GaussRatio(A, columns ? LineKind::Columns : LineKind::Rows, l1, l2, k);
-      return columns ? AddColumnMultiple(A, l1, l2, -x) : AddRowMultiple(A, l1, l2, -x);
+      const LineKind kind = columns ? LineKind::Columns : LineKind::Rows;
+      const Extended x = GaussRatio(A, kind, l1, l2, k);
+      const double e = GaussRatioError(A, kind, l1, l2, k, x);
+      const TExactValue xe = -GaussRatioExact(A, kind, l1, l2, k);
+      return columns ? AddColumnMultiple(A, l1, l2, -x, e, xe) : AddRowMultiple(A, l1, l2, -x, e, xe);
     }
     case 3: {
       const TGivens g =
@@ -175,6 +180,13 @@ void LineOperation(Bytes& in, TMassiv& A) {
     }
     case 6:
       return ScaleLine(A, columns ? LineKind::Columns : LineKind::Rows, l1, Element(in, A, 1, 1));
+    case 13: {
+      const LineKind kind = columns ? LineKind::Columns : LineKind::Rows;
+      const std::int32_t r = columns ? k : l1, c = columns ? l1 : k;
+      if (r > A.mRow() || c > A.nCol() || r < 1 || c < 1) return;
+      return DivideLine(A, kind, l1, A.Element(r, c), A.ElementError(r, c), k,
+                        A.ElementExact(r, c));
+    }
     case 7:
       return FloorAll(A);
     case 8:
@@ -201,6 +213,17 @@ void LineOperation(Bytes& in, TMassiv& A) {
   }
 }
 
+// Where a store keeps exact values, an element whose exact value is 0 is
+// stored as 0: the promise the combining steps make.
+void CheckExactZeros(const TMassiv& A) {
+  if (!A.KeepsExact()) return;
+  for (std::int32_t i = 1; i <= A.mRow(); ++i)
+    for (std::int32_t j = 1; j <= A.nCol(); ++j) {
+      const TExactValue e = A.ElementExact(i, j);
+      if (e.Known() && e.IsZero() && !A.Element(i, j).IsZero()) __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -213,8 +236,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes in(data, size);
   const std::unique_ptr<TMassiv> a = MakeStore(in);
   Procedures(*a);
-  const std::unique_ptr<TMassiv> work = a->Clone();
+  std::unique_ptr<TMassiv> work = a->Clone();
+  // The stores of documents keep error bounds and exact values.
+  if (in.Next() & 1) work->KeepErrors();
   // At most some dozens of operations, so an input stays within milliseconds.
-  for (int step = 0; step < 48 && !in.Empty(); ++step) Guarded([&] { LineOperation(in, *work); });
+  // A failed operation gives the store back what it held before, as a
+  // document's step does: a fault may come midway through a line.
+  for (int step = 0; step < 48 && !in.Empty(); ++step) {
+    std::unique_ptr<TMassiv> before = work->Clone();
+    try {
+      LineOperation(in, *work);
+    } catch (const Exception&) {
+      work = std::move(before);
+    }
+    CheckExactZeros(*work);
+  }
   return 0;
 }
