@@ -37,32 +37,11 @@ ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, double fh, double fl, std
   // lanes beyond it read x = y = 0, which are safe and give 0, and are
   // neither stored nor redone.
   auto group = [&]<int kCount>(std::int32_t j) ZV_AVX2_LAMBDA {
-    __m256d unsafe;
-    const __m256d vy = LoadFirst<kCount>(py + j), vx = LoadFirst<kCount>(px + j);
-    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
-    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
-    StoreFirst<kCount>(py + j, out);
-    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor>(py + j, px + j, Extended(fh) + Extended(fl), unsigned(redo));
-      out = LoadFirst<kCount>(py + j);
-    }
+    const __m256d out =
+        MultipleGroup<kSplitFactor, kInRange, kCount>(py + j, px + j, fh, fl, vfh, vfl, m);
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
   };
-  std::int32_t j = 0;
-  for (; j + 4 <= n; j += 4) group.template operator()<4>(j);
-  switch (n - j) {
-    case 1:
-      group.template operator()<1>(j);
-      break;
-    case 2:
-      group.template operator()<2>(j);
-      break;
-    case 3:
-      group.template operator()<3>(j);
-      break;
-    default:
-      break;
-  }
+  ForGroupsOfFour(n, group);
   alignas(32) double lanes[4];
   _mm256_store_pd(lanes, largest);
   return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
@@ -384,21 +363,7 @@ ZV_AVX2 void DivideAvx2(Real* y, double d, std::int32_t n) {
       for (int b = 0; redo != 0; ++b, redo >>= 1)
         if (redo & 1) y[j + b] = Real(Extended(y[j + b]) / Extended(d));
   };
-  std::int32_t j = 0;
-  for (; j + 4 <= n; j += 4) four.template operator()<4>(j);
-  switch (n - j) {
-    case 1:
-      four.template operator()<1>(j);
-      break;
-    case 2:
-      four.template operator()<2>(j);
-      break;
-    case 3:
-      four.template operator()<3>(j);
-      break;
-    default:
-      break;
-  }
+  ForGroupsOfFour(n, four);
 }
 
 ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {

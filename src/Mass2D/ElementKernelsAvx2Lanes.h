@@ -352,6 +352,45 @@ ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned
   if (redo != 0) RedoLanes(y, x, f, redo);
 }
 
+// One group of y + f x, f = fh + fl (vfh, vfl broadcast), over the first
+// kCount (1 ... 4) lanes from y and x: the vector step, stored, its lanes in
+// doubt finished in Extended. Returns the new lanes (0 past kCount).
+template <bool kSplitFactor, bool kInRange, int kCount>
+ZV_AVX2_INLINE __m256d MultipleGroup(double* y, const double* x, double fh, double fl,
+                                     __m256d vfh, __m256d vfl, const Masks& m) {
+  __m256d unsafe;
+  const __m256d vy = LoadFirst<kCount>(y), vx = LoadFirst<kCount>(x);
+  const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
+  __m256d out = _mm256_blendv_pd(r, vy, unsafe);
+  StoreFirst<kCount>(y, out);
+  if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
+    FinishLanes<kSplitFactor>(y, x, Extended(fh) + Extended(fl), unsigned(redo));
+    out = LoadFirst<kCount>(y);
+  }
+  return out;
+}
+
+// group.template operator()<4>(j) for j = 0, 4, ... while four elements of
+// the n remain, then operator()<1 ... 3> for the last ones.
+template <class Group>
+ZV_AVX2_INLINE void ForGroupsOfFour(std::int32_t n, Group& group) {
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) group.template operator()<4>(j);
+  switch (n - j) {
+    case 1:
+      group.template operator()<1>(j);
+      break;
+    case 2:
+      group.template operator()<2>(j);
+      break;
+    case 3:
+      group.template operator()<3>(j);
+      break;
+    default:
+      break;
+  }
+}
+
 // Four elements of a line whose element k is q[k step]: with kStrided the
 // lanes q[0], q[step], q[2 step], q[3 step] (two columns of a row-major block
 // are such lines), else q[0 ... 3].

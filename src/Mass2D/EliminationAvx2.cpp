@@ -168,15 +168,8 @@ ZV_AVX2_INLINE double ShortRow(double* y, const double* x, double fh, double fl,
   const __m256d absMask = _mm256_castsi256_pd(m.abs);
   __m256d largest = _mm256_setzero_pd();
   auto group = [&]<int kCount>(std::int32_t j) ZV_AVX2_LAMBDA {
-    __m256d unsafe;
-    const __m256d vy = LoadFirst<kCount>(y + j), vx = LoadFirst<kCount>(x + j);
-    const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
-    __m256d out = _mm256_blendv_pd(r, vy, unsafe);
-    StoreFirst<kCount>(y + j, out);
-    if (const int redo = _mm256_movemask_pd(unsafe)) [[unlikely]] {
-      FinishLanes<kSplitFactor>(y + j, x + j, Extended(fh) + Extended(fl), unsigned(redo));
-      out = LoadFirst<kCount>(y + j);
-    }
+    const __m256d out =
+        MultipleGroup<kSplitFactor, kInRange, kCount>(y + j, x + j, fh, fl, vfh, vfl, m);
     largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
   };
   // n - kLast is a multiple of four (kLast = 4: n itself).
