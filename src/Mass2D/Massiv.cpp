@@ -42,10 +42,7 @@ void TMassiv::Resize(std::int32_t rows, std::int32_t cols) {
   std::vector<Real> block;
   if (rows > 0 && cols > 0) block = NewBlock(std::int64_t(rows) * cols);
   data_.swap(block);
-  errors_.clear();
-  exact_.clear();
-  exactState_.clear();
-  lineUnknown_.clear();
+  DropWorkingAids();
   mRow_ = rows;
   nCol_ = cols;
 }
@@ -72,12 +69,16 @@ std::size_t TMassiv::Position(std::int32_t i, std::int32_t j) const {
   return static_cast<std::size_t>(p - 1);
 }
 
-void TMassiv::Clear() {
-  std::fill(data_.begin(), data_.end(), Real());
+void TMassiv::DropWorkingAids() {
   errors_.clear();
   exact_.clear();
   exactState_.clear();
   lineUnknown_.clear();
+}
+
+void TMassiv::Clear() {
+  std::fill(data_.begin(), data_.end(), Real());
+  DropWorkingAids();
 }
 
 void TMassiv::KeepErrors() {

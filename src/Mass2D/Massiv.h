@@ -231,6 +231,8 @@ class TMassiv {
   // size no block can hold raises "Неверный массив" and changes nothing, so
   // that the sizes always match the block.
   void Resize(std::int32_t rows, std::int32_t cols);
+  // Forgets the error bounds and exact values (none kept from now on).
+  void DropWorkingAids();
 
   std::vector<Real> data_;
   TExactValue ExactAt(std::size_t p) const {
