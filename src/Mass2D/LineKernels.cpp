@@ -443,13 +443,11 @@ void AddColumnMultiple(TMassiv& A, std::int32_t src, std::int32_t tgt, const Ext
   }
   // Beyond the reach of the checked access (10,921 or more elements) the
   // exact values are given up.
-  {
-    for (std::int32_t i = 1; i <= m; ++i) {
-      Real y = A.Element(i, tgt);
-      double ey = A.ElementError(i, tgt);
-      CombineElement(y, ey, A.Element(i, src), A.ElementError(i, src), x, xError);
-      A.SetElement(i, tgt, y, ey);
-    }
+  for (std::int32_t i = 1; i <= m; ++i) {
+    Real y = A.Element(i, tgt);
+    double ey = A.ElementError(i, tgt);
+    CombineElement(y, ey, A.Element(i, src), A.ElementError(i, src), x, xError);
+    A.SetElement(i, tgt, y, ey);
   }
 }
 
@@ -866,8 +864,8 @@ void SetMirroredMean(TMassiv& A, std::int32_t i, std::int32_t j) {
   // A pair that is exactly opposite but rounded differently (two computed
   // thirds, one negated) has a mean of exactly 0, stored as 0 like every
   // cancelled zero whose exact value is known.
-  const bool zero = mean.Known() && mean.IsZero();
-  const Real v = zero ? Real() : Real((Extended(A.Element(j, i)) + Extended(A.Element(i, j))) / 2);
+  const Real v =
+      mean.IsZero() ? Real() : Real((Extended(A.Element(j, i)) + Extended(A.Element(i, j))) / 2);
   const double error = std::max(A.ElementError(i, j), A.ElementError(j, i)) +
                        ElementRounding * std::fabs(v.AsDouble());
   A.SetElement(i, j, v, error, mean);
