@@ -242,5 +242,27 @@ TEST(ExactKernelsTest, AnElementSetInAnUnknownLineIsForgottenAgain) {
   EXPECT_FALSE(A.ElementExact(2, 3).Known());
 }
 
+// The aids of a store of another shape with as many elements (a reshaped
+// result): the values and states move by position, but the flags of wholly
+// unknown lines describe the other shape's lines and must not come along.
+TEST(ExactKernelsTest, AidsCopiedAcrossShapesLeaveNoStaleLineFlags) {
+  TMassiv A(2, 3);
+  for (std::int32_t i = 1; i <= 2; ++i)
+    for (std::int32_t j = 1; j <= 3; ++j) A.SetElement(i, j, Extended(i + 2 * j));
+  AddRowMultiple(A, 1, 2, 1.0L / 3);  // row 2 of A wholly unknown
+  TMassiv B(3, 2);
+  for (std::int32_t p = 0; p < 6; ++p)
+    B.SetElement(p / 2 + 1, p % 2 + 1, A.Element(p / 3 + 1, p % 3 + 1));
+  B.CopyErrors(A);
+  // B(2, 1) is A(1, 3), typed as 7; row 2 of B is not wholly unknown.
+  ASSERT_TRUE(SameExact(B.ElementExact(2, 1), Q::Of(7)));
+  ASSERT_FALSE(B.ElementExact(2, 2).Known());
+  // 7 + 3 / 2 reads as the decimal 8.5, which a stale hand-set state would
+  // claim; the step's multiple is unknown, so the result must be.
+  AddRowMultiple(B, 1, 2, 0.5L);
+  EXPECT_EQ(B.Element(2, 1).AsDouble(), 8.5);
+  EXPECT_FALSE(B.ElementExact(2, 1).Known());
+}
+
 }  // namespace
 }  // namespace zv
