@@ -27,24 +27,13 @@ namespace {
 // where it is exact.
 template <bool kSplitFactor, bool kInRange>
 ZV_AVX2 double AddMultipleAvx2(Real* y, const Real* x, double fh, double fl, std::int32_t n) {
-  double* py = reinterpret_cast<double*>(y);
-  const double* px = reinterpret_cast<const double*>(x);
-  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
-  const Masks m = MakeMasks();
-  const __m256d absMask = _mm256_castsi256_pd(m.abs);
-  __m256d largest = _mm256_setzero_pd();
   // Four elements from j on, or the last kCount (1 ... 3) of the line: the
   // lanes beyond it read x = y = 0, which are safe and give 0, and are
   // neither stored nor redone.
-  auto group = [&]<int kCount>(std::int32_t j) ZV_AVX2_LAMBDA {
-    const __m256d out =
-        MultipleGroup<kSplitFactor, kInRange, kCount>(py + j, px + j, fh, fl, vfh, vfl, m);
-    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
-  };
-  ForGroupsOfFour(n, group);
-  alignas(32) double lanes[4];
-  _mm256_store_pd(lanes, largest);
-  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  LargestMultiples<kSplitFactor, kInRange> groups(
+      reinterpret_cast<double*>(y), reinterpret_cast<const double*>(x), fh, fl, MakeMasks());
+  ForGroupsOfFour(n, groups);
+  return groups.Largest();
 }
 
 // The constants of the cancellation rule in four lanes.
@@ -373,9 +362,7 @@ ZV_AVX2 double LargestMagnitudeAvx2(const Real* x, std::int32_t n) {
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4)
     best = _mm256_max_pd(best, _mm256_and_pd(_mm256_loadu_pd(px + j), absMask));
-  alignas(32) double lanes[4];
-  _mm256_store_pd(lanes, best);
-  double r = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  double r = LargestLane(best);
   for (; j < n; ++j) r = std::max(r, std::fabs(px[j]));
   return r;
 }

@@ -356,8 +356,8 @@ ZV_AVX2_INLINE void FinishLanes(double* y, const double* x, Extended f, unsigned
 // kCount (1 ... 4) lanes from y and x: the vector step, stored, its lanes in
 // doubt finished in Extended. Returns the new lanes (0 past kCount).
 template <bool kSplitFactor, bool kInRange, int kCount>
-ZV_AVX2_INLINE __m256d MultipleGroup(double* y, const double* x, double fh, double fl,
-                                     __m256d vfh, __m256d vfl, const Masks& m) {
+ZV_AVX2_INLINE __m256d MultipleGroup(double* y, const double* x, double fh, double fl, __m256d vfh,
+                                     __m256d vfl, const Masks& m) {
   __m256d unsafe;
   const __m256d vy = LoadFirst<kCount>(y), vx = LoadFirst<kCount>(x);
   const __m256d r = MultipleStep<kSplitFactor, kInRange>(vy, vx, vfh, vfl, m, unsafe);
@@ -369,6 +369,37 @@ ZV_AVX2_INLINE __m256d MultipleGroup(double* y, const double* x, double fh, doub
   }
   return out;
 }
+
+// The largest of the four lanes (magnitudes: no NaN, no sign).
+ZV_AVX2_INLINE double LargestLane(__m256d v) {
+  const __m128d half = _mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
+  return _mm_cvtsd_f64(_mm_max_sd(half, _mm_unpackhi_pd(half, half)));
+}
+
+// The groups of y + f x, f = fh + fl, over one line (see MultipleGroup) and
+// the largest magnitude of the new elements: operator()<kCount>(j) takes the
+// kCount elements from j on, Largest() gives the largest so far.
+template <bool kSplitFactor, bool kInRange>
+struct LargestMultiples {
+  ZV_AVX2_INLINE LargestMultiples(double* y, const double* x, double fh, double fl, const Masks& m)
+      : y(y), x(x), fh(fh), fl(fl), vfh(_mm256_set1_pd(fh)), vfl(_mm256_set1_pd(fl)), m(m) {}
+
+  template <int kCount>
+  ZV_AVX2_INLINE void operator()(std::int32_t j) {
+    const __m256d out =
+        MultipleGroup<kSplitFactor, kInRange, kCount>(y + j, x + j, fh, fl, vfh, vfl, m);
+    largest = _mm256_max_pd(largest, _mm256_and_pd(out, _mm256_castsi256_pd(m.abs)));
+  }
+
+  ZV_AVX2_INLINE double Largest() const { return LargestLane(largest); }
+
+  double* y;
+  const double* x;
+  double fh, fl;
+  __m256d vfh, vfl;
+  Masks m;
+  __m256d largest = _mm256_setzero_pd();
+};
 
 // group.template operator()<4>(j) for j = 0, 4, ... while four elements of
 // the n remain, then operator()<1 ... 3> for the last ones.

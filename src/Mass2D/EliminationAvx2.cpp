@@ -16,7 +16,6 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -129,14 +128,8 @@ ZV_AVX2 void RowsAvx2(const BoundedRow* rows, const double* x, std::int32_t n) {
   };
   std::int32_t j = 0;
   for (; j + 4 <= n; j += 4) group.template operator()<false>(j, __m256i{});
-  if (j < n)
-    group.template operator()<true>(
-        j, _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - j), _mm256_setr_epi64x(0, 1, 2, 3)));
-  for (int r = 0; r < R; ++r) {
-    alignas(32) double lanes[4];
-    _mm256_store_pd(lanes, largest[r]);
-    *rows[r].largest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
-  }
+  if (j < n) group.template operator()<true>(j, FirstLanes(n - j));
+  for (int r = 0; r < R; ++r) *rows[r].largest = LargestLane(largest[r]);
 }
 
 // Rows of a step taken side by side, and the shortest rows taken so.
@@ -150,12 +143,6 @@ void BoundedRows(const BoundedRow* rows, int count, const double* x, std::int32_
     RowsAvx2<1>(rows, x, n);
 }
 
-// The largest of the four lanes.
-ZV_AVX2_INLINE double LargestLane(__m256d v) {
-  const __m128d half = _mm_max_pd(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1));
-  return _mm_cvtsd_f64(_mm_max_sd(half, _mm_unpackhi_pd(half, half)));
-}
-
 // One row of a step, as AddMultipleAvx2 forms it (the same steps, the same
 // lanes redone), for the rows shorter than kShortestPaired: inline, with the
 // length of the last group (kLast lanes) fixed for the whole step, so that
@@ -164,19 +151,12 @@ ZV_AVX2_INLINE double LargestLane(__m256d v) {
 template <bool kSplitFactor, bool kInRange, int kLast>
 ZV_AVX2_INLINE double ShortRow(double* y, const double* x, double fh, double fl, std::int32_t n,
                                const Masks& m) {
-  const __m256d vfh = _mm256_set1_pd(fh), vfl = _mm256_set1_pd(fl);
-  const __m256d absMask = _mm256_castsi256_pd(m.abs);
-  __m256d largest = _mm256_setzero_pd();
-  auto group = [&]<int kCount>(std::int32_t j) ZV_AVX2_LAMBDA {
-    const __m256d out =
-        MultipleGroup<kSplitFactor, kInRange, kCount>(y + j, x + j, fh, fl, vfh, vfl, m);
-    largest = _mm256_max_pd(largest, _mm256_and_pd(out, absMask));
-  };
+  LargestMultiples<kSplitFactor, kInRange> group(y, x, fh, fl, m);
   // n - kLast is a multiple of four (kLast = 4: n itself).
   std::int32_t j = 0;
   for (; j + 4 < n; j += 4) group.template operator()<4>(j);
   group.template operator()<kLast>(j);
-  return LargestLane(largest);
+  return group.Largest();
 }
 
 // The rows of a step shorter than kShortestPaired (n >= 1), one after the
