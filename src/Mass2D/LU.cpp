@@ -99,6 +99,13 @@ class WorkArray {
   T* data_ = local_;
 };
 
+// column[c] (c = 1 ... m): the column of the identity whose one the row
+// interchanges of the factorisation put in row c.
+void ColumnsOfOnes(const std::int32_t* rowList, std::int32_t m, WorkArray<std::int32_t>& column) {
+  for (std::int32_t c = 1; c <= m; ++c) column[c] = c;
+  for (std::int32_t s = 1; s <= m - 1; ++s) std::swap(column[s], column[rowList[s - 1]]);
+}
+
 // The inverse from the factorisation, written into x (n x n, zero on entry),
 // by forward and back substitution for every column of the identity at
 // once: column c goes through exactly the steps that LUSolve applies to one
@@ -109,10 +116,8 @@ class WorkArray {
 void SolveColumns(const TRows& w, const TRows& x, const std::int32_t* rowList,
                   const std::int32_t* colList) {
   const std::int32_t m = w.mRow(), cols = x.nCol();
-  // column[c]: the column whose one the row interchanges put in row c.
   WorkArray<std::int32_t> column(m + 1);
-  for (std::int32_t c = 1; c <= m; ++c) column[c] = c;
-  for (std::int32_t s = 1; s <= m - 1; ++s) std::swap(column[s], column[rowList[s - 1]]);
+  ColumnsOfOnes(rowList, m, column);
   for (std::int32_t c = 1; c <= m; ++c) x.RowData(c)[column[c] - 1] = Real(1.0L);
   // x[i] := x[i] + W(i, j) x[j], j = 1 ... i - 1 in order.
   for (std::int32_t i = 2; i <= m; ++i)
@@ -143,10 +148,8 @@ void SolveColumns(const TRows& w, const TRows& x, const std::int32_t* rowList,
 void InverseColumns(const TRows& w, const TRows& x, const std::int32_t* rowList,
                     const std::int32_t* colList) {
   const std::int32_t m = w.mRow();
-  // column[c]: the column of x whose one the row interchanges put in row c.
   WorkArray<std::int32_t> column(m + 1);
-  for (std::int32_t c = 1; c <= m; ++c) column[c] = c;
-  for (std::int32_t s = 1; s <= m - 1; ++s) std::swap(column[s], column[rowList[s - 1]]);
+  ColumnsOfOnes(rowList, m, column);
   // The largest and the smallest non-zero magnitude of every row of x as it
   // stands, which bound the running sums and the products of the rows still
   // to come: inside the bounds the kernel can leave out its range tests.
