@@ -180,13 +180,6 @@ void LineOperation(Bytes& in, TMassiv& A) {
     }
     case 6:
       return ScaleLine(A, columns ? LineKind::Columns : LineKind::Rows, l1, Element(in, A, 1, 1));
-    case 13: {
-      const LineKind kind = columns ? LineKind::Columns : LineKind::Rows;
-      const std::int32_t r = columns ? k : l1, c = columns ? l1 : k;
-      if (r > A.mRow() || c > A.nCol() || r < 1 || c < 1) return;
-      return DivideLine(A, kind, l1, A.Element(r, c), A.ElementError(r, c), k,
-                        A.ElementExact(r, c));
-    }
     case 7:
       return FloorAll(A);
     case 8:
@@ -208,6 +201,13 @@ void LineOperation(Bytes& in, TMassiv& A) {
     case 12:
       (void)TransposeInPlace(A);
       return;
+    case 13: {
+      const LineKind kind = columns ? LineKind::Columns : LineKind::Rows;
+      const std::int32_t r = columns ? k : l1, c = columns ? l1 : k;
+      if (r > A.mRow() || c > A.nCol() || r < 1 || c < 1) return;
+      return DivideLine(A, kind, l1, A.Element(r, c), A.ElementError(r, c), k,
+                        A.ElementExact(r, c));
+    }
     default:
       return Procedures(A);
   }
@@ -220,7 +220,7 @@ void CheckExactZeros(const TMassiv& A) {
   for (std::int32_t i = 1; i <= A.mRow(); ++i)
     for (std::int32_t j = 1; j <= A.nCol(); ++j) {
       const TExactValue e = A.ElementExact(i, j);
-      if (e.Known() && e.IsZero() && !A.Element(i, j).IsZero()) __builtin_trap();
+      if (e.IsZero() && !A.Element(i, j).IsZero()) __builtin_trap();
     }
 }
 
